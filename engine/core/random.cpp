@@ -1,0 +1,40 @@
+// Seeded generator state.
+#include "engine/core/random.h"
+
+namespace Engine {
+namespace {
+std::mt19937_64& State() {
+    static std::mt19937_64 engine{0x5eed5eedULL};
+    return engine;
+}
+}  // namespace
+
+void Random::Seed(uint64_t seed) {
+    State().seed(seed);
+}
+
+int Random::Range(int minInclusive, int maxExclusive) {
+    if (maxExclusive <= minInclusive) {
+        return minInclusive;
+    }
+    std::uniform_int_distribution<int> dist(minInclusive, maxExclusive - 1);
+    return dist(State());
+}
+
+float Random::Range(float minInclusive, float maxInclusive) {
+    if (maxInclusive <= minInclusive) {
+        return minInclusive;
+    }
+    std::uniform_real_distribution<float> dist(minInclusive, maxInclusive);
+    return dist(State());
+}
+
+float Random::Value() {
+    return Range(0.0f, 1.0f);
+}
+
+std::mt19937_64& Random::Generator() {
+    return State();
+}
+
+}  // namespace Engine

@@ -1,0 +1,108 @@
+// The runtime: clock, time, scenes and the player loop that drives every behaviour.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/clock.h"
+#include "engine/core/player_loop.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+
+namespace Engine {
+
+class Runtime {
+public:
+    // Without a clock the runtime runs on a simulated one (1/60 s a frame).
+    explicit Runtime(std::unique_ptr<Clock> clock = nullptr);
+    // Shuts down if that has not happened yet.
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    static Runtime& Current();
+    static Runtime* TryCurrent();
+
+    // One frame: time, real-time timers, scene load, first frames, physics steps, update,
+    // late update, end-of-frame destruction.
+    void Step();
+    void RunFrames(int frames);
+    // Steps until `condition` holds (checked before each frame); false if maxFrames ran out.
+    bool RunUntil(const std::function<bool()>& condition, int maxFrames);
+    // Steps until `seconds` of real time have passed on the clock.
+    void RunForSeconds(double seconds);
+
+    // Delivers OnApplicationQuit and tears every scene down. Idempotent.
+    void Shutdown();
+
+    Clock& GetClock() { return *_clock; }
+    TimeState& GetTime() { return _time; }
+    bool QuitRequested() const { return _quitRequested; }
+    bool IsQuitting() const { return _quitting; }
+    void RequestQuit() { _quitRequested = true; }
+
+    // Objects created between Begin and End are enabled only at End: all creations, then all
+    // enables, as a scene load does. Nests.
+    void BeginCreationBatch() { ++_creationBatch; }
+    void EndCreationBatch();
+
+private:
+    friend class GameObject;
+    friend class Behaviour;
+    friend class Component;
+    friend class Transform;
+    friend class SceneManager;
+    friend class PlayerLoop;
+    struct Queue {
+        detail::IntrusiveList<WaitNode> Waiting;
+        int64_t Epoch = 0;
+    };
+
+    void Awaken(GameObject& object);
+    void AfterAttach(Component& component);
+    void RegisterLoop(Behaviour& behaviour);
+    void UnregisterLoop(Behaviour& behaviour);
+    void QueueStart(Behaviour& behaviour);
+    void QueueDestroy(Object& object);
+    void RunPass(uint8_t pass);
+    void RunQueue(LoopTiming timing);
+    void RunStarts();
+    void ProcessDestroyQueue();
+    void PerformSceneLoad();
+    void DestroyObjectNow(GameObject& object);
+    void DestroyComponentNow(Component& component);
+    void TearDownSubtree(GameObject& object);
+    void DisableSubtree(GameObject& object);
+    void DestroySubtree(GameObject& object);
+    Queue& QueueFor(LoopTiming timing);
+
+    std::unique_ptr<Clock> _clock;
+    TimeState _time;
+    double _frameStartReal = 0.0;
+    double _lastReal = 0.0;
+    bool _quitRequested = false;
+    bool _quitting = false;
+    bool _shutDown = false;
+    int _creationBatch = 0;
+    std::vector<Component*> _batchCreated;
+
+    std::vector<Behaviour*> _loop;  // behaviours with at least one per-frame call
+    bool _loopHasHoles = false;
+    std::vector<Behaviour*> _pendingStart;
+    std::vector<Object*> _destroyQueue;
+    Queue _queues[4];
+
+    std::unordered_map<std::string, SceneManager::Builder> _sceneBuilders;
+    std::vector<SceneManager::LoadedListener> _sceneLoadedListeners;
+    std::unique_ptr<Scene> _activeScene;
+    std::unique_ptr<Scene> _persistentScene;
+    std::string _pendingSceneLoad;
+    bool _hasPendingSceneLoad = false;
+
+    Runtime* _previous;
+};
+
+}  // namespace Engine

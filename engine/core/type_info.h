@@ -1,0 +1,63 @@
+// Run-time type identity: each engine-visible class names itself and its base once.
+#pragma once
+
+#include <string_view>
+
+namespace Engine {
+
+struct TypeInfo {
+    std::string_view FullName;  // "Veltra::AppManagers::MData"
+    const TypeInfo* Base = nullptr;
+
+    // The name after the last "::".
+    std::string_view ShortName() const {
+        const auto pos = FullName.rfind("::");
+        return pos == std::string_view::npos ? FullName : FullName.substr(pos + 2);
+    }
+
+    bool IsSameOrSubclassOf(const TypeInfo& potentialBase) const {
+        for (const TypeInfo* t = this; t != nullptr; t = t->Base) {
+            if (t == &potentialBase) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    friend bool operator==(const TypeInfo& a, const TypeInfo& b) { return &a == &b; }
+};
+
+namespace detail {
+// The compiler spells the full, namespace-qualified name of T in __PRETTY_FUNCTION__.
+template <class T>
+constexpr std::string_view PrettyTypeName() {
+    constexpr std::string_view fn = __PRETTY_FUNCTION__;
+    constexpr std::string_view key = "T = ";
+    constexpr auto start = fn.find(key) + key.size();
+    constexpr auto end = fn.find_first_of(";]", start);
+    return fn.substr(start, end - start);
+}
+}  // namespace detail
+
+// The full name of a class, as the compiler spells it.
+template <class T>
+constexpr std::string_view TypeNameOf() {
+    return detail::PrettyTypeName<T>();
+}
+
+}  // namespace Engine
+
+// Declares the identity of a class derived from Engine::Object (or any class with the same
+// StaticType/GetType pair). Put it in the public part of the class body.
+#define ENGINE_TYPE(Self, BaseClass)                                       \
+public:                                                                    \
+    static const ::Engine::TypeInfo& StaticType() {                        \
+        static const ::Engine::TypeInfo info{::Engine::TypeNameOf<Self>(), \
+                                             &BaseClass::StaticType()};    \
+        return info;                                                       \
+    }                                                                      \
+    const ::Engine::TypeInfo& GetType() const override {                   \
+        return StaticType();                                               \
+    }                                                                      \
+                                                                           \
+private:

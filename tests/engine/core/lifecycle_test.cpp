@@ -1,0 +1,236 @@
+// Lifecycle calls and their order: creation, enabling, first frame, passes, disabling, destruction.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/application.h"
+#include "engine/core/game_object.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+
+namespace {
+using namespace Engine;
+
+std::vector<std::string>* g_calls = nullptr;
+
+class Recorder : public Behaviour {
+public:
+    explicit Recorder(std::string tag) : _tag(std::move(tag)) {}
+    std::string _tag;
+
+protected:
+    void Awake() override { Add("Awake"); }
+    void OnEnable() override { Add("OnEnable"); }
+    void Start() override { Add("Start"); }
+    void Update() override { Add("Update"); }
+    void FixedUpdate() override { Add("FixedUpdate"); }
+    void LateUpdate() override { Add("LateUpdate"); }
+    void OnDisable() override { Add("OnDisable"); }
+    void OnDestroy() override { Add("OnDestroy"); }
+    void OnApplicationQuit() override { Add("OnApplicationQuit"); }
+
+private:
+    void Add(const char* what) { g_calls->push_back(_tag + "." + what); }
+};
+
+// No per-frame calls overridden: never visited by the loop.
+class Passive : public Behaviour {};
+
+class LifecycleTest : public ::testing::Test {
+protected:
+    void SetUp() override { g_calls = &calls; }
+    void TearDown() override { g_calls = nullptr; }
+    std::vector<std::string> calls;
+    std::vector<std::string> Take() { return std::exchange(calls, {}); }
+};
+
+TEST_F(LifecycleTest, AddedToActiveObjectWakesAndEnablesAtOnceAndStartsBeforeFirstUpdate) {
+    Runtime runtime;
+    GameObject& go = GameObject::Create("a");
+    go.AddComponent<Recorder>("a");
+    EXPECT_EQ(Take(), (std::vector<std::string>{"a.Awake", "a.OnEnable"}));
+    // 1/60 s frames, 0.02 s physics: frame 1 has no physics step, frame 2 has one.
+    runtime.Step();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"a.Start", "a.Update", "a.LateUpdate"}));
+    runtime.Step();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"a.FixedUpdate", "a.Update", "a.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, SceneLoadCreatesEverythingBeforeEnablingAnything) {
+    Runtime runtime;
+    SceneManager::RegisterScene("Main", [](Scene& scene) {
+        scene.CreateGameObject("a").AddComponent<Recorder>("a");
+        GameObject& b = scene.CreateGameObject("b");
+        b.AddComponent<Recorder>("b");
+        GameObject::Create("c", &b.GetTransform()).AddComponent<Recorder>("c");
+    });
+    bool loadedSeen = false;
+    SceneManager::AddSceneLoadedListener([&](Scene& s) {
+        loadedSeen = true;
+        g_calls->push_back("loaded:" + s.Name());
+    });
+    ASSERT_TRUE(SceneManager::LoadScene("Main"));
+    EXPECT_TRUE(Take().empty());
+    runtime.Step();
+    EXPECT_TRUE(loadedSeen);
+    EXPECT_EQ(Take(), (std::vector<std::string>{
+                          "a.Awake", "b.Awake", "c.Awake", "a.OnEnable", "b.OnEnable", "c.OnEnable",
+                          "loaded:Main", "a.Start", "b.Start", "c.Start", "a.Update", "b.Update",
+                          "c.Update", "a.LateUpdate", "b.LateUpdate", "c.LateUpdate"}));
+    EXPECT_EQ(SceneManager::ActiveScene().Name(), "Main");
+}
+
+TEST_F(LifecycleTest, LoadingReplacesSceneButKeepsSurvivingObjects) {
+    Runtime runtime;
+    SceneManager::RegisterScene("One", [](Scene& s) {
+        s.CreateGameObject("keeper").AddComponent<Recorder>("keeper");
+        s.CreateGameObject("goner").AddComponent<Recorder>("goner");
+    });
+    SceneManager::RegisterScene("Two", [](Scene& s) { s.CreateGameObject("new"); });
+    SceneManager::LoadScene("One");
+    runtime.Step();
+    GameObject* keeper =
+        SceneManager::FindObjectOfType<Recorder>() != nullptr
+            ? &SceneManager::ActiveScene().RootObjects()[0]->GetTransform().GetGameObject()
+            : nullptr;
+    ASSERT_NE(keeper, nullptr);
+    SceneManager::DontDestroyOnLoad(*keeper);
+    Take();
+    SceneManager::LoadScene("Two");
+    runtime.Step();
+    const auto c = Take();
+    EXPECT_EQ(std::count(c.begin(), c.end(), "goner.OnDestroy"), 1);
+    EXPECT_EQ(std::count(c.begin(), c.end(), "keeper.OnDestroy"), 0);
+    EXPECT_EQ(std::count(c.begin(), c.end(), "keeper.Update"), 1);
+    ASSERT_EQ(SceneManager::ActiveScene().RootObjects().size(), 1u);
+    EXPECT_EQ(SceneManager::ActiveScene().RootObjects()[0]->Name(), "new");
+    EXPECT_EQ(SceneManager::FindObjectOfType<Recorder>()->_tag, "keeper");
+}
+
+TEST_F(LifecycleTest, UnknownSceneIsAnErrorAndChangesNothing) {
+    Runtime runtime;
+    EXPECT_FALSE(SceneManager::LoadScene("Nowhere"));
+    runtime.Step();
+    EXPECT_EQ(SceneManager::ActiveScene().Name(), "Untitled");
+}
+
+TEST_F(LifecycleTest, EnabledNeedsBothOwnFlagAndActiveObject) {
+    Runtime runtime;
+    GameObject& parent = GameObject::Create("p");
+    GameObject& child = GameObject::Create("c", &parent.GetTransform());
+    auto& r = child.AddComponent<Recorder>("c");
+    Take();
+    parent.SetActive(false);
+    EXPECT_FALSE(r.IsActiveAndEnabled());
+    EXPECT_EQ(Take(), (std::vector<std::string>{"c.OnDisable"}));
+    r.SetEnabled(false);
+    parent.SetActive(true);  // own flag still off: nothing
+    EXPECT_TRUE(Take().empty());
+    r.SetEnabled(true);
+    EXPECT_TRUE(r.IsActiveAndEnabled());
+    EXPECT_EQ(Take(), (std::vector<std::string>{"c.OnEnable"}));
+    runtime.Step();
+    EXPECT_EQ(Take().front(), "c.Start");
+}
+
+TEST_F(LifecycleTest, ComponentOnInactiveObjectWakesOnFirstActivation) {
+    Runtime runtime;
+    GameObject& go = GameObject::Create("a");
+    go.SetActive(false);
+    go.AddComponent<Recorder>("a");
+    runtime.Step();
+    EXPECT_TRUE(Take().empty());
+    go.SetActive(true);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"a.Awake", "a.OnEnable"}));
+}
+
+TEST_F(LifecycleTest, DestroyHappensAtEndOfFrameAfterTheFramesPasses) {
+    Runtime runtime;
+    GameObject& go = GameObject::Create("a");
+    go.AddComponent<Recorder>("a");
+    GameObject::Create("child", &go.GetTransform()).AddComponent<Recorder>("child");
+    runtime.Step();
+    Take();
+    Ref<GameObject> ref(go);
+    Object::Destroy(&go);
+    EXPECT_TRUE(ref.IsAlive());
+    runtime.Step();
+    EXPECT_FALSE(ref.IsAlive());
+    EXPECT_EQ(Take(), (std::vector<std::string>{"a.FixedUpdate", "child.FixedUpdate", "a.Update",
+                                                "child.Update", "a.LateUpdate", "child.LateUpdate",
+                                                "a.OnDisable", "child.OnDisable", "a.OnDestroy",
+                                                "child.OnDestroy"}));
+    EXPECT_TRUE(SceneManager::ActiveScene().RootObjects().empty());
+}
+
+TEST_F(LifecycleTest, DestroyingOneComponentLeavesTheObject) {
+    Runtime runtime;
+    GameObject& go = GameObject::Create("a");
+    auto& r = go.AddComponent<Recorder>("a");
+    go.AddComponent<Passive>();
+    Ref<Recorder> ref(r);
+    Object::Destroy(&r);
+    runtime.Step();
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(go.GetComponent<Recorder>(), nullptr);
+    EXPECT_NE(go.GetComponent<Passive>(), nullptr);
+}
+
+TEST_F(LifecycleTest, QuitDeliversApplicationQuitThenTearsDown) {
+    {
+        Runtime runtime;
+        GameObject::Create("a").AddComponent<Recorder>("a");
+        Take();
+        Application::Quit();
+        EXPECT_TRUE(Application::QuitRequested());
+    }
+    EXPECT_EQ(Take(),
+              (std::vector<std::string>{"a.OnApplicationQuit", "a.OnDisable", "a.OnDestroy"}));
+}
+
+TEST_F(LifecycleTest, PhysicsStepsFollowAccumulatedScaledTime) {
+    Runtime runtime;
+    int steps = 0;
+    struct Counter : Behaviour {
+        int* n;
+        explicit Counter(int* c) : n(c) {}
+        void FixedUpdate() override {
+            ++*n;
+            EXPECT_DOUBLE_EQ(Time::DeltaTime(), 0.02);
+        }
+    };
+    GameObject::Create("a").AddComponent<Counter>(&steps);
+    runtime.RunFrames(60);  // one second
+    EXPECT_EQ(steps, 50);
+    Time::SetTimeScale(0.5);
+    runtime.RunFrames(60);
+    EXPECT_EQ(steps, 75);
+    Time::SetTimeScale(0.0);
+    runtime.RunFrames(60);
+    EXPECT_EQ(steps, 75);
+    EXPECT_NEAR(Time::UnscaledTime(), 3.0, 1e-9);
+    EXPECT_NEAR(Time::TimeSinceStart(), 1.5, 1e-9);
+    EXPECT_EQ(Time::FrameCount(), 180);
+}
+
+TEST(ObjectRef, KnowsWhenTargetIsGone) {
+    Runtime runtime;
+    GameObject& go = GameObject::Create("a");
+    auto& p = go.AddComponent<Passive>();
+    Ref<Behaviour> asBase = Ref<Passive>(p);
+    EXPECT_EQ(asBase.Get(), &p);
+    Object::Destroy(&go);
+    runtime.Step();
+    EXPECT_EQ(asBase.Get(), nullptr);
+}
+
+TEST(TypeIdentity, FullNamesAndBases) {
+    EXPECT_EQ(Behaviour::StaticType().FullName, "Engine::Behaviour");
+    EXPECT_EQ(Behaviour::StaticType().ShortName(), "Behaviour");
+    EXPECT_TRUE(Transform::StaticType().IsSameOrSubclassOf(Component::StaticType()));
+    EXPECT_FALSE(Component::StaticType().IsSameOrSubclassOf(Behaviour::StaticType()));
+}
+
+}  // namespace
