@@ -1,0 +1,142 @@
+// Option table and parser for veltra's command line.
+#include "app/command_line.h"
+
+#include <charconv>
+#include <functional>
+#include <sstream>
+
+namespace Veltra::App {
+namespace {
+
+struct OptionSpec {
+    const char* Name;
+    const char* Value;  // null for switches
+    const char* Help;
+    // Returns an error text, empty on success.
+    std::function<std::string(Options&, const std::string&)> Apply;
+};
+
+template <class T>
+std::string ParseNumber(const std::string& text, T min, T max, T& out) {
+    T value{};
+    const auto* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || value < min || value > max) {
+        std::ostringstream s;
+        s << "expected a whole number from " << min << " to " << max << ", got '" << text << "'";
+        return s.str();
+    }
+    out = value;
+    return {};
+}
+
+const std::vector<OptionSpec>& Table() {
+    static const std::vector<OptionSpec> table = {
+        {"--help", nullptr, "show this help and exit",
+         [](Options& o, const std::string&) {
+             o.Help = true;
+             return std::string();
+         }},
+        {"--headless", nullptr, "run without a window even when a display exists",
+         [](Options& o, const std::string&) {
+             o.Headless = true;
+             return std::string();
+         }},
+        {"--frames", "N", "headless: run N frames of 1/60 s, then exit (default 180)",
+         [](Options& o, const std::string& v) {
+             int n = 0;
+             auto e = ParseNumber(v, 1, 100000000, n);
+             if (e.empty()) {
+                 o.Frames = n;
+             }
+             return e;
+         }},
+        {"--seed", "N", "seed of the random generator",
+         [](Options& o, const std::string& v) {
+             uint64_t n = 0;
+             auto e = ParseNumber<uint64_t>(v, 0, UINT64_MAX, n);
+             if (e.empty()) {
+                 o.Seed = n;
+             }
+             return e;
+         }},
+        {"--fps", "N", "windowed: target frame rate, 0 for no cap (default 60)",
+         [](Options& o, const std::string& v) {
+             int n = 0;
+             auto e = ParseNumber(v, 0, 1000, n);
+             if (e.empty()) {
+                 o.TargetFps = n;
+             }
+             return e;
+         }},
+        {"--data-dir", "DIR", "folder of the saved game (default $XDG_DATA_HOME/veltra)",
+         [](Options& o, const std::string& v) {
+             if (v.empty()) {
+                 return std::string("expected a folder, got an empty text");
+             }
+             o.DataDir = v;
+             return std::string();
+         }},
+    };
+    return table;
+}
+
+}  // namespace
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+    ParseResult result;
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string arg = args[i];
+        std::string value;
+        bool hasInlineValue = false;
+        if (auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+            hasInlineValue = true;
+        }
+        const OptionSpec* spec = nullptr;
+        for (const auto& s : Table()) {
+            if (arg == s.Name) {
+                spec = &s;
+            }
+        }
+        if (spec == nullptr) {
+            result.Error = "unknown option '" + args[i] + "' (see --help)";
+            return result;
+        }
+        if (spec->Value == nullptr && hasInlineValue) {
+            result.Error = "option " + arg + " takes no value";
+            return result;
+        }
+        if (spec->Value != nullptr && !hasInlineValue) {
+            if (i + 1 >= args.size()) {
+                result.Error = "option " + arg + " needs a value " + spec->Value;
+                return result;
+            }
+            value = args[++i];
+        }
+        if (std::string e = spec->Apply(result.Parsed, value); !e.empty()) {
+            result.Error = "bad value for " + arg + ": " + e;
+            return result;
+        }
+    }
+    return result;
+}
+
+std::string HelpText() {
+    std::ostringstream s;
+    s << "Usage: veltra [options]\n\n"
+         "Veltra: buy regions, build roads, keep the deliveries running.\n"
+         "Runs windowed when a display exists, otherwise headless.\n\nOptions:\n";
+    for (const auto& spec : Table()) {
+        std::string left = std::string("  ") + spec.Name;
+        if (spec.Value != nullptr) {
+            left += std::string(" ") + spec.Value;
+        }
+        left.resize(std::max<size_t>(left.size() + 2, 22), ' ');
+        s << left << spec.Help << "\n";
+    }
+    return s.str();
+}
+
+}  // namespace Veltra::App

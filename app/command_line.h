@@ -1,0 +1,28 @@
+// The command line of veltra: a table of options, parsed into Options with clear errors.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Veltra::App {
+
+struct Options {
+    bool Help = false;
+    bool Headless = false;      // forced headless even with a display
+    std::optional<int> Frames;  // headless: frames to run
+    std::optional<uint64_t> Seed;
+    std::optional<int> TargetFps;
+    std::string DataDir;
+};
+
+struct ParseResult {
+    Options Parsed;
+    std::string Error;  // empty on success
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+std::string HelpText();
+
+}  // namespace Veltra::App
