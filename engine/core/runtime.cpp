@@ -408,6 +408,7 @@ void Runtime::Shutdown() {
             }
         }
     }
+    detail::EndLinks(_shutdownLinks);
     for (Scene* scene : {_activeScene.get(), _persistentScene.get()}) {
         while (!scene->_roots.empty()) {
             DestroyObjectNow(*scene->_roots.back());

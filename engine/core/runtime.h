@@ -49,6 +49,10 @@ public:
     void BeginCreationBatch() { ++_creationBatch; }
     void EndCreationBatch();
 
+    // Ends `link` at shutdown, after OnApplicationQuit and before the scenes are torn down:
+    // the owner of last resort for work that has no object to belong to.
+    void AddShutdownLink(detail::LifetimeLink& link) { _shutdownLinks.PushBack(link); }
+
 private:
     friend class GameObject;
     friend class Behaviour;
@@ -102,6 +106,7 @@ private:
     std::string _pendingSceneLoad;
     bool _hasPendingSceneLoad = false;
 
+    detail::IntrusiveList<detail::LifetimeLink> _shutdownLinks;
     Runtime* _previous;
 };
 
