@@ -1,0 +1,23 @@
+// Moving an unreadable store file out of the way without losing it.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+namespace Engine::detail {
+
+struct MoveAsideResult {
+    std::filesystem::path MovedTo;
+    std::string Error;  // empty on success
+};
+
+// Renames `file` to "<name>.corrupt-<UTC date and time>" beside it ("-2", "-3", ... appended
+// when that name is taken), and each journal file SQLite keeps beside it ("-wal", "-shm",
+// "-journal") to the new name with the same suffix. A journal left behind would be replayed
+// into the fresh store created at the old name; moved along, it stays with the file it belongs
+// to. Nothing is ever deleted.
+MoveAsideResult MoveStoreFileAside(const std::filesystem::path& file,
+                                   std::chrono::system_clock::time_point now);
+
+}  // namespace Engine::detail
