@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/core/object.h"
+#include "engine/tasks/detail/frame_pool.h"
 
 namespace Engine::detail {
 
@@ -25,6 +26,11 @@ public:
     bool Observed = false;   // someone read the outcome
 
     void unhandled_exception() noexcept { Failure = std::current_exception(); }
+
+    static void* operator new(std::size_t size) { return FramePool::Allocate(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept {
+        FramePool::Free(frame, size);
+    }
 
     // The owner (an object, the runtime or a Task) ended: stop the frame. A running frame cannot
     // be destroyed under its own feet; it ends at its next suspension instead.
