@@ -10,6 +10,7 @@
 namespace Engine {
 namespace {
 Runtime* g_current = nullptr;
+uint64_t g_nextRuntimeId = 1;
 // Scaled time is a sum of frame deltas; a step that is due up to this much early still runs.
 constexpr double kTimeEpsilon = 1e-9;
 }  // namespace
@@ -18,6 +19,7 @@ Runtime::Runtime(std::unique_ptr<Clock> clock)
     : _clock(clock ? std::move(clock) : std::make_unique<SimulatedClock>()),
       _activeScene(std::make_unique<Scene>("Untitled")),
       _persistentScene(std::make_unique<Scene>("DontDestroyOnLoad")),
+      _id(g_nextRuntimeId++),
       _previous(g_current) {
     g_current = this;
     _lastReal = _clock->Now();

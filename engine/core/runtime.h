@@ -25,6 +25,8 @@ public:
 
     static Runtime& Current();
     static Runtime* TryCurrent();
+    // Unique per runtime in this process: lets per-run static state notice a new run.
+    uint64_t Id() const { return _id; }
 
     // One frame: time, real-time timers, scene load, first frames, physics steps, update,
     // late update, end-of-frame destruction.
@@ -107,6 +109,7 @@ private:
     bool _hasPendingSceneLoad = false;
 
     detail::IntrusiveList<detail::LifetimeLink> _shutdownLinks;
+    uint64_t _id;
     Runtime* _previous;
 };
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string_view>
+#include <typeinfo>
 
 namespace Engine {
 
@@ -38,6 +39,9 @@ constexpr std::string_view PrettyTypeName() {
     return fn.substr(start, end - start);
 }
 }  // namespace detail
+
+// The full name of an object's run-time class ("Veltra::AppManagers::MCamera").
+std::string_view RuntimeTypeName(const std::type_info& type);
 
 // The full name of a class, as the compiler spells it.
 template <class T>
