@@ -172,6 +172,9 @@ OpenAttempt OpenFile(const std::filesystem::path& file, SqliteConnection& connec
     sqlite3_db_config(connection.Handle(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     // Another process may briefly hold the lock (a dump, a checkpoint).
     sqlite3_busy_timeout(connection.Handle(), 1000);
+    // Until the file is known to be ours and intact, closing must not write the log's pages
+    // into it: a damaged file is kept as it was found.
+    sqlite3_db_config(connection.Handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
     const detail::SchemaCheck check = detail::InspectStoreSchema(connection);
     if (check.State == detail::SchemaState::Unreadable) {
@@ -188,6 +191,7 @@ OpenAttempt OpenFile(const std::filesystem::path& file, SqliteConnection& connec
             return Failure(OpenOutcome::Failed, std::move(error));
         }
     }
+    sqlite3_db_config(connection.Handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return {OpenOutcome::Ready, {}};
 }
 
