@@ -36,9 +36,9 @@ public:
     }
     SerializedMap(const SerializedMap& other) : _entries(other._entries) { Reindex(); }
     SerializedMap& operator=(const SerializedMap& other) {
+        // Entries cannot be assigned over (their keys are const): build, then take over.
         if (this != &other) {
-            _entries = other._entries;
-            Reindex();
+            *this = SerializedMap(other);
         }
         return *this;
     }
