@@ -5,9 +5,10 @@
 #include <sqlite3.h>
 
 #include <chrono>
-#include <cmath>
 #include <limits>
 #include <string>
+#include <type_traits>
+#include <variant>
 
 #include "engine/core/log.h"
 #include "engine/storage/detail/sqlite_handle.h"

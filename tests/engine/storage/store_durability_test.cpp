@@ -124,7 +124,7 @@ TEST(StoreDurabilityTest, AKilledWriterAlwaysLeavesOneWholeFlushNoOlderThanRepor
     int32_t found = 0;  // the flush the store held after the previous trial
     double startupSeconds = 0.005;
     int killedAtStart = 0;
-    int killedWhileFlushing = 0;
+    int killedAfterFlushing = 0;
     int64_t flushesSeen = 0;
     const Clock::time_point begin = Clock::now();
 
@@ -156,7 +156,7 @@ TEST(StoreDurabilityTest, AKilledWriterAlwaysLeavesOneWholeFlushNoOlderThanRepor
         }
         const int64_t lastReported = reports.empty() ? found : reports.back();
         killedAtStart += reports.empty() ? 1 : 0;
-        killedWhileFlushing += reports.size() > 1 ? 1 : 0;
+        killedAfterFlushing += reports.size() > 1 ? 1 : 0;
 
         LogCapture log;
         auto store = SqliteKeyValueStore::Open(file);
@@ -173,9 +173,9 @@ TEST(StoreDurabilityTest, AKilledWriterAlwaysLeavesOneWholeFlushNoOlderThanRepor
 
     const double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
     std::printf(
-        "[          ] %d trials in %.1f s: %d killed before opening, %d after two or more "
-        "flushes, %lld flushes in all\n",
-        kTrials, seconds, killedAtStart, killedWhileFlushing, static_cast<long long>(flushesSeen));
+        "[          ] %d trials in %.1f s: %d killed before opening the store, %d after one or "
+        "more flushes of their own, %lld flushes in all\n",
+        kTrials, seconds, killedAtStart, killedAfterFlushing, static_cast<long long>(flushesSeen));
     for (const auto& entry : fs::directory_iterator(folder.Path())) {
         EXPECT_EQ(entry.path().filename().string().find(".corrupt-"), std::string::npos)
             << entry.path();
