@@ -33,7 +33,7 @@ void EndLinks(IntrusiveList<LifetimeLink>& links);
 class Object {
 public:
     static const TypeInfo& StaticType() {
-        static const TypeInfo info{"Engine::Object", nullptr};
+        static const TypeInfo info{"Engine::Object", nullptr, &typeid(Object)};
         return info;
     }
     virtual const TypeInfo& GetType() const { return StaticType(); }

@@ -9,6 +9,13 @@ namespace Engine {
 struct TypeInfo {
     std::string_view FullName;  // "Veltra::AppManagers::MData"
     const TypeInfo* Base = nullptr;
+    const std::type_info* Rtti = nullptr;
+
+    // True if `object`'s run-time class is exactly this class.
+    template <class O>
+    bool IsExactClassOf(const O& object) const {
+        return Rtti != nullptr && typeid(object) == *Rtti;
+    }
 
     // The name after the last "::".
     std::string_view ShortName() const {
@@ -49,19 +56,35 @@ constexpr std::string_view TypeNameOf() {
     return detail::PrettyTypeName<T>();
 }
 
+// The identity of class T: the one it declares, or, for a class that declares none, one made for
+// it whose base is the nearest ancestor that declares one.
+template <class T>
+const TypeInfo& TypeOf() {
+    if constexpr (requires { T::StaticType(); }) {
+        if (T::StaticType().FullName == TypeNameOf<T>()) {
+            return T::StaticType();
+        }
+        static const TypeInfo made{TypeNameOf<T>(), &T::StaticType(), &typeid(T)};
+        return made;
+    } else {
+        static const TypeInfo made{TypeNameOf<T>(), nullptr, &typeid(T)};
+        return made;
+    }
+}
+
 }  // namespace Engine
 
 // Declares the identity of a class derived from Engine::Object (or any class with the same
 // StaticType/GetType pair). Put it in the public part of the class body.
-#define ENGINE_TYPE(Self, BaseClass)                                       \
-public:                                                                    \
-    static const ::Engine::TypeInfo& StaticType() {                        \
-        static const ::Engine::TypeInfo info{::Engine::TypeNameOf<Self>(), \
-                                             &BaseClass::StaticType()};    \
-        return info;                                                       \
-    }                                                                      \
-    const ::Engine::TypeInfo& GetType() const override {                   \
-        return StaticType();                                               \
-    }                                                                      \
-                                                                           \
+#define ENGINE_TYPE(Self, BaseClass)                                                   \
+public:                                                                                \
+    static const ::Engine::TypeInfo& StaticType() {                                    \
+        static const ::Engine::TypeInfo info{::Engine::TypeNameOf<Self>(),             \
+                                             &BaseClass::StaticType(), &typeid(Self)}; \
+        return info;                                                                   \
+    }                                                                                  \
+    const ::Engine::TypeInfo& GetType() const override {                               \
+        return StaticType();                                                           \
+    }                                                                                  \
+                                                                                       \
 private:

@@ -1,12 +1,14 @@
 // Cancellation state, its callbacks and its real-time deadline.
 #include "engine/tasks/cancellation.h"
 
+#include <memory>
+
 #include "engine/core/runtime.h"
 
 namespace Engine {
 namespace detail {
 
-struct CancellationState {
+struct CancellationState : std::enable_shared_from_this<CancellationState> {
     struct Deadline final : WaitNode {
         CancellationState* Owner = nullptr;
         double At = 0.0;
@@ -31,6 +33,8 @@ struct CancellationState {
         }
         Canceled = true;
         Timer.Unlink();
+        // A resumed waiter may drop the last token and source; the state must outlive the loop.
+        const std::shared_ptr<CancellationState> keep = shared_from_this();
         // A callback may destroy other registrations; each unlinks itself, so popping is safe.
         while (CancelCallback* callback = Callbacks.PopFront()) {
             callback->OnCanceled();

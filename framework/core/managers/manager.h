@@ -1,0 +1,94 @@
+// Manager and Manager<T>: the bases of managers, which catalog, initialize and register
+// themselves as their object lives.
+#pragma once
+
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "engine/reactive/subscription_bag.h"
+#include "engine/tasks/run_parallel.h"
+#include "engine/tasks/task.h"
+#include "framework/core/managers/managers_container.h"
+#include "framework/utilities/mb_with_log.h"
+
+namespace Brimlet::Core::ManagersCore {
+
+// The plain base: a manager deriving from it directly registers itself (RegisterManager).
+template <>
+class Manager<void> : public Utilities::MBWithLog {
+    ENGINE_TYPE(Brimlet::Core::ManagersCore::Manager<void>, Utilities::MBWithLog)
+};
+
+template <class T>
+class Manager : public Manager<> {
+public:
+    // The registered instance of T, or null.
+    static T* Resolve() {
+        ManagersContainer* container = ManagersContainer::Instance();
+        return container != nullptr ? container->Resolve<T>() : nullptr;
+    }
+
+protected:
+    // The manager's own start-up; runs each time it is enabled. Completes at once by default.
+    virtual Engine::Task<> ManagerInitialization() { co_return; }
+    // The manager's own clean-up when disabled.
+    virtual void OnManagerDisable() {}
+
+    // Registers now, before the initialization has finished; waiters are released at once.
+    void ForceRegistration() {
+        _skipRegistrationOnEnable = true;
+        if (Resolve() != nullptr) {
+            Engine::Log::Info("[Manager]: Manager " + std::string(Engine::TypeOf<T>().FullName) +
+                              " is already registered.");
+            return;
+        }
+        if (ManagersContainer* container = ManagersContainer::Instance()) {
+            container->RegisterManager(Engine::TypeOf<T>(), this);
+        }
+    }
+
+    // Gives up: the manager is not registered and waiters run into their time-out.
+    void AbortRegistration() {
+        _skipRegistrationOnEnable = true;
+        LifetimeDisposables.Clear();
+        if (ManagersContainer* container = ManagersContainer::Instance()) {
+            container->UnregisterManager(Engine::TypeOf<T>(), this);
+        }
+    }
+
+    Engine::SubscriptionBag LifetimeDisposables;
+
+    void Awake() final {
+        if (ManagersContainer* container = ManagersContainer::Instance()) {
+            container->AddManagerToCatalog(Engine::TypeOf<T>());
+        }
+    }
+    void OnEnable() final { Engine::RunParallel(EnableSequence(), this); }
+    void OnDisable() final {
+        if (ManagersContainer* container = ManagersContainer::Instance()) {
+            container->UnregisterManager(Engine::TypeOf<T>(), this);
+        }
+        LifetimeDisposables.Clear();
+        OnManagerDisable();
+    }
+    void OnDestroy() final {
+        if (ManagersContainer* container = ManagersContainer::Instance()) {
+            container->RemoveManagerFromCatalog(Engine::TypeOf<T>());
+        }
+    }
+
+private:
+    Engine::Task<> EnableSequence() {
+        _skipRegistrationOnEnable = false;
+        co_await ManagerInitialization();
+        if (!_skipRegistrationOnEnable) {
+            if (ManagersContainer* container = ManagersContainer::Instance()) {
+                container->RegisterManager(Engine::TypeOf<T>(), this);
+            }
+        }
+    }
+
+    bool _skipRegistrationOnEnable = false;
+};
+
+}  // namespace Brimlet::Core::ManagersCore

@@ -1,0 +1,202 @@
+// The manager registry: cataloging, registration, waits and their time-outs.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/core/time.h"
+#include "engine/tasks/waits.h"
+#include "framework/core/managers/managers.h"
+
+namespace Veltra::AppManagers {
+using Brimlet::Core::ManagersCore::Manager;
+
+// Initializes after a delay the test can set; counts its initializations.
+class MAlpha : public Manager<MAlpha> {
+public:
+    double InitDelay = 0.0;
+    int Initializations = 0;
+    bool Abort = false;
+    bool Force = false;
+    bool Throw = false;
+
+protected:
+    Engine::Task<> ManagerInitialization() override {
+        ++Initializations;
+        if (Force) {
+            ForceRegistration();
+        }
+        if (InitDelay > 0.0) {
+            co_await Engine::Delay(InitDelay);
+        }
+        if (Throw) {
+            throw std::runtime_error("no configuration");
+        }
+        if (Abort) {
+            AbortRegistration();
+        }
+    }
+};
+
+class MBeta : public Manager<MBeta> {};
+
+// A subclass of MAlpha's class must not satisfy a wait for MAlpha.
+class MAlphaChild : public MAlpha {};
+
+}  // namespace Veltra::AppManagers
+
+namespace {
+using namespace Engine;
+using namespace Veltra::AppManagers;
+using Brimlet::Core::ManagersCore::Managers;
+using Brimlet::Core::ManagersCore::ManagersContainer;
+
+struct ManagersTest : ::testing::Test {
+    Runtime runtime;
+    LogCapture log;
+
+    template <class M>
+    M& Place(const char* name, bool active = true) {
+        GameObject& go = GameObject::Create(name);
+        go.SetActive(active);
+        return go.AddComponent<M>();
+    }
+};
+
+TEST_F(ManagersTest, RegisteredManagerResolvesAtOnceWithoutAFrame) {
+    auto& alpha = Place<MAlpha>("Alpha");
+    EXPECT_EQ(Managers::Resolve<MAlpha>(), &alpha);
+    Task<MAlpha*> wait = Managers::ResolveAsync<MAlpha>();
+    ASSERT_TRUE(wait.IsCompleted());
+    EXPECT_EQ(wait.Result(), &alpha);
+    EXPECT_EQ(MAlpha::Resolve(), &alpha);
+    EXPECT_EQ(Managers::Resolve<MBeta>(), nullptr);
+}
+
+TEST_F(ManagersTest, WaitersAreReleasedOnlyByTheirExactClass) {
+    auto waitFor = []() -> Task<MAlpha*> { co_return co_await Managers::ResolveAsync<MAlpha>(); };
+    Task<MAlpha*> first = waitFor();
+    Task<MAlpha*> second = waitFor();
+    Place<MBeta>("Beta");
+    // A subclass registers in its base's slot, yet is not what the waiters asked for.
+    auto& child = Place<MAlphaChild>("Child");
+    runtime.RunFrames(3);
+    EXPECT_FALSE(first.IsCompleted());
+    Object::Destroy(&child.GetGameObject());
+    runtime.Step();
+    auto& alpha = Place<MAlpha>("Alpha");
+    ASSERT_TRUE(first.IsCompleted());  // released by the registration itself
+    ASSERT_TRUE(second.IsCompleted());
+    EXPECT_EQ(first.Result(), &alpha);
+    EXPECT_EQ(second.Result(), &alpha);
+}
+
+TEST_F(ManagersTest, WaitTimesOutAfterThirtySecondsOfRealTime) {
+    Time::SetTimeScale(0.0);  // real time, not game time
+    Task<MBeta*> wait = Managers::ResolveAsync<MBeta>();
+    runtime.RunFrames(30 * 60 - 1);
+    EXPECT_FALSE(wait.IsCompleted());
+    runtime.Step();
+    ASSERT_TRUE(wait.IsCompleted());
+    EXPECT_EQ(wait.Result(), nullptr);
+    EXPECT_EQ(log.Messages(LogLevel::Error),
+              (std::vector<std::string>{"[ManagersContainer]: Awaiting for "
+                                        "Veltra::AppManagers::MBeta Manager timed out!"}));
+}
+
+TEST_F(ManagersTest, AbortedManagerDelaysAllRegistrationByOneTimeOut) {
+    auto& alpha = Place<MAlpha>("Alpha", false);
+    alpha.Abort = true;
+    alpha.InitDelay = 0.5;
+    Place<MBeta>("Beta");
+    alpha.GetGameObject().SetActive(true);
+    Task<> all = Managers::AllManagersRegistration();
+    runtime.RunFrames(60);
+    EXPECT_EQ(Managers::Resolve<MAlpha>(), nullptr);
+    EXPECT_FALSE(all.IsCompleted());
+    runtime.RunFrames(30 * 60);
+    EXPECT_TRUE(all.IsCompleted());
+    EXPECT_EQ(log.Messages(LogLevel::Error),
+              (std::vector<std::string>{"[ManagersContainer]: Awaiting for "
+                                        "Veltra::AppManagers::MAlpha Manager timed out!"}));
+}
+
+TEST_F(ManagersTest, EmptyCatalogCompletesAtOnce) {
+    Task<> all = Managers::AllManagersRegistration();
+    EXPECT_TRUE(all.IsCompleted());
+}
+
+TEST_F(ManagersTest, ReEnablingInitializesAndRegistersAgain) {
+    auto& alpha = Place<MAlpha>("Alpha");
+    alpha.InitDelay = 0.1;
+    runtime.RunFrames(10);
+    EXPECT_EQ(Managers::Resolve<MAlpha>(), &alpha);
+    alpha.SetEnabled(false);
+    EXPECT_EQ(Managers::Resolve<MAlpha>(), nullptr);
+    alpha.SetEnabled(true);
+    EXPECT_EQ(Managers::Resolve<MAlpha>(), nullptr);  // initializing again
+    runtime.RunFrames(10);
+    EXPECT_EQ(Managers::Resolve<MAlpha>(), &alpha);
+    EXPECT_EQ(alpha.Initializations, 2);
+}
+
+TEST_F(ManagersTest, LastRegisteredButUnregisteredStillSatisfiesANewWait) {
+    auto& alpha = Place<MAlpha>("Alpha");
+    alpha.SetEnabled(false);
+    Task<MAlpha*> wait = Managers::ResolveAsync<MAlpha>();
+    ASSERT_TRUE(wait.IsCompleted());
+    EXPECT_EQ(wait.Result(), &alpha);
+}
+
+TEST_F(ManagersTest, ForcedRegistrationReleasesWaitersBeforeInitializationEnds) {
+    Task<MAlpha*> wait = Managers::ResolveAsync<MAlpha>();
+    auto& alpha = Place<MAlpha>("Alpha", false);
+    alpha.Force = true;
+    alpha.InitDelay = 1.0;
+    alpha.GetGameObject().SetActive(true);
+    ASSERT_TRUE(wait.IsCompleted());
+    EXPECT_EQ(wait.Result(), &alpha);
+    runtime.RunFrames(90);  // the end of the sequence does not register a second time
+    EXPECT_TRUE(log.Messages(LogLevel::Error).empty());
+}
+
+TEST_F(ManagersTest, DuplicatesAreReportedAndTheFirstStays) {
+    auto& first = Place<MAlpha>("First");
+    Place<MAlpha>("Second");
+    EXPECT_EQ(Managers::Resolve<MAlpha>(), &first);
+    EXPECT_EQ(
+        log.Messages(LogLevel::Error),
+        (std::vector<std::string>{
+            "[ManagersContainer]: Couldn't add Veltra::AppManagers::MAlpha manager to catalog "
+            "Another instance of this manager is already added.",
+            "[ManagersContainer]: Couldn't register manager Veltra::AppManagers::MAlpha -> "
+            "Second! Another instance of this manager is already registered."}));
+    ASSERT_EQ(ManagersContainer::Instance()->Catalog().size(), 1u);
+}
+
+TEST_F(ManagersTest, FailedInitializationIsLoggedAndNotRegistered) {
+    auto& alpha = Place<MAlpha>("Alpha", false);
+    alpha.Throw = true;
+    alpha.GetGameObject().SetActive(true);
+    EXPECT_EQ(Managers::Resolve<MAlpha>(), nullptr);
+    EXPECT_EQ(log.Messages(LogLevel::Error),
+              (std::vector<std::string>{"Unobserved task failure: no configuration"}));
+}
+
+TEST_F(ManagersTest, NullRegistrationIsAnInvalidArgument) {
+    auto* container = ManagersContainer::Instance();
+    EXPECT_THROW(container->RegisterManager<MAlpha>(nullptr), std::invalid_argument);
+    EXPECT_THROW(container->UnregisterManager<MAlpha>(nullptr), std::invalid_argument);
+}
+
+TEST_F(ManagersTest, DestroyedManagerLeavesTheCatalogAndIsNotResolvable) {
+    auto& alpha = Place<MAlpha>("Alpha");
+    Object::Destroy(&alpha.GetGameObject());
+    runtime.Step();
+    EXPECT_EQ(Managers::Resolve<MAlpha>(), nullptr);
+    EXPECT_TRUE(ManagersContainer::Instance()->Catalog().empty());
+}
+
+}  // namespace
