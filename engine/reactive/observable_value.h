@@ -129,7 +129,7 @@ private:
     }
     void NotifyAll() {
         if (List* list = _list.Get()) {
-            list->Notify(true, _value);
+            list->template Notify<true>(_value);
         }
     }
     List& EnsureList() const {

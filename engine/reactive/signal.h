@@ -35,7 +35,7 @@ public:
     // Allocates nothing once subscribers are in place.
     void Execute(const Args&... args) {
         if (List* list = _list.Get()) {
-            list->Notify(false, args...);
+            list->template Notify<false>(args...);
         }
     }
 

@@ -29,8 +29,9 @@ public:
     SubscriberList& operator=(const SubscriberList&) = delete;
 
     void AddRef() { ++_refs; }
+    // A running notification or compaction keeps the list too; the last of them deletes it.
     void Release() {
-        if (--_refs == 0) {
+        if (--_refs == 0 && _depth == 0) {
             delete this;
         }
     }
@@ -63,14 +64,18 @@ public:
     }
 
     // Calls every live subscriber present when the call starts, in subscription order. With
-    // `stopOnNewer`, stops as soon as a nested Notify has gone out: that one carried a newer
+    // `StopOnNewer`, stops as soon as a nested Notify has gone out: that one carried a newer
     // value to everybody, so nobody may receive this older one after it.
-    void Notify(bool stopOnNewer, const Args&... args) {
+    template <bool StopOnNewer>
+    void Notify(const Args&... args) {
         if (_live == 0) {
             return;
         }
         Guard guard(*this);
-        const uint64_t version = ++_version;
+        uint64_t version = 0;
+        if constexpr (StopOnNewer) {
+            version = ++_version;
+        }
         const size_t count = _slots.size();
         for (size_t i = 0; i < count; ++i) {
             Slot& slot = *_slots[i];
@@ -78,8 +83,13 @@ public:
                 continue;
             }
             slot.Fn(args...);
-            if (!_ownerAlive || (stopOnNewer && _version != version)) {
+            if (!_ownerAlive) {
                 break;
+            }
+            if constexpr (StopOnNewer) {
+                if (_version != version) {
+                    break;
+                }
             }
         }
     }
@@ -112,22 +122,27 @@ private:
         Callback Fn;
     };
 
-    // Holds the list alive and marks a notification as running.
+    // Marks a notification as running, which also keeps the list alive.
     struct Guard {
-        explicit Guard(SubscriberList& list) : List(list) {
-            ++List._refs;
-            ++List._depth;
-        }
+        explicit Guard(SubscriberList& list) : List(list) { ++List._depth; }
         ~Guard() {
-            if (--List._depth == 0 && List._holes) {
-                List.Compact();
+            if (--List._depth == 0) {
+                List.EndOfOutermost();
             }
-            List.Release();
         }
         Guard(const Guard&) = delete;
         Guard& operator=(const Guard&) = delete;
         SubscriberList& List;
     };
+
+    void EndOfOutermost() {
+        if (_holes) {
+            Compact();
+        }
+        if (_refs == 0) {
+            delete this;
+        }
+    }
 
     void Remove(uint64_t id) {
         // Ids grow with every Add and compaction keeps the order, so the slots stay sorted.
