@@ -48,6 +48,7 @@ struct SqliteKeyValueStore::State {
                    Connection.ErrorMessage());
     }
 
+    // Called with the transaction open before the failing step.
     void ReportWriteFailure(std::string_view what) const {
         std::string message = "Could not " + std::string(what) + " in store " + Quoted() + ": " +
                               Connection.ErrorMessage();
@@ -67,7 +68,8 @@ struct SqliteKeyValueStore::State {
         }
         StatementRun run(Begin);
         if (Begin.Step() != SQLITE_DONE) {
-            ReportWriteFailure("start a transaction");
+            Log::Error("Could not start writing to store " + Quoted() + ": " +
+                       Connection.ErrorMessage());
             return false;
         }
         return true;
