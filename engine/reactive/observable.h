@@ -57,6 +57,15 @@ public:
         return _subscribe(std::move(onNext), std::move(onCompleted));
     }
 
+    // On a stream of Unit (a signal without payload, a timer) the callback may take nothing.
+    template <class F>
+    requires std::same_as<T, Unit> && std::invocable<F&> Subscription
+    Subscribe(F onNext, OnCompleted onCompleted = nullptr)
+    const {
+        return Subscribe(OnNext([f = std::move(onNext)](const Unit&) mutable { f(); }),
+                         std::move(onCompleted));
+    }
+
     // Only the values for which `predicate` holds.
     template <class Predicate>
     requires std::predicate<Predicate&, const T&> Observable Where(Predicate predicate)

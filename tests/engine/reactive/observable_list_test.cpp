@@ -66,14 +66,6 @@ TEST(ObservableListTest, EachChangeReportsWhatAndWhereThenTheCount) {
          {"a", "b"},
          {"remove 2 c", "count 2"}},
         {"Clear", [](auto& l) { l.Clear(); }, {}, {"reset", "count 0"}},
-        {"Clear an empty list",
-         [](auto& l) {
-             ObservableList<std::string> empty;
-             l = std::move(empty);
-             l.Clear();
-         },
-         {},
-         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -179,9 +179,23 @@ TEST(StreamTimersTest, FrameStreamsRunInTheirLoopTiming) {
     Subscription late =
         EveryFrame(LoopTiming::LateUpdate).Subscribe([&](int64_t) { log.push_back("late"); });
     Subscription update = EveryFrame().Subscribe([&](int64_t) { log.push_back("update"); });
-    Subscription timer = Timer(0).Subscribe([&](Unit) { log.push_back("timer"); });
+    Subscription timer = Timer(0).Subscribe([&] { log.push_back("timer"); });
     runtime.Step();
     EXPECT_EQ(log, (std::vector<std::string>{"Update", "update", "timer", "LateUpdate", "late"}));
+}
+
+TEST(StreamTimersTest, FixedUpdateStreamRunsAfterEachPhysicsStep) {
+    // 1/60 s frames against 0.02 s steps: six frames (0.1 s) hold five steps.
+    Runtime runtime;
+    std::vector<int64_t> steps;
+    std::vector<int64_t> frames;
+    Subscription s = EveryFrame(LoopTiming::FixedUpdate).Subscribe([&](int64_t step) {
+        steps.push_back(step);
+        frames.push_back(Time::FrameCount());
+    });
+    runtime.RunFrames(6);
+    EXPECT_EQ(steps, (std::vector<int64_t>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(frames, (std::vector<int64_t>{2, 3, 4, 5, 6}));
 }
 
 TEST(StreamTimersTest, DelayReemitsEachValueAfterItsOwnDelay) {
