@@ -210,6 +210,30 @@ TEST_F(SqliteStoreTest, AnotherConnectionSeesOnlyFlushedState) {
     EXPECT_EQ(log.Count(LogLevel::Error), 0u);
 }
 
+// Two writers on one file (a second game instance): the second cannot write while the first
+// holds unflushed changes, says so, and loses nothing of the first.
+TEST_F(SqliteStoreTest, ASecondWriterWaitsForTheFirstsFlush) {
+    auto first = OpenStore();
+    first->SetInt("x", 1);
+
+    auto second = OpenStore();
+    ASSERT_NE(second, nullptr);
+    second->SetInt("y", 2);
+    ASSERT_EQ(log.Count(LogLevel::Error), 1u);
+    EXPECT_TRUE(log.Messages(LogLevel::Error)[0].starts_with("Could not start writing to store"));
+    EXPECT_FALSE(second->HasKey("y"));
+
+    ASSERT_TRUE(first->Flush());
+    second->SetInt("y", 2);
+    ASSERT_TRUE(second->Flush());
+    first.reset();
+    second.reset();
+    auto reopened = OpenStore();
+    EXPECT_EQ(reopened->GetInt("x"), 1);
+    EXPECT_EQ(reopened->GetInt("y"), 2);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+}
+
 TEST_F(SqliteStoreTest, AnEmptyFileBecomesAStoreWithoutComplaint) {
     WriteBytes(file, "");
     auto store = OpenStore();
