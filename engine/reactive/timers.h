@@ -16,8 +16,8 @@ namespace Engine {
 // Game time follows the time scale (0 stops it); unscaled time is real time frame by frame.
 enum class TimeSource { Scaled, Unscaled };
 
-// Emits once in every pass of `timing`, starting with the next one, the frame count (the step
-// count for FixedUpdate). Never completes.
+// Emits in every pass of `timing` after the current one (for the frame timings: from the next
+// frame on) the frame count, or for FixedUpdate the physics step count. Never completes.
 Observable<int64_t> EveryFrame(LoopTiming timing = LoopTiming::Update);
 
 // Emits once and completes in the Update pass of the first frame at which `seconds` have
