@@ -13,8 +13,6 @@
 namespace Engine {
 namespace {
 
-constexpr const char* kGameFolderName = "veltra";
-
 std::string HomeFromAccount() {
     long size = sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
@@ -29,8 +27,10 @@ std::string HomeFromAccount() {
 
 }  // namespace
 
-DataFolderSources DataFolderSourcesFromEnvironment(std::filesystem::path explicitFolder) {
+DataFolderSources DataFolderSourcesFromEnvironment(std::string applicationName,
+                                                   std::filesystem::path explicitFolder) {
     DataFolderSources sources;
+    sources.ApplicationName = std::move(applicationName);
     sources.ExplicitFolder = std::move(explicitFolder);
     if (const char* xdg = std::getenv("XDG_DATA_HOME")) {
         sources.XdgDataHome = xdg;
@@ -45,13 +45,17 @@ DataFolderSources DataFolderSourcesFromEnvironment(std::filesystem::path explici
 
 std::optional<std::filesystem::path> ResolveDataFolder(const DataFolderSources& sources) {
     std::filesystem::path folder;
+    if (sources.ExplicitFolder.empty() && sources.ApplicationName.empty()) {
+        Log::Error("No data folder: no application name to name it by");
+        return std::nullopt;
+    }
     if (!sources.ExplicitFolder.empty()) {
         folder = sources.ExplicitFolder;
     } else if (!sources.XdgDataHome.empty() &&
                std::filesystem::path(sources.XdgDataHome).is_absolute()) {
-        folder = std::filesystem::path(sources.XdgDataHome) / kGameFolderName;
+        folder = std::filesystem::path(sources.XdgDataHome) / sources.ApplicationName;
     } else if (!sources.Home.empty()) {
-        folder = std::filesystem::path(sources.Home) / ".local" / "share" / kGameFolderName;
+        folder = std::filesystem::path(sources.Home) / ".local" / "share" / sources.ApplicationName;
     } else {
         Log::Error("No data folder: neither XDG_DATA_HOME nor a home folder is known");
         return std::nullopt;

@@ -9,19 +9,21 @@ namespace Engine {
 
 // What decides the data folder; an empty member counts as not given.
 struct DataFolderSources {
-    std::filesystem::path ExplicitFolder;  // --data-dir
+    std::string ApplicationName;           // the folder's name under the shared data folder
+    std::filesystem::path ExplicitFolder;  // from the command line
     std::string XdgDataHome;               // $XDG_DATA_HOME
     std::string Home;                      // $HOME, or the account's home folder
 };
 
 // The sources as this process sees them: the environment, and the account database when HOME
 // is unset.
-DataFolderSources DataFolderSourcesFromEnvironment(std::filesystem::path explicitFolder = {});
+DataFolderSources DataFolderSourcesFromEnvironment(std::string applicationName,
+                                                   std::filesystem::path explicitFolder = {});
 
-// The explicit folder if given, else $XDG_DATA_HOME/veltra, else ~/.local/share/veltra; a
-// relative XDG_DATA_HOME is ignored, as the XDG base directory rules ask. The folder is
-// created when missing. Nothing (and an error logged) when there is no home to fall back on
-// or the folder cannot be created.
+// The explicit folder if given, else $XDG_DATA_HOME/<application>, else
+// ~/.local/share/<application> ("veltra" for the game); a relative XDG_DATA_HOME is ignored, as
+// the XDG base directory rules ask. The folder is created when missing. Nothing (and an error
+// logged) when there is no home to fall back on or the folder cannot be created.
 std::optional<std::filesystem::path> ResolveDataFolder(const DataFolderSources& sources);
 
 }  // namespace Engine

@@ -34,6 +34,7 @@ TEST(DataFolderTest, ChoosesByPrecedenceAndCreatesTheFolder) {
         SCOPED_TRACE(c.Name);
         StorageTest::TempFolder root;
         DataFolderSources sources;
+        sources.ApplicationName = "veltra";
         if (c.Explicit != nullptr) {
             sources.ExplicitFolder = root / c.Explicit;
         }
@@ -57,6 +58,7 @@ TEST(DataFolderTest, AnExistingFolderIsUsedAsItIs) {
     fs::create_directories(root / "data");
     std::ofstream(root / "data" / "keep.txt") << "kept";
     DataFolderSources sources;
+    sources.ApplicationName = "veltra";
     sources.ExplicitFolder = root / "data";
     ASSERT_EQ(ResolveDataFolder(sources), root / "data");
     EXPECT_TRUE(fs::exists(root / "data" / "keep.txt"));
@@ -70,9 +72,10 @@ TEST(DataFolderTest, FailsWithAnErrorWhenNoFolderCanBeHad) {
         DataFolderSources Sources;
     };
     const Case cases[] = {
-        {"no source at all", {}},
-        {"a file where the folder should be", {root / "a file", "", ""}},
-        {"a file where a parent should be", {root / "a file" / "inside", "", ""}},
+        {"no source at all", {"veltra", "", "", ""}},
+        {"no application name", {"", "", "/xdg", "/home/player"}},
+        {"a file where the folder should be", {"veltra", root / "a file", "", ""}},
+        {"a file where a parent should be", {"veltra", root / "a file" / "inside", "", ""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -114,7 +117,8 @@ TEST(DataFolderTest, SourcesComeFromTheEnvironment) {
     {
         ScopedEnv xdg("XDG_DATA_HOME", "/xdg/data");
         ScopedEnv home("HOME", "/home/player");
-        const DataFolderSources sources = DataFolderSourcesFromEnvironment("/explicit");
+        const DataFolderSources sources = DataFolderSourcesFromEnvironment("veltra", "/explicit");
+        EXPECT_EQ(sources.ApplicationName, "veltra");
         EXPECT_EQ(sources.ExplicitFolder, "/explicit");
         EXPECT_EQ(sources.XdgDataHome, "/xdg/data");
         EXPECT_EQ(sources.Home, "/home/player");
@@ -123,7 +127,7 @@ TEST(DataFolderTest, SourcesComeFromTheEnvironment) {
         // Without HOME the account's home folder stands in.
         ScopedEnv xdg("XDG_DATA_HOME", nullptr);
         ScopedEnv home("HOME", nullptr);
-        const DataFolderSources sources = DataFolderSourcesFromEnvironment();
+        const DataFolderSources sources = DataFolderSourcesFromEnvironment("veltra");
         EXPECT_TRUE(sources.ExplicitFolder.empty());
         EXPECT_TRUE(sources.XdgDataHome.empty());
         EXPECT_FALSE(sources.Home.empty());
