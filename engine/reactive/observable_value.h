@@ -19,7 +19,7 @@ namespace detail {
 template <class T>
 class ValueList final : public SubscriberList<T> {
 public:
-    ObservableValue<T>* Owner = nullptr;
+    const ObservableValue<T>* Owner = nullptr;
 };
 }  // namespace detail
 
@@ -94,7 +94,8 @@ public:
     // Notifies the current value again.
     void ForceNotify() { NotifyAll(); }
 
-    Subscription Subscribe(Callback callback) {
+    // Subscribing does not change the value, so a read-only reference is enough.
+    Subscription Subscribe(Callback callback) const {
         List& list = EnsureList();
         Subscription subscription = list.Add(std::move(callback));
         list.NotifyLast(_value);
@@ -134,7 +135,7 @@ private:
     }
     List& EnsureList() const {
         List& list = _list.Ensure();
-        list.Owner = const_cast<ObservableValue*>(this);
+        list.Owner = this;
         return list;
     }
     void AdoptList() {

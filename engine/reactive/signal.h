@@ -30,7 +30,10 @@ public:
     Signal(const Signal&) = delete;
     Signal& operator=(const Signal&) = delete;
 
-    Subscription Subscribe(Callback callback) { return _list.Ensure().Add(std::move(callback)); }
+    // Anyone holding the signal, even read-only, may subscribe; firing needs it writable.
+    Subscription Subscribe(Callback callback) const {
+        return _list.Ensure().Add(std::move(callback));
+    }
 
     // Allocates nothing once subscribers are in place.
     void Execute(const Args&... args) {

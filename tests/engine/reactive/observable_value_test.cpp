@@ -99,9 +99,10 @@ TYPED_TEST(ObservableValueTypedTest, DeliversCurrentThenChangesAndSkipsEqualAssi
 
 TEST(ObservableValueTest, NotifiesSubscribersInOrderAndStopsAfterDispose) {
     ObservableValue<int> cell;
+    const ObservableValue<int>& readOnly = cell;
     CallLog log;
     Subscription a = cell.Subscribe([&](int v) { log.push_back("a" + std::to_string(v)); });
-    Subscription b = cell.Subscribe([&](int v) { log.push_back("b" + std::to_string(v)); });
+    Subscription b = readOnly.Subscribe([&](int v) { log.push_back("b" + std::to_string(v)); });
     cell = 1;
     a.Dispose();
     cell = 2;

@@ -28,12 +28,13 @@ TEST(SignalTest, NotifiesSubscribersInSubscriptionOrderWithThePayload) {
 
 TEST(SignalTest, LaterSubscriberSeesOnlyLaterFirings) {
     Signal<> signal;
+    const Signal<>& readOnly = signal;  // what an owner hands out
     int early = 0;
     int late = 0;
     signal.Execute();
-    Subscription a = signal.Subscribe([&] { ++early; });
+    Subscription a = readOnly.Subscribe([&] { ++early; });
     signal.Execute();
-    Subscription b = signal.Subscribe([&] { ++late; });
+    Subscription b = readOnly.Subscribe([&] { ++late; });
     signal.Execute();
     EXPECT_EQ(early, 2);
     EXPECT_EQ(late, 1);
