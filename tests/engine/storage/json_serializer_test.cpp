@@ -1,0 +1,131 @@
+// JSON of records: member order, observable values, ordered maps, and errors naming the member.
+#include <gtest/gtest.h>
+
+#include "engine/storage/json_serializer.h"
+
+namespace {
+using namespace Engine;
+namespace J = Engine::Json;
+
+enum class Kind : int32_t { Electricity = 0, Water = 1, Food = 2 };
+
+struct Road {
+    int32_t A = 0;
+    int32_t B = 0;
+    Kind Type = Kind::Electricity;
+    static constexpr auto JsonFields() {
+        return std::make_tuple(J::Field("BuildingA", &Road::A), J::Field("BuildingB", &Road::B),
+                               J::Field("Type", &Road::Type));
+    }
+};
+
+struct Save {
+    std::vector<int32_t> Unlocked;
+    std::vector<Road> Roads;
+    SerializedMap<int32_t, int32_t> Grades;
+    ObservableValue<double> Money{0.0};
+    ObservableValue<int> Level{0};
+    SerializedMap<Kind, ObservableValue<bool>> Discovered;
+    float Ratio = 0.1f;
+    std::string Name;
+    static constexpr auto JsonFields() {
+        return std::make_tuple(J::Field("Unlocked", &Save::Unlocked),
+                               J::Field("Roads", &Save::Roads), J::Field("Grades", &Save::Grades),
+                               J::Field("Money", &Save::Money), J::Field("Level", &Save::Level),
+                               J::Field("Discovered", &Save::Discovered),
+                               J::Field("Ratio", &Save::Ratio), J::Field("Name", &Save::Name));
+    }
+};
+
+TEST(JsonSerializer, WritesMembersInDeclaredOrderWithoutWhiteSpace) {
+    Save s;
+    s.Unlocked = {7};
+    s.Roads.push_back({800, 790, Kind::Water});
+    s.Money.SetValue(200.0);
+    s.Level.SetValue(1);
+    s.Discovered[Kind::Electricity].SetValue(false);
+    s.Discovered[Kind::Food].SetValue(true);
+    s.Discovered[Kind::Water].SetValue(false);
+    EXPECT_EQ(J::Serialize(s),
+              "{\"Unlocked\":[7],\"Roads\":[{\"BuildingA\":800,\"BuildingB\":790,\"Type\":1}],"
+              "\"Grades\":{\"_keyValues\":[],\"_keys\":[],\"_values\":[]},"
+              "\"Money\":{\"value\":200.0},\"Level\":{\"value\":1},"
+              "\"Discovered\":{\"_keyValues\":[0,2,1],\"_keys\":[0,2,1],\"_values\":[{\"value\":"
+              "false},{\"value\":true},{\"value\":false}]},\"Ratio\":0.1,\"Name\":\"\"}");
+}
+
+TEST(JsonSerializer, RoundTripsAndKeepsDefaultsOfMissingMembers) {
+    Save s;
+    s.Unlocked = {1, 2, 3};
+    s.Grades.InsertOrAssign(5, 2);
+    s.Grades.InsertOrAssign(3, 1);
+    s.Money.SetValue(12.5);
+    s.Name = "x\"y";
+    Save back;
+    J::Deserialize(J::Serialize(s), back);
+    EXPECT_EQ(back.Unlocked, s.Unlocked);
+    EXPECT_EQ(back.Grades.Keys(), (std::vector<int32_t>{5, 3}));
+    EXPECT_EQ(back.Money.Value(), 12.5);
+    EXPECT_EQ(back.Name, "x\"y");
+
+    Save partial;
+    partial.Level.SetValue(9);
+    J::Deserialize(R"({"Money":{"value":3},"Unknown":[1,2]})", partial);
+    EXPECT_EQ(partial.Money.Value(), 3.0);  // a whole number reads as a double
+    EXPECT_EQ(partial.Level.Value(), 9);    // absent: left as it was
+}
+
+TEST(JsonSerializer, MapsRebuildFromKeysAndValuesOnly) {
+    Save s;
+    J::Deserialize(R"({"Grades":{"_keyValues":[99],"_keys":[1,2,1,4],"_values":[10,20,30],
+                       "_extra":true}})",
+                   s);
+    // The later duplicate wins, the missing value is the default, _keyValues is ignored.
+    EXPECT_EQ(s.Grades.Keys(), (std::vector<int32_t>{1, 2, 4}));
+    EXPECT_EQ(s.Grades.At(1), 30);
+    EXPECT_EQ(s.Grades.At(2), 20);
+    EXPECT_EQ(s.Grades.At(4), 0);
+}
+
+TEST(JsonSerializer, ErrorsNameTheMemberAndWhatWasExpected) {
+    const struct {
+        const char* Text;
+        const char* Path;
+        const char* Message;
+    } cases[] = {
+        {R"({"Roads":[{"BuildingA":1},{"BuildingA":"x"}]})", "Roads[1].BuildingA",
+         "member \"Roads[1].BuildingA\": expected a whole number, found string"},
+        {R"({"Money":{"value":true}})", "Money.value",
+         "member \"Money.value\": expected a number, found boolean"},
+        {R"({"Unlocked":{}})", "Unlocked", "member \"Unlocked\": expected an array, found object"},
+        {R"({"Level":{"value":2.5}})", "Level.value",
+         "member \"Level.value\": expected a whole number, found number"},
+        {R"({"Level":{"value":4294967296}})", "Level.value",
+         "member \"Level.value\": expected a whole number from -2147483648 to 2147483647, "
+         "found number"},
+        {R"([1])", "", "the document: expected an object, found array"},
+    };
+    for (const auto& c : cases) {
+        Save s;
+        try {
+            J::Deserialize(c.Text, s);
+            ADD_FAILURE() << "accepted " << c.Text;
+        } catch (const J::ReadError& e) {
+            EXPECT_EQ(e.Path, c.Path) << c.Text;
+            EXPECT_EQ(std::string(e.what()), c.Message) << c.Text;
+        }
+    }
+}
+
+TEST(JsonSerializer, MalformedTextFailsTheRead) {
+    Save s;
+    try {
+        J::Deserialize("{\"Unlocked\":[1,", s);
+        FAIL() << "accepted truncated text";
+    } catch (const J::ReadError& e) {
+        EXPECT_TRUE(e.Path.empty());
+        EXPECT_NE(std::string(e.what()).find("malformed JSON at byte"), std::string::npos);
+    }
+}
+
+}  // namespace
