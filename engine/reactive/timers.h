@@ -25,7 +25,8 @@ Observable<int64_t> EveryFrame(LoopTiming timing = LoopTiming::Update);
 Observable<Unit> Timer(double seconds, TimeSource source = TimeSource::Scaled);
 
 namespace detail {
-// A waiter of the loop owned through a shared_ptr by the operator state it belongs to.
+// Base of the stream states that wait on the loop; each is owned by its subscription through a
+// shared_ptr and keeps itself alive while it calls out.
 class LoopWaiter : public WaitNode {
 public:
     // False, after logging an error, when no runtime exists to run the loop.
