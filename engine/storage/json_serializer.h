@@ -13,6 +13,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/animation_curve.h"
 #include "engine/reactive/observable_value.h"
 #include "engine/reactive/serialized_map.h"
 
@@ -142,6 +143,15 @@ Value ToJson(const T& value) {
         object["_keys"] = std::move(keys);
         object["_values"] = std::move(values);
         return object;
+    } else if constexpr (std::is_same_v<T, Keyframe>) {
+        return Value{{"Time", ToJson(value.Time)},
+                     {"Value", ToJson(value.Value)},
+                     {"InTangent", ToJson(value.InTangent)},
+                     {"OutTangent", ToJson(value.OutTangent)}};
+    } else if constexpr (std::is_same_v<T, AnimationCurve>) {
+        return Value{{"Keys", ToJson(value.Keys())},
+                     {"PreWrap", ToJson(value.PreWrap)},
+                     {"PostWrap", ToJson(value.PostWrap)}};
     } else if constexpr (Record<T>) {
         Value object = Value::object();
         std::apply(
@@ -226,6 +236,38 @@ void FromJson(const Value& json, T& out, const std::string& path = {}) {
                 FromJson(values[i], slot, detail::Index(detail::Join(path, "_values"), i));
             }
         }
+    } else if constexpr (std::is_same_v<T, Keyframe>) {
+        if (!json.is_object()) {
+            detail::Fail(path, "a key object", json);
+        }
+        const std::pair<const char*, float Keyframe::*> members[] = {
+            {"Time", &Keyframe::Time},
+            {"Value", &Keyframe::Value},
+            {"InTangent", &Keyframe::InTangent},
+            {"OutTangent", &Keyframe::OutTangent}};
+        for (const auto& [name, member] : members) {
+            if (auto it = json.find(name); it != json.end()) {
+                FromJson(*it, out.*member, detail::Join(path, name));
+            }
+        }
+    } else if constexpr (std::is_same_v<T, AnimationCurve>) {
+        if (!json.is_object()) {
+            detail::Fail(path, "a curve object", json);
+        }
+        std::vector<Keyframe> keys;
+        if (auto it = json.find("Keys"); it != json.end()) {
+            FromJson(*it, keys, detail::Join(path, "Keys"));
+        }
+        AnimationCurve curve(std::move(keys));
+        curve.PreWrap = out.PreWrap;
+        curve.PostWrap = out.PostWrap;
+        if (auto it = json.find("PreWrap"); it != json.end()) {
+            FromJson(*it, curve.PreWrap, detail::Join(path, "PreWrap"));
+        }
+        if (auto it = json.find("PostWrap"); it != json.end()) {
+            FromJson(*it, curve.PostWrap, detail::Join(path, "PostWrap"));
+        }
+        out = std::move(curve);
     } else if constexpr (Record<T>) {
         if (!json.is_object()) {
             detail::Fail(path, "an object", json);
