@@ -2,6 +2,7 @@
 #include "app/command_line.h"
 
 #include <charconv>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 
@@ -75,6 +76,52 @@ const std::vector<OptionSpec>& Table() {
                  return std::string("expected a folder, got an empty text");
              }
              o.DataDir = v;
+             return std::string();
+         }},
+        {"--size", "WxH", "window size, e.g. 540x960 (portrait phone, the default) or 1280x720",
+         [](Options& o, const std::string& v) {
+             const auto x = v.find('x');
+             if (x == std::string::npos) {
+                 return "expected WIDTHxHEIGHT, got '" + v + "'";
+             }
+             int w = 0;
+             int h = 0;
+             if (!ParseNumber(v.substr(0, x), 16, 16384, w).empty() ||
+                 !ParseNumber(v.substr(x + 1), 16, 16384, h).empty()) {
+                 return "expected WIDTHxHEIGHT, each from 16 to 16384, got '" + v + "'";
+             }
+             o.Width = w;
+             o.Height = h;
+             return std::string();
+         }},
+        {"--screenshot", "PATH", "write a PNG of the last frame (with --frames N: of frame N)",
+         [](Options& o, const std::string& v) {
+             if (v.empty()) {
+                 return std::string("expected a file path, got an empty text");
+             }
+             o.ScreenshotPath = v;
+             return std::string();
+         }},
+        {"--font", "PATH", "font file for text (default: the installed DejaVu Sans)",
+         [](Options& o, const std::string& v) {
+             std::error_code ec;
+             if (v.empty() || !std::filesystem::is_regular_file(v, ec)) {
+                 return "no font file at '" + v + "'";
+             }
+             o.FontPath = v;
+             return std::string();
+         }},
+        {"--scene", "NAME", "scene to start (MainScene, or RenderDemo to try the engine)",
+         [](Options& o, const std::string& v) {
+             if (v.empty()) {
+                 return std::string("expected a scene name, got an empty text");
+             }
+             o.SceneName = v;
+             return std::string();
+         }},
+        {"--dev-panel", nullptr, "make the developer panel available (F1 opens it)",
+         [](Options& o, const std::string&) {
+             o.DevPanel = true;
              return std::string();
          }},
     };

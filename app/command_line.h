@@ -15,6 +15,12 @@ struct Options {
     std::optional<uint64_t> Seed;
     std::optional<int> TargetFps;
     std::string DataDir;
+    int Width = 540;  // window size in points (headless: pixels)
+    int Height = 960;
+    std::string ScreenshotPath;  // PNG of the last frame (headless) or of frame --frames
+    std::string FontPath;        // overrides the installed DejaVu Sans
+    std::string SceneName = "MainScene";
+    bool DevPanel = false;  // developer panel available on F1
 };
 
 struct ParseResult {

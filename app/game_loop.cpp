@@ -1,0 +1,144 @@
+// The frame loop.
+#include "app/game_loop.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "app/demo_scene.h"
+#include "engine/core/application.h"
+#include "engine/core/random.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/input/input.h"
+#include "engine/input/sdl_input_feed.h"
+#include "engine/render/font.h"
+#include "engine/render/scene_drawer.h"
+#include "engine/render/window.h"
+
+namespace Veltra::App {
+namespace {
+using namespace Engine;
+
+struct Frame {
+    Window* Target = nullptr;
+    SceneDrawer* Drawer = nullptr;
+};
+
+// Events of the window itself; pointer events go to Input.
+void PumpEvents(Window* window) {
+    Input::BeginFrame();
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        if (event.type == SDL_QUIT) {
+            Application::Quit();
+        } else if (event.type == SDL_WINDOWEVENT &&
+                   event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && window != nullptr) {
+            window->RefreshSize();
+        }
+        FeedSdlEvent(event);
+    }
+}
+
+bool Screenshot(const Window& window, const std::string& path, int64_t frame) {
+    std::string error;
+    if (!window.SaveScreenshot(path, &error)) {
+        std::fprintf(stderr, "veltra: cannot write the screenshot '%s': %s\n", path.c_str(),
+                     error.c_str());
+        return false;
+    }
+    std::printf("Screenshot of frame %lld: %s\n", static_cast<long long>(frame), path.c_str());
+    return true;
+}
+
+void Start(const Options& options) {
+    if (options.Seed) {
+        Random::Seed(*options.Seed);
+    }
+    if (!options.FontPath.empty()) {
+        Fonts::SetDefaultPath(options.FontPath);
+    }
+    RegisterScenes();
+    SceneManager::LoadScene(options.SceneName);
+}
+
+}  // namespace
+
+void RegisterScenes() {
+    SceneManager::RegisterScene("MainScene", [](Scene&) {});
+    RegisterRenderDemoScene();
+}
+
+int RunHeadless(const Options& options, bool displayMissing) {
+    Runtime runtime;
+    std::string error;
+    WindowOptions windowOptions;
+    windowOptions.Width = options.Width;
+    windowOptions.Height = options.Height;
+    windowOptions.Headless = true;
+    std::unique_ptr<Window> window = Window::Open(windowOptions, &error);
+    if (window == nullptr) {
+        if (!options.ScreenshotPath.empty()) {
+            std::fprintf(stderr, "veltra: no offscreen renderer (%s); cannot take a screenshot\n",
+                         error.c_str());
+            return 1;
+        }
+        std::fprintf(stderr, "veltra: no offscreen renderer (%s); frames are not drawn\n",
+                     error.c_str());
+    }
+    std::unique_ptr<SceneDrawer> drawer =
+        window != nullptr ? std::make_unique<SceneDrawer>(*window) : nullptr;
+    Start(options);
+    const int frames = options.Frames.value_or(180);
+    std::printf("%s: running headless for %d frames (%.2f s simulated).\n",
+                displayMissing ? "No display found" : "Headless", frames, frames / 60.0);
+    int status = 0;
+    for (int i = 0; i < frames && !runtime.QuitRequested(); ++i) {
+        PumpEvents(window.get());
+        runtime.Step();
+        if (drawer == nullptr) {
+            continue;
+        }
+        drawer->DrawFrame();
+        if (i + 1 == frames && !options.ScreenshotPath.empty() &&
+            !Screenshot(*window, options.ScreenshotPath, Time::FrameCount())) {
+            status = 1;
+        }
+        window->Present();
+    }
+    std::printf("Ran %lld frames; scene '%s'.\n", static_cast<long long>(Time::FrameCount()),
+                SceneManager::ActiveScene().Name().c_str());
+    return status;
+}
+
+int RunWindowed(const Options& options) {
+    std::string error;
+    WindowOptions windowOptions;
+    windowOptions.Width = options.Width;
+    windowOptions.Height = options.Height;
+    std::unique_ptr<Window> window = Window::Open(windowOptions, &error);
+    if (window == nullptr) {
+        std::fprintf(stderr, "veltra: no window (%s); running headless instead.\n", error.c_str());
+        return RunHeadless(options, true);
+    }
+    Runtime runtime(std::make_unique<SystemClock>());
+    Time::SetTargetFrameRate(options.TargetFps.value_or(60));
+    SceneDrawer drawer(*window);
+    Start(options);
+    while (!runtime.QuitRequested()) {
+        PumpEvents(window.get());
+        runtime.Step();
+        drawer.DrawFrame();
+        if (!options.ScreenshotPath.empty() && options.Frames &&
+            Time::FrameCount() == *options.Frames) {
+            Screenshot(*window, options.ScreenshotPath, Time::FrameCount());
+        }
+        window->Present();
+    }
+    return 0;
+}
+
+}  // namespace Veltra::App

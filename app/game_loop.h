@@ -1,0 +1,17 @@
+// The frame loop of veltra: input, one runtime step, drawing, screenshots, windowed or headless.
+#pragma once
+
+#include "app/command_line.h"
+
+namespace Veltra::App {
+
+// Registers the scenes veltra can start.
+void RegisterScenes();
+
+// Headless: `Frames` frames on the simulated clock, as fast as possible, drawn offscreen.
+// `displayMissing` only changes the first message.
+int RunHeadless(const Options& options, bool displayMissing);
+// Windowed until the window closes; falls back to headless without a window.
+int RunWindowed(const Options& options);
+
+}  // namespace Veltra::App

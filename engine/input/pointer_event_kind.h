@@ -1,0 +1,30 @@
+// The kinds of pointer and selection event a scene object can receive, in their fixed numbering.
+#pragma once
+
+#include <cstdint>
+
+namespace Engine {
+
+enum class PointerEventKind : int32_t {
+    PointerEnter = 0,
+    PointerExit = 1,
+    PointerDown = 2,
+    PointerUp = 3,
+    PointerClick = 4,
+    Drag = 5,
+    Drop = 6,
+    Scroll = 7,
+    UpdateSelected = 8,
+    Select = 9,
+    Deselect = 10,
+    Move = 11,
+    InitializePotentialDrag = 12,
+    BeginDrag = 13,
+    EndDrag = 14,
+    Submit = 15,
+    Cancel = 16,
+};
+
+const char* ToString(PointerEventKind kind);
+
+}  // namespace Engine

@@ -1,0 +1,116 @@
+// Orthographic camera conversions and the list of enabled cameras.
+#include "engine/render/camera.h"
+
+#include <algorithm>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/transform.h"
+#include "engine/render/screen.h"
+
+namespace Engine {
+namespace {
+std::vector<Camera*>& Registry() {
+    static std::vector<Camera*> cameras;
+    return cameras;
+}
+}  // namespace
+
+Camera* Camera::Main() {
+    Camera* best = nullptr;
+    for (Camera* c : Registry()) {
+        if (best == nullptr || c->_depth < best->_depth) {
+            best = c;
+        }
+    }
+    return best;
+}
+
+std::vector<Camera*> Camera::AllEnabled() {
+    std::vector<Camera*> cameras = Registry();
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->_depth < b->_depth; });
+    return cameras;
+}
+
+Camera::~Camera() {
+    std::erase(Registry(), this);
+}
+
+void Camera::OnEnable() {
+    Registry().push_back(this);
+}
+void Camera::OnDisable() {
+    std::erase(Registry(), this);
+}
+
+void Camera::SetOrthographicSize(float size) {
+    _orthographicSize = std::max(size, 1e-4f);
+}
+
+void Camera::SetClipPlanes(float nearPlane, float farPlane) {
+    _near = nearPlane;
+    _far = farPlane;
+}
+
+glm::vec4 Camera::PixelRect() const {
+    const float w = static_cast<float>(Screen::Width());
+    const float h = static_cast<float>(Screen::Height());
+    return {_rect.x * w, _rect.y * h, _rect.z * w, _rect.w * h};
+}
+
+float Camera::Aspect() const {
+    if (_aspectOverride > 0.0f) {
+        return _aspectOverride;
+    }
+    const glm::vec4 r = PixelRect();
+    return r.w > 0.0f ? r.z / r.w : 1.0f;
+}
+
+float Camera::PixelsPerUnit() const {
+    return PixelRect().w / (2.0f * _orthographicSize);
+}
+
+glm::vec3 Camera::WorldToViewportPoint(const glm::vec3& world) const {
+    const Transform& t = GetTransform();
+    const glm::vec3 local = glm::inverse(t.Rotation()) * (world - t.Position());
+    const float halfHeight = _orthographicSize;
+    const float halfWidth = _orthographicSize * Aspect();
+    return {local.x / (2.0f * halfWidth) + 0.5f, local.y / (2.0f * halfHeight) + 0.5f, local.z};
+}
+
+glm::vec3 Camera::ViewportToWorldPoint(const glm::vec3& viewport) const {
+    const Transform& t = GetTransform();
+    const float halfHeight = _orthographicSize;
+    const float halfWidth = _orthographicSize * Aspect();
+    const glm::vec3 local((viewport.x - 0.5f) * 2.0f * halfWidth,
+                          (viewport.y - 0.5f) * 2.0f * halfHeight, viewport.z);
+    return t.Position() + t.Rotation() * local;
+}
+
+glm::vec3 Camera::ScreenToViewportPoint(const glm::vec3& screen) const {
+    const glm::vec4 r = PixelRect();
+    return {(screen.x - r.x) / r.z, (screen.y - r.y) / r.w, screen.z};
+}
+
+glm::vec3 Camera::ViewportToScreenPoint(const glm::vec3& viewport) const {
+    const glm::vec4 r = PixelRect();
+    return {r.x + viewport.x * r.z, r.y + viewport.y * r.w, viewport.z};
+}
+
+glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {
+    return ViewportToScreenPoint(WorldToViewportPoint(world));
+}
+
+glm::vec3 Camera::ScreenToWorldPoint(const glm::vec3& screen) const {
+    return ViewportToWorldPoint(ScreenToViewportPoint(screen));
+}
+
+Ray Camera::ScreenPointToRay(glm::vec2 screen) const {
+    Ray ray;
+    ray.Origin = ScreenToWorldPoint(glm::vec3(screen, _near));
+    ray.Direction = GetTransform().Rotation() * glm::vec3(0.0f, 0.0f, 1.0f);
+    return ray;
+}
+
+}  // namespace Engine

@@ -1,0 +1,53 @@
+// Device textures for sprites and text, kept while used and dropped after a while unused.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "engine/render/draw_context.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+typedef struct _TTF_Font TTF_Font;
+
+namespace Engine {
+class Sprite;
+}
+
+namespace Engine::detail {
+
+class TextureCache {
+public:
+    explicit TextureCache(SDL_Renderer* renderer) : _renderer(renderer) {}
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
+    SDL_Texture* ForSprite(const Sprite& sprite);
+    TextTexture ForText(std::string_view text, int pixelSize);
+    // Ends a frame: textures unused for a few seconds of frames go.
+    void EndFrame();
+
+    size_t SpriteTextureCount() const { return _sprites.size(); }
+    size_t TextTextureCount() const { return _texts.size(); }
+
+private:
+    struct Entry {
+        TextTexture Texture;
+        uint64_t LastUsed = 0;
+    };
+    TTF_Font* FontOfSize(int pixelSize);
+
+    SDL_Renderer* _renderer;
+    uint64_t _frame = 0;
+    std::unordered_map<uint64_t, Entry> _sprites;
+    std::map<std::pair<int, std::string>, Entry, std::less<>> _texts;
+    std::unordered_map<int, TTF_Font*> _fonts;
+    std::string _fontPath;
+    bool _fontMissingReported = false;
+};
+
+}  // namespace Engine::detail

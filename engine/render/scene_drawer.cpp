@@ -1,0 +1,110 @@
+// SceneDrawer: collects, sorts and submits the renderers of each camera.
+#include "engine/render/scene_drawer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/camera.h"
+#include "engine/render/detail/texture_cache.h"
+#include "engine/render/draw_context.h"
+#include "engine/render/material.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/renderer.h"
+#include "engine/render/screen.h"
+#include "engine/render/window.h"
+
+namespace Engine {
+namespace detail {
+
+class DrawContextImpl final : public DrawContext {
+public:
+    explicit DrawContextImpl(TextureCache& cache) : _cache(cache) {}
+    void Start(const Camera& camera, DrawList& list) { Begin(camera, list); }
+    SDL_Texture* TextureFor(const Sprite& sprite) override { return _cache.ForSprite(sprite); }
+    TextTexture TextFor(std::string_view text, int pixelSize) override {
+        return _cache.ForText(text, pixelSize);
+    }
+
+private:
+    TextureCache& _cache;
+};
+
+}  // namespace detail
+
+SceneDrawer::SceneDrawer(Window& window)
+    : _window(window),
+      _textures(std::make_unique<detail::TextureCache>(window.NativeRenderer())),
+      _context(std::make_unique<detail::DrawContextImpl>(*_textures)) {}
+
+SceneDrawer::~SceneDrawer() = default;
+
+void SceneDrawer::DrawFrame() {
+    _stats = {};
+    Color clear = Color::Black();
+    if (const auto sky = RenderSettings::Skybox()) {
+        clear = sky->MainColor();
+    } else if (const Camera* main = Camera::Main()) {
+        clear = main->BackgroundColor();
+    }
+    _window.Clear(clear);
+    for (const Camera* camera : Camera::AllEnabled()) {
+        DrawCamera(*camera);
+    }
+    _textures->EndFrame();
+}
+
+void SceneDrawer::DrawCamera(const Camera& camera) {
+    SDL_Renderer* device = _window.NativeRenderer();
+    const glm::vec4 rect = camera.PixelRect();
+    const SDL_Rect clip{static_cast<int>(std::lround(rect.x)),
+                        Screen::Height() - static_cast<int>(std::lround(rect.y + rect.w)),
+                        static_cast<int>(std::lround(rect.z)),
+                        static_cast<int>(std::lround(rect.w))};
+    SDL_RenderSetClipRect(device, &clip);
+
+    _context->Start(camera, _list);
+    std::vector<SortEntry>& entries = _entries;
+    entries.clear();
+    for (const Renderer* renderer : Renderer::AllEnabled()) {
+        const float depth = _context->Depth(renderer->SortPoint());
+        if (depth < camera.NearClipPlane() || depth > camera.FarClipPlane()) {
+            continue;
+        }
+        entries.push_back({renderer, depth});
+    }
+    std::sort(entries.begin(), entries.end(), [](const SortEntry& a, const SortEntry& b) {
+        if (a.Item->SortingLayer() != b.Item->SortingLayer()) {
+            return a.Item->SortingLayer() < b.Item->SortingLayer();
+        }
+        if (a.Item->SortingOrder() != b.Item->SortingOrder()) {
+            return a.Item->SortingOrder() < b.Item->SortingOrder();
+        }
+        if (a.Depth != b.Depth) {
+            return a.Depth > b.Depth;
+        }
+        return a.Item->InstanceId() < b.Item->InstanceId();
+    });
+
+    _list.Clear();
+    for (const SortEntry& entry : entries) {
+        entry.Item->Emit(*_context);
+    }
+    const auto& vertices = _list.Vertices();
+    const auto& indices = _list.Indices();
+    for (const DrawList::Batch& batch : _list.Batches()) {
+        const DrawVertex* v = vertices.data();
+        SDL_RenderGeometryRaw(device, batch.Texture, &v->Position.x, sizeof(DrawVertex),
+                              reinterpret_cast<const SDL_Color*>(&v->Color), sizeof(DrawVertex),
+                              &v->Uv.x, sizeof(DrawVertex), static_cast<int>(vertices.size()),
+                              indices.data() + batch.FirstIndex, static_cast<int>(batch.IndexCount),
+                              sizeof(int32_t));
+    }
+    _stats.Renderers += static_cast<int>(entries.size());
+    _stats.Batches += static_cast<int>(_list.Batches().size());
+    _stats.Triangles += static_cast<int>(indices.size() / 3);
+    SDL_RenderSetClipRect(device, nullptr);
+}
+
+}  // namespace Engine
