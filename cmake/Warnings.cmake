@@ -2,6 +2,10 @@
 function(veltra_set_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local
                                              -Wnon-virtual-dtor)
+    # GCC 12 reports string concatenation at -O3 as overlapping copies (its bug 105329).
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+        target_compile_options(${target} PRIVATE -Wno-restrict)
+    endif()
     if(VELTRA_WERROR)
         target_compile_options(${target} PRIVATE -Werror)
     endif()
