@@ -13,9 +13,13 @@
 #include <type_traits>
 #include <vector>
 
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
 #include "engine/core/animation_curve.h"
 #include "engine/reactive/observable_value.h"
 #include "engine/reactive/serialized_map.h"
+#include "engine/render/color.h"
 
 namespace Engine::Json {
 
@@ -56,6 +60,38 @@ template <class T>
 struct IsSerializedMap : std::false_type {};
 template <class K, class V>
 struct IsSerializedMap<SerializedMap<K, V>> : std::true_type {};
+// Small value types written as objects of named floats ({"x":..,"y":..}, {"r":..,...}).
+template <class T>
+struct Components;
+template <>
+struct Components<glm::vec2> {
+    using Scalar = float;
+    static constexpr std::pair<const char*, float glm::vec2::*> List[] = {{"x", &glm::vec2::x},
+                                                                          {"y", &glm::vec2::y}};
+};
+template <>
+struct Components<glm::vec3> {
+    using Scalar = float;
+    static constexpr std::pair<const char*, float glm::vec3::*> List[] = {
+        {"x", &glm::vec3::x}, {"y", &glm::vec3::y}, {"z", &glm::vec3::z}};
+};
+template <>
+struct Components<glm::ivec2> {
+    using Scalar = int;
+    static constexpr std::pair<const char*, int glm::ivec2::*> List[] = {{"x", &glm::ivec2::x},
+                                                                         {"y", &glm::ivec2::y}};
+};
+template <>
+struct Components<Color> {
+    using Scalar = float;
+    static constexpr std::pair<const char*, float Color::*> List[] = {
+        {"r", &Color::r}, {"g", &Color::g}, {"b", &Color::b}, {"a", &Color::a}};
+};
+template <class T>
+concept SmallValue = requires {
+    Components<T>::List;
+};
+
 template <class T>
 struct IsVector : std::false_type {};
 template <class T, class A>
@@ -142,6 +178,12 @@ Value ToJson(const T& value) {
         object["_keyValues"] = keys;
         object["_keys"] = std::move(keys);
         object["_values"] = std::move(values);
+        return object;
+    } else if constexpr (SmallValue<T>) {
+        Value object = Value::object();
+        for (const auto& [name, member] : Components<T>::List) {
+            object[name] = ToJson(value.*member);
+        }
         return object;
     } else if constexpr (std::is_same_v<T, Keyframe>) {
         return Value{{"Time", ToJson(value.Time)},
@@ -234,6 +276,15 @@ void FromJson(const Value& json, T& out, const std::string& path = {}) {
             slot = V{};  // a later duplicate starts over
             if (i < values.size()) {
                 FromJson(values[i], slot, detail::Index(detail::Join(path, "_values"), i));
+            }
+        }
+    } else if constexpr (SmallValue<T>) {
+        if (!json.is_object()) {
+            detail::Fail(path, "an object", json);
+        }
+        for (const auto& [name, member] : Components<T>::List) {
+            if (auto it = json.find(name); it != json.end()) {
+                FromJson(*it, out.*member, detail::Join(path, name));
             }
         }
     } else if constexpr (std::is_same_v<T, Keyframe>) {

@@ -1,0 +1,27 @@
+// MConfig: holds the configuration assets, checks they are all there, hands them out.
+#pragma once
+
+#include "framework/core/managers/manager.h"
+#include "game/configs/config_set.h"
+
+namespace Veltra::AppManagers {
+
+class MConfig final : public Brimlet::Core::ManagersCore::Manager<MConfig> {
+    ENGINE_TYPE(Veltra::AppManagers::MConfig, Brimlet::Core::ManagersCore::Manager<MConfig>)
+public:
+    explicit MConfig(Configs::ConfigSet configs) : _configs(std::move(configs)) {}
+
+    const Configs::DevConfig& Dev() const { return *_configs.Dev; }
+    const Configs::CoreConfig& Core() const { return *_configs.Core; }
+    const Configs::CameraConfig& Camera() const { return *_configs.Camera; }
+    const Configs::LevelsConfig& Levels() const { return *_configs.Levels; }
+    const Configs::UpgradesConfig& Upgrades() const { return *_configs.Upgrades; }
+
+protected:
+    Engine::Task<> ManagerInitialization() override;
+
+private:
+    Configs::ConfigSet _configs;
+};
+
+}  // namespace Veltra::AppManagers
