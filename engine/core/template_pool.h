@@ -1,0 +1,44 @@
+// TemplatePool: inactive instances of templates kept for reuse, handed out on spawn.
+#pragma once
+
+#include <unordered_map>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/core/component.h"
+#include "engine/core/templates.h"
+
+namespace Engine {
+
+class TemplatePool;
+
+// Marks an instance with the template it came from and the pool that owns it.
+class PooledInstance final : public Component {
+    ENGINE_TYPE(Engine::PooledInstance, Component)
+public:
+    const Template* Source = nullptr;
+    TemplatePool* Owner = nullptr;
+    bool InPool = false;
+};
+
+class TemplatePool final : public Behaviour {
+    ENGINE_TYPE(Engine::TemplatePool, Behaviour)
+public:
+    // An instance of `target`, active, under `parent` (null: the scene root) at its template
+    // pose. A free one is reused; otherwise a new one is made.
+    Transform& Spawn(const Template& target, Transform* parent = nullptr);
+    // Takes the instance back: inactive, under the pool. An object that did not come from this
+    // pool is an error and is left alone; one already in the pool is ignored.
+    void Despawn(Transform& instance);
+
+    // Makes `count` instances ahead of use.
+    void Prewarm(const Template& target, int count);
+    size_t FreeCount(const Template& target) const;
+
+private:
+    std::unordered_map<const Template*, std::vector<Ref<GameObject>>> _free;
+};
+
+}  // namespace Engine
