@@ -54,7 +54,8 @@ bool Screenshot(const Window& window, const std::string& path, int64_t frame) {
     return true;
 }
 
-void Start(const Options& options) {
+// False, with a message, when the scene does not exist.
+bool Start(const Options& options) {
     if (options.Seed) {
         Random::Seed(*options.Seed);
     }
@@ -62,7 +63,13 @@ void Start(const Options& options) {
         Fonts::SetDefaultPath(options.FontPath);
     }
     RegisterScenes();
+    if (!SceneManager::HasScene(options.SceneName)) {
+        std::fprintf(stderr, "veltra: unknown scene '%s' (there are MainScene and %s)\n",
+                     options.SceneName.c_str(), kRenderDemoScene);
+        return false;
+    }
     SceneManager::LoadScene(options.SceneName);
+    return true;
 }
 
 }  // namespace
@@ -91,7 +98,9 @@ int RunHeadless(const Options& options, bool displayMissing) {
     }
     std::unique_ptr<SceneDrawer> drawer =
         window != nullptr ? std::make_unique<SceneDrawer>(*window) : nullptr;
-    Start(options);
+    if (!Start(options)) {
+        return 2;
+    }
     const int frames = options.Frames.value_or(180);
     std::printf("%s: running headless for %d frames (%.2f s simulated).\n",
                 displayMissing ? "No display found" : "Headless", frames, frames / 60.0);
@@ -127,7 +136,9 @@ int RunWindowed(const Options& options) {
     Runtime runtime(std::make_unique<SystemClock>());
     Time::SetTargetFrameRate(options.TargetFps.value_or(60));
     SceneDrawer drawer(*window);
-    Start(options);
+    if (!Start(options)) {
+        return 2;
+    }
     while (!runtime.QuitRequested()) {
         PumpEvents(window.get());
         runtime.Step();
