@@ -1,0 +1,131 @@
+// EcsWorld: the scene singleton that registers entities, caches archetypes, catalogs systems and
+// runs the systems' passes each frame.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/tasks/task.h"
+#include "framework/core/ecs/component_type_set.h"
+#include "framework/core/ecs/ecs_read_only_list.h"
+#include "framework/core/ecs/entities_archetype.h"
+#include "framework/utilities/singleton.h"
+
+namespace Brimlet::Core::ECS {
+
+class BaseSystem;
+class Entity;
+
+class EcsWorld final : public Utilities::Singleton<EcsWorld> {
+    ENGINE_TYPE(Brimlet::Core::ECS::EcsWorld, Utilities::Singleton<EcsWorld>)
+public:
+    static constexpr int RegisteredEntitiesCacheSize = 512;
+    static constexpr int EntitiesArchetypesDefaultCacheSize = 256;
+
+    // Instance() without the warning: null while shutting down, otherwise found or created.
+    static EcsWorld* Live();
+    // The world if one exists and is not shutting down; never creates one.
+    static EcsWorld* Existing();
+
+    // ---- Entities and archetypes ----
+
+    // The number of a component class in this run: 0, 1, 2, ... in order of first use.
+    template <class T>
+    static int GetEntityComponentID() {
+        return GetEntityComponentID(ComponentTypeOf<T>());
+    }
+    static int GetEntityComponentID(ComponentType type);
+
+    // The archetype of the pair of set objects, created on first request. The key is the
+    // identity of the two objects, not their content: each caller with its own sets gets its
+    // own archetype. Null sets are invalid arguments.
+    std::shared_ptr<EntitiesArchetype> GetArchetype(
+        const ComponentTypeSet* requiredComponentsTypes,
+        const ComponentTypeSet* excludedComponentsTypes);
+
+    const EcsReadOnlyList<Entity*>& RegisteredEntities() const { return _registeredEntities; }
+    size_t ArchetypeCount() const { return _existingArchetypes.size(); }
+    bool NeedToUpdateEntitiesRegistration() const { return _needToUpdateEntitiesRegistration; }
+
+    // ---- Systems ----
+
+    // Enters `system` under `systemType`; a second system of a cataloged class is an error.
+    void AddSystemToCatalog(BaseSystem* system, std::type_index systemType);
+    // Removes the class, if `system` (when given) is the one cataloged under it.
+    void RemoveSystemFromCatalog(std::type_index systemType, const BaseSystem* system = nullptr);
+    bool CheckIfSystemCataloged(std::type_index systemType) const;
+    // Cataloged and its enabled flag set.
+    bool CheckIfSystemEnabled(std::type_index systemType) const;
+    BaseSystem* CatalogedSystem(std::type_index systemType) const;
+
+    // The active list stays sorted by execution order; a system joins behind those of its order.
+    void AddSystemToActive(BaseSystem& system);
+    void RemoveSystemFromActive(BaseSystem& system);
+    const std::vector<BaseSystem*>& ActiveSystems() const { return _activeSystems; }
+
+    void DisableSystemsWithTag(std::string_view tag);
+    void EnableSystemsWithTag(std::string_view tag);
+    void DisableAllRegisteredSystems();
+    void EnableAllRegisteredSystems();
+
+    // Completes when the system of class T is initialized (or, if T is still not cataloged
+    // after one frame, with an error).
+    template <class T>
+    Engine::Task<> SystemInitializationAwaiter() {
+        return SystemInitializationAwaiter(std::type_index(typeid(T)), Engine::TypeNameOf<T>());
+    }
+    Engine::Task<> SystemInitializationAwaiter(std::type_index systemType,
+                                               std::string_view fullName);
+    Engine::Task<> SystemsWithTagInitializationAwaiter(std::string tag);
+    Engine::Task<> AllSystemsInitializationAwaiter();
+
+protected:
+    void Initialization() override;
+    void OnSingletonQuit() override;
+    void OnSingletonDestroy() override;
+    void Update() override;
+    void FixedUpdate() override;
+    void LateUpdate() override;
+
+private:
+    friend class Entity;
+    friend class EntityComponent<>;
+
+    struct ArchetypeEntry {
+        const ComponentTypeSet* Required;
+        const ComponentTypeSet* Excluded;
+        std::shared_ptr<EntitiesArchetype> Archetype;
+    };
+    struct CatalogEntry {
+        std::type_index Type;
+        Engine::Ref<BaseSystem> System;
+    };
+    using Hook = void (BaseSystem::*)();
+
+    void RegisterEntity(Entity& entity);
+    void UnregisterEntity(Entity& entity);
+    void UpdateEntityRegistration(Entity& entity, bool forced);
+    void CheckEntitiesRegistrationUpdates();
+    void MarkEntitiesForUpdate() { _needToUpdateEntitiesRegistration = true; }
+
+    // Calls `hook` on every active system in list order. Systems joining or leaving meanwhile
+    // shift the cursor, so nobody is called twice or skipped.
+    void RunPhase(Hook hook);
+    std::vector<Engine::Ref<BaseSystem>> CatalogSnapshot(std::string_view tag, bool byTag) const;
+    const CatalogEntry* FindCatalogEntry(std::type_index systemType) const;
+
+    EcsReadOnlyList<Entity*> _registeredEntities{RegisteredEntitiesCacheSize};
+    std::vector<BaseSystem*> _activeSystems;
+    std::vector<ArchetypeEntry> _existingArchetypes;
+    std::vector<CatalogEntry> _systemsCatalog;  // in catalog order
+    bool _needToUpdateEntitiesRegistration = false;
+    bool _runningPhase = false;
+    int _phaseCursor = 0;
+};
+
+}  // namespace Brimlet::Core::ECS

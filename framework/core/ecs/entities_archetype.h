@@ -1,0 +1,57 @@
+// EntitiesArchetype: a cached filter (required and excluded components) with its matching entities.
+#pragma once
+
+#include "engine/reactive/signal.h"
+#include "engine/reactive/subscription_bag.h"
+#include "framework/core/ecs/bit_set.h"
+#include "framework/core/ecs/ecs_read_only_list.h"
+#include "framework/utilities/disposables_pool.h"
+
+namespace Brimlet::Core::ECS {
+
+class Entity;
+
+class EntitiesArchetype {
+public:
+    // `index` is the archetype's number in its world, under which entities keep their membership.
+    EntitiesArchetype(int index, BitSet requiredComponentsMask, BitSet excludedComponentsMask,
+                      int capacity);
+    EntitiesArchetype(const EntitiesArchetype&) = delete;
+    EntitiesArchetype& operator=(const EntitiesArchetype&) = delete;
+
+    // After an entity entered.
+    Engine::Signal<Entity*> OnEntityAdded;
+    // After an entity left because it was disabled as a whole.
+    Engine::Signal<Entity*> OnEntityRemovedForced;
+    // After an entity left because its components changed.
+    Engine::Signal<Entity*> OnEntityRemoved;
+
+    const EcsReadOnlyList<Entity*>& SuitableEntities() const { return _suitableEntities; }
+    bool Contains(Entity& entity) const;
+    // The bag of a member entity, cleared when it leaves; null for a non-member.
+    Engine::SubscriptionBag* GetEntityDisposable(Entity& entity) const;
+    // No excluded component is set and every required one is.
+    bool CheckIfSuitable(const BitSet& bits) const;
+
+    int Index() const { return _index; }
+    int CurrentCapacity() const { return _currentCapacity; }
+
+    // Framework side: the world's matching drives these.
+    void CheckEntityUpdate(Entity& entity, bool forced);
+    void AddEntity(Entity& entity);
+    void RemoveEntity(Entity& entity, bool forced);
+    // Lets every member go without a signal; run when the application quits.
+    void Dispose();
+
+private:
+    void ExpandContainers();
+
+    int _index;
+    BitSet _requiredComponentsMask;
+    BitSet _excludedComponentsMask;
+    int _currentCapacity;
+    EcsReadOnlyList<Entity*> _suitableEntities;
+    Utilities::DisposablesPool _disposablesPool;
+};
+
+}  // namespace Brimlet::Core::ECS

@@ -1,0 +1,94 @@
+// Entity: listing components, keeping the bit set and registering with the world.
+#include "framework/core/ecs/entity.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/type_info.h"
+#include "framework/core/ecs/ecs_world.h"
+
+namespace Brimlet::Core::ECS {
+
+EntityComponent<>* Entity::FindListed(ComponentType type) const {
+    for (const auto& [listedType, component] : _allComponents) {
+        if (listedType == type) {
+            return component;
+        }
+    }
+    return nullptr;
+}
+
+void Entity::ListComponent(EntityComponent<>& component) {
+    const ComponentType type(typeid(component));
+    if (FindListed(type) != nullptr) {
+        LogError("Couldn't list component " +
+                 std::string(Engine::RuntimeTypeName(typeid(component))) +
+                 ": the entity already has one of this class.");
+        return;
+    }
+    _allComponents.emplace_back(type, &component);
+    component._listed = true;
+}
+
+void Entity::UnlistComponent(EntityComponent<>& component) {
+    auto it = std::find_if(_allComponents.begin(), _allComponents.end(),
+                           [&](const auto& entry) { return entry.second == &component; });
+    if (it != _allComponents.end()) {
+        _allComponents.erase(it);
+    }
+    component._listed = false;
+}
+
+void Entity::MarkForUpdate(EcsWorld* world) {
+    _needToUpdateRegistration = true;
+    if (world != nullptr) {
+        world->MarkEntitiesForUpdate();
+    }
+}
+
+void Entity::AddComponent(EntityComponent<>& component) {
+    // A rejected second component of a listed class must not speak for the first one.
+    if (!component._listed) {
+        return;
+    }
+    _componentsBitSet.SetBit(component.ComponentId());
+    component._counted = true;
+    MarkForUpdate(EcsWorld::Live());
+}
+
+void Entity::RemoveComponent(EntityComponent<>& component) {
+    if (!component._listed) {
+        return;
+    }
+    _componentsBitSet.ClearBit(component.ComponentId());
+    component._counted = false;
+    MarkForUpdate(EcsWorld::Existing());
+}
+
+void Entity::OnEnable() {
+    EcsWorld* world = EcsWorld::Live();
+    if (world == nullptr) {
+        return;
+    }
+    // The bits follow the components that count as enabled: when the entity alone was disabled
+    // and enabled again, none of its components re-announces itself.
+    _componentsBitSet.ClearAll();
+    for (const auto& [type, component] : _allComponents) {
+        if (component->_counted) {
+            _componentsBitSet.SetBit(component->ComponentId());
+        }
+    }
+    MarkForUpdate(world);
+    world->RegisterEntity(*this);
+}
+
+void Entity::OnDisable() {
+    EcsWorld* world = EcsWorld::Existing();
+    if (world == nullptr) {
+        return;  // shutting down: the bits stay
+    }
+    _componentsBitSet.ClearAll();
+    world->UnregisterEntity(*this);
+}
+
+}  // namespace Brimlet::Core::ECS

@@ -1,0 +1,66 @@
+// EntityComponent<>: creation, enabling and disabling of a component, as its entity sees them.
+#include "framework/core/ecs/entity_component.h"
+
+#include <typeinfo>
+
+#include "engine/core/game_object.h"
+#include "framework/core/ecs/entity.h"
+
+namespace Brimlet::Core::ECS {
+
+void EntityComponent<>::Enable() {
+    if (!Enabled()) {
+        SetEnabled(true);
+    }
+}
+
+void EntityComponent<>::Disable() {
+    if (Enabled()) {
+        SetEnabled(false);
+    }
+}
+
+int EntityComponent<>::ComponentId() {
+    if (_componentId < 0) {
+        _componentId = detail::ComponentNumber(ComponentType(typeid(*this)));
+    }
+    return _componentId;
+}
+
+void EntityComponent<>::Awake() {
+    Entity* entity = GetGameObject().GetComponent<Entity>();
+    if (entity == nullptr) {
+        entity = &GetGameObject().AddComponent<Entity>();
+    }
+    _parentEntity = entity;
+    OnComponentCreation();
+    if (Entity* e = _parentEntity.Get()) {
+        e->ListComponent(*this);
+    }
+}
+
+void EntityComponent<>::OnEnable() {
+    OnComponentEnable();
+    if (Entity* e = _parentEntity.Get()) {
+        e->AddComponent(*this);
+    }
+    AddToActiveList();
+}
+
+void EntityComponent<>::OnDisable() {
+    RemoveFromActiveList();
+    LifetimeDisposables.Clear();
+    if (Entity* e = _parentEntity.Get()) {
+        e->RemoveComponent(*this);
+    }
+    _counted = false;
+    OnComponentDisable();
+}
+
+void EntityComponent<>::OnDestroy() {
+    if (Entity* e = _parentEntity.Get()) {
+        e->UnlistComponent(*this);
+    }
+}
+
+}  // namespace Brimlet::Core::ECS

@@ -1,0 +1,371 @@
+// Entities, components and archetypes: numbering, lifecycles, lazy matching and its signals.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "ecs_test_support.h"
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/reactive/subscription.h"
+#include "framework/core/ecs/ecs_world.h"
+#include "framework/core/ecs/entities_archetype.h"
+#include "framework/core/ecs/entity.h"
+
+namespace Veltra::Components {
+// Records where in its life each hook runs and what it sees there.
+class CProbe : public EntityComponent<CProbe> {
+public:
+    bool DisposedBeforeDisableHook = false;
+    bool CountedInDisableHook = true;
+
+protected:
+    void OnComponentCreation() override {
+        EcsTest::Note(std::string("creation listed=") +
+                      (GetEntity()->EComponent<CProbe>() != nullptr ? "yes" : "no"));
+    }
+    void OnComponentEnable() override {
+        EcsTest::Note(std::string("enable counted=") + (CountsAsEnabled() ? "yes" : "no"));
+        LifetimeDisposables.Add([this] { DisposedBeforeDisableHook = true; });
+    }
+    void OnComponentDisable() override {
+        CountedInDisableHook = CountsAsEnabled();
+        EcsTest::Note("disable");
+    }
+};
+class CFresh1 : public EntityComponent<CFresh1> {};
+class CFresh2 : public EntityComponent<CFresh2> {};
+class CFresh3 : public EntityComponent<CFresh3> {};
+}  // namespace Veltra::Components
+
+namespace {
+using namespace Engine;
+using namespace Brimlet::Core::ECS;
+using namespace Veltra::Components;
+using EcsTest::MakeEntity;
+
+// Counts an archetype's signals by kind.
+struct SignalCounter {
+    explicit SignalCounter(EntitiesArchetype& archetype) {
+        bag.Add(
+            archetype.OnEntityAdded.Subscribe([this](Entity* const& e) { added.push_back(e); }));
+        bag.Add(archetype.OnEntityRemoved.Subscribe(
+            [this](Entity* const& e) { removed.push_back(e); }));
+        bag.Add(archetype.OnEntityRemovedForced.Subscribe(
+            [this](Entity* const& e) { forced.push_back(e); }));
+    }
+    size_t Total() const { return added.size() + removed.size() + forced.size(); }
+    std::vector<Entity*> added, removed, forced;
+    SubscriptionBag bag;
+};
+
+struct EntitiesTest : ::testing::Test {
+    EntitiesTest() { EcsTest::Journal().clear(); }
+    Runtime runtime;
+    EcsWorld& world = *EcsWorld::Instance();
+    ComponentTypeSet cityRequired{ComponentTypeOf<CCity>()};
+    ComponentTypeSet noneExcluded;
+};
+
+TEST(ComponentNumbering, FollowsFirstUseAndRestartsWithEachRun) {
+    {
+        Runtime runtime;
+        EXPECT_EQ(EcsWorld::GetEntityComponentID<CFresh2>(), 0);
+        EXPECT_EQ(CFresh1::ID(), 1);
+        EXPECT_EQ(CFresh2::ID(), 0);
+        EXPECT_EQ(EcsWorld::GetEntityComponentID<CFresh1>(), 1);
+        // Numbered by an archetype's mask before any component of it exists.
+        ComponentTypeSet required{ComponentTypeOf<CFresh3>()};
+        ComponentTypeSet excluded;
+        EcsWorld::Instance()->GetArchetype(&required, &excluded);
+        EXPECT_EQ(CFresh3::ID(), 2);
+        // A component's own use numbers its class too.
+        MakeEntity<CCity>("City");
+        EXPECT_EQ(CCity::ID(), 3);
+    }
+    Runtime next;
+    EXPECT_EQ(CFresh3::ID(), 0);
+    EXPECT_EQ(CFresh1::ID(), 1);
+}
+
+TEST_F(EntitiesTest, ComponentHooksRunAtTheirPlaceInTheLifecycle) {
+    Entity& entity = MakeEntity<CProbe>("Probe");
+    auto& probe = *entity.EComponent<CProbe>();
+    EXPECT_EQ(EcsTest::Journal(),
+              (std::vector<std::string>{"creation listed=no", "enable counted=no"}));
+    EXPECT_TRUE(probe.CountsAsEnabled());
+    EXPECT_TRUE(entity.ComponentsBitSet().HasBit(CProbe::ID()));
+    probe.Disable();
+    EXPECT_TRUE(probe.DisposedBeforeDisableHook);
+    EXPECT_FALSE(probe.CountedInDisableHook);
+    EXPECT_FALSE(entity.ComponentsBitSet().HasBit(CProbe::ID()));
+    EXPECT_EQ(entity.EComponent<CProbe>(), &probe) << "a disabled component stays listed";
+}
+
+TEST_F(EntitiesTest, EnableComponentCreatesAMissingComponentOnTheEntitysObject) {
+    Entity& entity = MakeEntity<CCity>("City");
+    EXPECT_EQ(entity.EComponent<CRoad>(), nullptr);
+    entity.EnableComponent<CRoad>();
+    CRoad* road = entity.EComponent<CRoad>();
+    ASSERT_NE(road, nullptr);
+    EXPECT_EQ(&road->GetGameObject(), &entity.GetGameObject());
+    EXPECT_TRUE(road->CountsAsEnabled());
+    EXPECT_EQ(&entity.AddEComponent<CRoad>(), road);
+    entity.DisableComponent<CRoad>();
+    EXPECT_FALSE(road->Enabled());
+    entity.DisableComponent<CBuilding>();  // none listed: nothing happens
+    EXPECT_EQ(entity.EComponent<CBuilding>(), nullptr);
+}
+
+TEST_F(EntitiesTest, AComponentAddsItsEntityWhenTheObjectHasNone) {
+    GameObject& object = GameObject::Create("Bare");
+    auto& city = object.AddComponent<CCity>();
+    Entity* entity = object.GetComponent<Entity>();
+    ASSERT_NE(entity, nullptr);
+    EXPECT_EQ(city.GetEntity(), entity);
+    EXPECT_TRUE(entity->IsRegistered());
+}
+
+TEST_F(EntitiesTest, TheListOfEnabledComponentsFollowsEveryToggle) {
+    std::vector<CCity*> cities;
+    for (int i = 0; i < 5; ++i) {
+        cities.push_back(MakeEntity<CCity>("City" + std::to_string(i)).EComponent<CCity>());
+    }
+    // Disabling from the middle moves the last one into the gap; indices must stay right for
+    // later removals.
+    const std::vector<std::pair<int, bool>> toggles = {{1, false}, {4, false}, {0, false},
+                                                       {1, true},  {3, false}, {4, true},
+                                                       {2, false}, {1, false}};
+    std::vector<bool> enabled(5, true);
+    for (const auto& [index, on] : toggles) {
+        on ? cities[index]->Enable() : cities[index]->Disable();
+        enabled[index] = on;
+        std::vector<CCity*> expected;
+        for (int i = 0; i < 5; ++i) {
+            if (enabled[i]) {
+                expected.push_back(cities[i]);
+            }
+        }
+        const auto& all = CCity::GetAllComponents();
+        std::vector<CCity*> actual(all.begin(), all.end());
+        std::sort(actual.begin(), actual.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(actual, expected) << "after toggling city " << index;
+    }
+}
+
+TEST_F(EntitiesTest, AnEnabledEntityJoinsArchetypesOnlyAtTheEndOfTheLatePass) {
+    auto archetype = world.GetArchetype(&cityRequired, &noneExcluded);
+    SignalCounter signals(*archetype);
+    Entity& entity = MakeEntity<CCity>("City");
+    EXPECT_TRUE(entity.NeedToUpdateRegistration());
+    EXPECT_FALSE(archetype->Contains(entity));
+    runtime.Step();
+    EXPECT_TRUE(archetype->Contains(entity));
+    EXPECT_EQ(signals.added, std::vector<Entity*>{&entity});
+    EXPECT_FALSE(entity.NeedToUpdateRegistration());
+    EXPECT_FALSE(world.NeedToUpdateEntitiesRegistration());
+}
+
+TEST_F(EntitiesTest, AnArchetypeCreatedLaterIsFilledFromTheRegisteredEntities) {
+    Entity& city = MakeEntity<CCity>("City");
+    MakeEntity<CRoad>("Road");
+    auto archetype = world.GetArchetype(&cityRequired, &noneExcluded);
+    ASSERT_EQ(archetype->SuitableEntities().Count(), 1);
+    EXPECT_EQ(archetype->SuitableEntities()[0], &city);
+    EXPECT_NE(archetype->GetEntityDisposable(city), nullptr);
+}
+
+TEST_F(EntitiesTest, AComponentDisabledAndEnabledInOneFrameChangesNothing) {
+    Entity& entity = MakeEntity<CCity>("City");
+    auto archetype = world.GetArchetype(&cityRequired, &noneExcluded);
+    runtime.Step();
+    SignalCounter signals(*archetype);
+    SubscriptionBag* bag = archetype->GetEntityDisposable(entity);
+    // Shared: the bag outlives the test body and ends at shutdown.
+    auto ended = std::make_shared<bool>(false);
+    bag->Add([ended] { *ended = true; });
+    entity.DisableComponent<CCity>();
+    entity.EnableComponent<CCity>();
+    runtime.Step();
+    EXPECT_TRUE(archetype->Contains(entity));
+    EXPECT_EQ(archetype->GetEntityDisposable(entity), bag);
+    EXPECT_EQ(signals.Total(), 0u);
+    EXPECT_FALSE(*ended);
+}
+
+TEST_F(EntitiesTest, DisablingAnEntityRemovesItEverywhereAtOnce) {
+    Entity& entity = MakeEntity<CCity, CRoad>("City");
+    ComponentTypeSet roadRequired{ComponentTypeOf<CRoad>()};
+    auto cities = world.GetArchetype(&cityRequired, &noneExcluded);
+    auto roads = world.GetArchetype(&roadRequired, &noneExcluded);
+    SignalCounter citySignals(*cities);
+    SignalCounter roadSignals(*roads);
+    entity.GetGameObject().SetActive(false);
+    EXPECT_FALSE(cities->Contains(entity));
+    EXPECT_FALSE(roads->Contains(entity));
+    EXPECT_EQ(citySignals.forced, std::vector<Entity*>{&entity});
+    EXPECT_EQ(roadSignals.forced, std::vector<Entity*>{&entity});
+    EXPECT_TRUE(citySignals.removed.empty());
+    EXPECT_FALSE(entity.IsRegistered());
+    runtime.Step();
+    EXPECT_EQ(citySignals.Total(), 1u);
+}
+
+TEST_F(EntitiesTest, LosingARequiredComponentRemovesAtTheEndOfTheFrameAndEndsTheBag) {
+    Entity& entity = MakeEntity<CCity>("City");
+    auto archetype = world.GetArchetype(&cityRequired, &noneExcluded);
+    SignalCounter signals(*archetype);
+    bool ended = false;
+    archetype->GetEntityDisposable(entity)->Add([&ended] { ended = true; });
+    entity.DisableComponent<CCity>();
+    EXPECT_TRUE(archetype->Contains(entity));
+    EXPECT_FALSE(ended);
+    runtime.Step();
+    EXPECT_FALSE(archetype->Contains(entity));
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(signals.removed, std::vector<Entity*>{&entity});
+    EXPECT_TRUE(signals.forced.empty());
+    EXPECT_EQ(archetype->GetEntityDisposable(entity), nullptr);
+}
+
+TEST_F(EntitiesTest, MatchingFollowsRequiredAndExcludedComponents) {
+    struct Case {
+        const char* name;
+        bool city, road, locked;
+        bool member;
+    };
+    const std::vector<Case> cases = {
+        {"all required", true, true, false, true},
+        {"one required missing", true, false, false, false},
+        {"required and excluded", true, true, true, false},
+        {"only excluded", false, false, true, false},
+        {"nothing", false, false, false, false},
+    };
+    ComponentTypeSet required{ComponentTypeOf<CCity>(), ComponentTypeOf<CRoad>()};
+    ComponentTypeSet excluded{ComponentTypeOf<CLocked>()};
+    auto archetype = world.GetArchetype(&required, &excluded);
+    std::vector<Entity*> entities;
+    for (const Case& c : cases) {
+        Entity& e = MakeEntity<>(c.name);
+        c.city ? e.EnableComponent<CCity>() : void();
+        c.road ? e.EnableComponent<CRoad>() : void();
+        c.locked ? e.EnableComponent<CLocked>() : void();
+        entities.push_back(&e);
+    }
+    runtime.Step();
+    for (size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(archetype->Contains(*entities[i]), cases[i].member) << cases[i].name;
+    }
+    // Enabling the excluded class removes a member at the end of the frame.
+    entities[0]->EnableComponent<CLocked>();
+    runtime.Step();
+    EXPECT_FALSE(archetype->Contains(*entities[0]));
+}
+
+TEST_F(EntitiesTest, SetsOfEqualContentGetDistinctArchetypes) {
+    ComponentTypeSet otherRequired{ComponentTypeOf<CCity>()};
+    ComponentTypeSet otherExcluded;
+    auto first = world.GetArchetype(&cityRequired, &noneExcluded);
+    auto second = world.GetArchetype(&otherRequired, &otherExcluded);
+    EXPECT_NE(first.get(), second.get());
+    EXPECT_EQ(world.GetArchetype(&cityRequired, &noneExcluded).get(), first.get());
+    SignalCounter firstSignals(*first);
+    SignalCounter secondSignals(*second);
+    Entity& entity = MakeEntity<CCity>("City");
+    runtime.Step();
+    EXPECT_EQ(firstSignals.added, std::vector<Entity*>{&entity});
+    EXPECT_EQ(secondSignals.added, std::vector<Entity*>{&entity});
+    EXPECT_NE(first->GetEntityDisposable(entity), second->GetEntityDisposable(entity));
+}
+
+TEST_F(EntitiesTest, NullSetsAreInvalidArguments) {
+    EXPECT_THROW(world.GetArchetype(nullptr, &noneExcluded), std::invalid_argument);
+    EXPECT_THROW(world.GetArchetype(&cityRequired, nullptr), std::invalid_argument);
+}
+
+TEST_F(EntitiesTest, ASecondComponentOfAListedClassIsRejectedAndDoesNotSpeakForTheFirst) {
+    Entity& entity = MakeEntity<CCity>("City");
+    CCity* first = entity.EComponent<CCity>();
+    LogCapture log;
+    auto& second = entity.GetGameObject().AddComponent<CCity>();
+    EXPECT_EQ(log.Messages(LogLevel::Error),
+              std::vector<std::string>{"<b>[Entity]:</b> Couldn't list component "
+                                       "Veltra::Components::CCity: the entity already has one "
+                                       "of this class."});
+    EXPECT_EQ(entity.EComponent<CCity>(), first);
+    second.Disable();
+    EXPECT_TRUE(entity.ComponentsBitSet().HasBit(CCity::ID()));
+}
+
+TEST_F(EntitiesTest, AnEntityEnabledAgainAloneMatchesItsEnabledComponents) {
+    Entity& entity = MakeEntity<CCity>("City");
+    auto archetype = world.GetArchetype(&cityRequired, &noneExcluded);
+    entity.SetEnabled(false);
+    EXPECT_FALSE(archetype->Contains(entity));
+    runtime.Step();
+    entity.SetEnabled(true);
+    runtime.Step();
+    EXPECT_TRUE(archetype->Contains(entity));
+}
+
+TEST_F(EntitiesTest, AComponentEnabledWhileItsEntityIsDisabledCountsOnceTheEntityReturns) {
+    Entity& entity = MakeEntity<>("Empty");
+    auto archetype = world.GetArchetype(&cityRequired, &noneExcluded);
+    entity.SetEnabled(false);
+    entity.GetGameObject().AddComponent<CCity>();
+    runtime.Step();  // the end-of-frame pass has nothing to do with an unregistered entity
+    entity.SetEnabled(true);
+    runtime.Step();
+    EXPECT_TRUE(archetype->Contains(entity));
+}
+
+TEST_F(EntitiesTest, ADisabledEntityJoinsNoFilterItsClearedBitsWouldPass) {
+    ComponentTypeSet nothing;
+    ComponentTypeSet lockedExcluded{ComponentTypeOf<CLocked>()};
+    auto everything = world.GetArchetype(&nothing, &noneExcluded);
+    auto unlocked = world.GetArchetype(&nothing, &lockedExcluded);
+    Entity& entity = MakeEntity<CLocked>("Locked");
+    runtime.Step();
+    EXPECT_TRUE(everything->Contains(entity));
+    EXPECT_FALSE(unlocked->Contains(entity));
+    entity.GetGameObject().SetActive(false);
+    EXPECT_FALSE(everything->Contains(entity));
+    EXPECT_FALSE(unlocked->Contains(entity));
+}
+
+TEST_F(EntitiesTest, ArchetypesGrowByDoublingPastTheirDefaultCapacity) {
+    auto archetype = world.GetArchetype(&cityRequired, &noneExcluded);
+    const int n = EcsWorld::EntitiesArchetypesDefaultCacheSize + 1;
+    for (int i = 0; i < n; ++i) {
+        MakeEntity<CCity>("City" + std::to_string(i));
+    }
+    runtime.Step();
+    EXPECT_EQ(archetype->SuitableEntities().Count(), n);
+    EXPECT_EQ(archetype->CurrentCapacity(), 2 * EcsWorld::EntitiesArchetypesDefaultCacheSize);
+    for (Entity* e : archetype->SuitableEntities()) {
+        EXPECT_NE(archetype->GetEntityDisposable(*e), nullptr);
+    }
+}
+
+TEST(EntitiesAtQuit, ArchetypesLetTheirMembersGoWithoutSignals) {
+    Runtime runtime;
+    ComponentTypeSet required{ComponentTypeOf<CCity>()};
+    ComponentTypeSet excluded;
+    auto archetype = EcsWorld::Instance()->GetArchetype(&required, &excluded);
+    Entity& entity = MakeEntity<CCity>("City");
+    runtime.Step();
+    bool ended = false;
+    archetype->GetEntityDisposable(entity)->Add([&ended] { ended = true; });
+    SignalCounter signals(*archetype);
+    LogCapture log;
+    runtime.Shutdown();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(archetype->SuitableEntities().Count(), 0);
+    EXPECT_EQ(signals.Total(), 0u);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0u);
+}
+
+}  // namespace
