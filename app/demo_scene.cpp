@@ -1,6 +1,7 @@
 // The engine demonstration scene. Drag from one city to another to build a road.
 #include "app/demo_scene.h"
 
+#include <algorithm>
 #include <glm/geometric.hpp>
 #include <memory>
 #include <string>
@@ -22,6 +23,7 @@
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text_renderer.h"
+#include "engine/services/debug_panel.h"
 
 namespace Veltra::App {
 namespace {
@@ -185,7 +187,34 @@ private:
     Ref<GameObject> _hovered;
 };
 
+// The demonstration's page of the developer panel.
+class DemoOptions final : public DebugOptionContainer {
+public:
+    std::string Title() const override { return "Render demo"; }
+    void Describe(DebugOptionList& list) override {
+        list.Double(
+            "Camera size",
+            [] { return Camera::Main() != nullptr ? Camera::Main()->OrthographicSize() : 0.0; },
+            [](double v) {
+                if (Camera* c = Camera::Main()) {
+                    c->SetOrthographicSize(static_cast<float>(std::clamp(v, 1.0, 20.0)));
+                }
+            });
+        list.Bool(
+            "Fog", [] { return RenderSettings::Fog(); },
+            [](bool on) { RenderSettings::SetFog(on); });
+        list.Operation("Reset camera", [] {
+            if (Camera* c = Camera::Main()) {
+                c->SetOrthographicSize(5.0f);
+                c->GetTransform().SetLocalPosition({0.0f, 0.0f, -20.0f});
+            }
+        });
+    }
+};
+
 void Build(Scene&) {
+    static const auto options = std::make_shared<DemoOptions>();
+    DebugPanel::AddOptionContainer(options);
     auto sky = std::make_shared<Material>("Skybox/Color");
     sky->SetMainColor(kSea);
     RenderSettings::Reset();

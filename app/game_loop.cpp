@@ -18,18 +18,14 @@
 #include "engine/render/font.h"
 #include "engine/render/scene_drawer.h"
 #include "engine/render/window.h"
+#include "engine/services/debug_panel.h"
 
 namespace Veltra::App {
 namespace {
 using namespace Engine;
 
-struct Frame {
-    Window* Target = nullptr;
-    SceneDrawer* Drawer = nullptr;
-};
-
-// Events of the window itself; pointer events go to Input.
-void PumpEvents(Window* window) {
+// Events of the window itself; pointer events go to the panel first, then to Input.
+void PumpEvents(Window* window, DebugPanel* panel) {
     Input::BeginFrame();
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
@@ -38,6 +34,9 @@ void PumpEvents(Window* window) {
         } else if (event.type == SDL_WINDOWEVENT &&
                    event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && window != nullptr) {
             window->RefreshSize();
+        }
+        if (panel != nullptr && panel->HandleEvent(event)) {
+            continue;
         }
         FeedSdlEvent(event);
     }
@@ -98,6 +97,13 @@ int RunHeadless(const Options& options, bool displayMissing) {
     }
     std::unique_ptr<SceneDrawer> drawer =
         window != nullptr ? std::make_unique<SceneDrawer>(*window) : nullptr;
+    // Headless, the panel starts open so that screenshots show it.
+    std::unique_ptr<DebugPanel> panel =
+        window != nullptr && options.DevPanel ? std::make_unique<DebugPanel>(*window) : nullptr;
+    if (panel != nullptr) {
+        panel->SetOpen(true);
+        panel->Profiler().SetActive(true);
+    }
     if (!Start(options)) {
         return 2;
     }
@@ -106,12 +112,15 @@ int RunHeadless(const Options& options, bool displayMissing) {
                 displayMissing ? "No display found" : "Headless", frames, frames / 60.0);
     int status = 0;
     for (int i = 0; i < frames && !runtime.QuitRequested(); ++i) {
-        PumpEvents(window.get());
+        PumpEvents(window.get(), panel.get());
         runtime.Step();
         if (drawer == nullptr) {
             continue;
         }
         drawer->DrawFrame();
+        if (panel != nullptr) {
+            panel->Draw(Time::UnscaledDeltaTime());
+        }
         if (i + 1 == frames && !options.ScreenshotPath.empty() &&
             !Screenshot(*window, options.ScreenshotPath, Time::FrameCount())) {
             status = 1;
@@ -136,13 +145,18 @@ int RunWindowed(const Options& options) {
     Runtime runtime(std::make_unique<SystemClock>());
     Time::SetTargetFrameRate(options.TargetFps.value_or(60));
     SceneDrawer drawer(*window);
+    std::unique_ptr<DebugPanel> panel =
+        options.DevPanel ? std::make_unique<DebugPanel>(*window) : nullptr;
     if (!Start(options)) {
         return 2;
     }
     while (!runtime.QuitRequested()) {
-        PumpEvents(window.get());
+        PumpEvents(window.get(), panel.get());
         runtime.Step();
         drawer.DrawFrame();
+        if (panel != nullptr) {
+            panel->Draw(Time::UnscaledDeltaTime());
+        }
         if (!options.ScreenshotPath.empty() && options.Frames &&
             Time::FrameCount() == *options.Frames) {
             Screenshot(*window, options.ScreenshotPath, Time::FrameCount());
