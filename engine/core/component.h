@@ -70,6 +70,9 @@ protected:
     virtual void FixedUpdate() {}
     virtual void LateUpdate() {}
     virtual void OnApplicationQuit() {}
+    // The application is about to go to the background (true) or is back (false). A phone may
+    // end a backgrounded application without another word.
+    virtual void OnApplicationPause(bool paused) { (void)paused; }
 
 private:
     friend class GameObject;

@@ -1,6 +1,9 @@
 // Seeded generator state.
 #include "engine/core/random.h"
 
+#include <cmath>
+#include <limits>
+
 namespace Engine {
 namespace {
 std::mt19937_64& State() {
@@ -25,7 +28,9 @@ float Random::Range(float minInclusive, float maxInclusive) {
     if (maxInclusive <= minInclusive) {
         return minInclusive;
     }
-    std::uniform_real_distribution<float> dist(minInclusive, maxInclusive);
+    // The distribution leaves out its upper end; the step above it puts it back in.
+    std::uniform_real_distribution<float> dist(
+        minInclusive, std::nextafter(maxInclusive, std::numeric_limits<float>::max()));
     return dist(State());
 }
 

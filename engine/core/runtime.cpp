@@ -386,28 +386,9 @@ void Runtime::Shutdown() {
         return;
     }
     _quitting = true;
-    for (Scene* scene : {_activeScene.get(), _persistentScene.get()}) {
-        std::vector<Ref<Behaviour>> behaviours;
-        std::function<void(GameObject&)> collect = [&](GameObject& go) {
-            if (!go.ActiveInHierarchy()) {
-                return;
-            }
-            for (const auto& c : go._components) {
-                if (auto* b = dynamic_cast<Behaviour*>(c.get()); b != nullptr && b->_awakened) {
-                    behaviours.emplace_back(b);
-                }
-            }
-            for (const auto& child : go._children) {
-                collect(*child);
-            }
-        };
-        for (const auto& root : scene->_roots) {
-            collect(*root);
-        }
-        for (const auto& ref : behaviours) {
-            if (Behaviour* b = ref.Get()) {
-                b->OnApplicationQuit();
-            }
+    for (const auto& ref : CollectAwakeBehaviours()) {
+        if (Behaviour* b = ref.Get()) {
+            b->OnApplicationQuit();
         }
     }
     detail::EndLinks(_shutdownLinks);
@@ -421,6 +402,38 @@ void Runtime::Shutdown() {
         q.Waiting.Clear();
     }
     _shutDown = true;
+}
+
+std::vector<Ref<Behaviour>> Runtime::CollectAwakeBehaviours() const {
+    // Weak references: a hook may tear others down while the list is walked.
+    std::vector<Ref<Behaviour>> behaviours;
+    std::function<void(GameObject&)> collect = [&](GameObject& go) {
+        if (!go.ActiveInHierarchy()) {
+            return;
+        }
+        for (const auto& c : go._components) {
+            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b != nullptr && b->_awakened) {
+                behaviours.emplace_back(b);
+            }
+        }
+        for (const auto& child : go._children) {
+            collect(*child);
+        }
+    };
+    for (const Scene* scene : {_activeScene.get(), _persistentScene.get()}) {
+        for (const auto& root : scene->_roots) {
+            collect(*root);
+        }
+    }
+    return behaviours;
+}
+
+void Runtime::NotifyApplicationPause(bool paused) {
+    for (const auto& ref : CollectAwakeBehaviours()) {
+        if (Behaviour* b = ref.Get()) {
+            b->OnApplicationPause(paused);
+        }
+    }
 }
 
 void Application::Quit() {

@@ -39,6 +39,9 @@ public:
 
     // Delivers OnApplicationQuit and tears every scene down. Idempotent.
     void Shutdown();
+    // Tells every awake behaviour on an active object that the application goes to the
+    // background (true) or comes back (false).
+    void NotifyApplicationPause(bool paused);
 
     Clock& GetClock() { return *_clock; }
     TimeState& GetTime() { return _time; }
@@ -84,6 +87,8 @@ private:
     void DisableSubtree(GameObject& object);
     void DestroySubtree(GameObject& object);
     Queue& QueueFor(LoopTiming timing);
+    // Awake behaviours on active objects of the loaded scenes, in hierarchy order.
+    std::vector<Ref<Behaviour>> CollectAwakeBehaviours() const;
 
     std::unique_ptr<Clock> _clock;
     TimeState _time;

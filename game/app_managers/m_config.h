@@ -4,6 +4,12 @@
 #include "framework/core/managers/manager.h"
 #include "game/configs/config_set.h"
 
+namespace Veltra::Components {
+class CContinent;
+class CRegion;
+class CArea;
+}  // namespace Veltra::Components
+
 namespace Veltra::AppManagers {
 
 class MConfig final : public Brimlet::Core::ManagersCore::Manager<MConfig> {
@@ -16,6 +22,11 @@ public:
     const Configs::CameraConfig& Camera() const { return *_configs.Camera; }
     const Configs::LevelsConfig& Levels() const { return *_configs.Levels; }
     const Configs::UpgradesConfig& Upgrades() const { return *_configs.Upgrades; }
+
+    // Parts of the map the game starts from, set when the map is built.
+    Components::CContinent* StartContinent = nullptr;
+    Components::CRegion* StartRegion = nullptr;
+    Components::CArea* StartArea = nullptr;
 
 protected:
     Engine::Task<> ManagerInitialization() override;

@@ -1,0 +1,98 @@
+// Economy formulas and the level-up rule.
+#include "game/app_managers/m_meta.h"
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+#include <glm/geometric.hpp>
+
+#include "engine/core/game_object.h"
+#include "engine/core/random.h"
+#include "framework/core/managers/managers.h"
+#include "game/app_managers/m_config.h"
+#include "game/app_managers/m_data.h"
+#include "game/components/map_components.h"
+
+namespace Veltra::AppManagers {
+
+Engine::Task<> MMeta::ManagerInitialization() {
+    using Brimlet::Core::ManagersCore::Managers;
+    _mData = co_await Managers::ResolveAsync<MData>();
+    _mConfig = co_await Managers::ResolveAsync<MConfig>();
+    if (_mData == nullptr || _mConfig == nullptr) {
+        LogError("Couldn't initialize: data or configuration manager is missing");
+        AbortRegistration();
+        co_return;
+    }
+    _coreConf = &_mConfig->Core();
+    ExpToNextLvl = CalculateExpToLevel(_mData->CSD.Level.Value());
+    auto& csd = _mData->CSD;
+    LifetimeDisposables.Add(csd.Experience.Subscribe([this, &csd](const double& value) {
+        // Reaching the threshold exactly is not enough; one addition raises one level at most.
+        if (ExpToNextLvl < value) {
+            csd.Experience.SetValue(0.0);
+            csd.Level.SetValue(csd.Level.Value() + 1);
+            ExpToNextLvl = CalculateExpToLevel(csd.Level.Value());
+        }
+    }));
+}
+
+double MMeta::Power(double exponent) const {
+    return std::pow(static_cast<double>(_coreConf->CostExponent), exponent);
+}
+
+double MMeta::CalculateRoadCost(const Components::CBuilding& a,
+                                const Components::CBuilding& b) const {
+    const int levelA = a.ParentRegion != nullptr ? a.ParentRegion->UnlockedAtLevel : 0;
+    const int levelB = b.ParentRegion != nullptr ? b.ParentRegion->UnlockedAtLevel : 0;
+    const float distance = glm::distance(a.GetTransform().Position(), b.GetTransform().Position());
+    const float perDistance = _coreConf->RoadCostPerUnit * distance;  // single precision
+    return Power(std::max(levelA + 1, levelB + 1)) * static_cast<double>(perDistance);
+}
+
+double MMeta::CalculateTripMoney(const Components::CBuilding& a,
+                                 const Components::CBuilding& b) const {
+    return _coreConf->EarlyGameBoost +
+           CalculateRoadCost(a, b) * static_cast<double>(_coreConf->RoadTripMoneyMultiplier);
+}
+
+double MMeta::CalculateCityUpgradeCost(const Components::CBuilding& building,
+                                       const Components::CCity& city) const {
+    const int level = building.ParentRegion != nullptr ? building.ParentRegion->UnlockedAtLevel : 0;
+    const int32_t base = _coreConf->CostToUpgradeCity * (city.PowerLevel.Value() + 1);
+    return Power(level + 1) * base;
+}
+
+double MMeta::CalculateAreaUnlockCost(int curLevel) const {
+    return Power(curLevel) * _coreConf->CostToUnlock;
+}
+
+double MMeta::CalculateExpToLevel(int level) const {
+    return Power(level) * _coreConf->PointsPerLevel - _coreConf->PointsEarlyGameBoost;
+}
+
+double MMeta::CalculateUpgradeButtonCost(int lvl) const {
+    return Power(lvl) * _coreConf->CostPerUpgrade;
+}
+
+float MMeta::GetCarSendDelay() const {
+    const float lo = _coreConf->MinMaxBatchDelay.x;
+    const float hi = _coreConf->MinMaxBatchDelay.y;
+    return Engine::Random::Range(lo, hi);
+}
+
+void MMeta::AddIncomeWithExpRaw(double income) {
+    AddIncomeRaw(income);
+    AddExpRaw(income);
+}
+
+void MMeta::AddIncomeRaw(double income) {
+    _mData->CSD.Money.SetValue(_mData->CSD.Money.Value() + income);
+}
+
+void MMeta::AddExpRaw(double exp) {
+    _mData->CSD.Experience.SetValue(_mData->CSD.Experience.Value() + exp);
+}
+
+}  // namespace Veltra::AppManagers
