@@ -1,7 +1,6 @@
 // Bit sets of component masks and the swap-remove list the framework hands out read-only.
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <stdexcept>
 #include <vector>
 
@@ -12,7 +11,7 @@ namespace {
 using Brimlet::Core::ECS::BitSet;
 using Brimlet::Core::ECS::EcsReadOnlyList;
 
-BitSet Bits(std::initializer_list<int> bits) {
+BitSet Bits(const std::vector<int>& bits) {
     BitSet set;
     for (int b : bits) {
         set.SetBit(b);
@@ -37,7 +36,7 @@ TEST(BitSet, SettingABitBeyondTheWordsGrowsAndClearingOneBeyondDoesNothing) {
 TEST(BitSet, SubsetAndIntersectionOverWordsOfDifferentLengths) {
     struct Case {
         const char* name;
-        std::initializer_list<int> a, b;
+        std::vector<int> a, b;
         bool subset, intersects;
     };
     const std::vector<Case> cases = {
