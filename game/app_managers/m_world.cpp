@@ -1,0 +1,95 @@
+// Level readiness, unloading and the choice of a level by index.
+#include "game/app_managers/m_world.h"
+
+#include <stdexcept>
+
+#include "engine/core/game_object.h"
+#include "engine/core/random.h"
+#include "framework/core/managers/managers.h"
+#include "framework/core/operations/operations.h"
+#include "game/app_managers/m_config.h"
+#include "game/app_managers/m_data.h"
+#include "game/app_operations/flow_operations.h"
+
+namespace Veltra::AppManagers {
+
+Engine::Task<> MWorld::ManagerInitialization() {
+    using Brimlet::Core::ManagersCore::Managers;
+    LevelLoaded.SetValue(false);
+    _mData = co_await Managers::ResolveAsync<MData>();
+    _mConfig = co_await Managers::ResolveAsync<MConfig>();
+    if (_mData == nullptr || _mConfig == nullptr) {
+        LogError("Couldn't initialize: data or configuration manager is missing");
+        AbortRegistration();
+        co_return;
+    }
+    _currentLevelAnalyticsData = LevelAnalyticsData{};
+}
+
+Engine::Task<> MWorld::LoadLevel() {
+    // Memory is managed by hand here; there is no collector to ask for a full collection.
+    co_await Brimlet::Core::OperationsCore::Operations::Run<
+        AppOperations::OnLevelLoadedOperation>();
+    LevelLoaded.SetValue(true);
+}
+
+void MWorld::UnloadLevel() {
+    LevelLoaded.SetValue(false);
+    CurrentLevel.SetValue(nullptr);
+    if (Engine::GameObject* level = _currentLevel.Get()) {
+        LevelUnloading.Execute();
+        Engine::Object::Destroy(level);
+        _currentLevel = nullptr;
+    }
+    if (Engine::GameObject* player = Player.Value().Get()) {
+        Engine::Object::Destroy(player);
+        Player.SetValue(Engine::Ref<Engine::GameObject>());
+    }
+}
+
+std::string MWorld::GetLevel(int levelIndex) {
+    LevelAnalyticsData data;
+    return GetLevel(levelIndex, data);
+}
+
+std::string MWorld::GetLevel(int levelIndex, LevelAnalyticsData& analyticsData) {
+    using Choose = Configs::LevelsConfig::OnAllCompletedChoose;
+    if (levelIndex < 0) {
+        LogError("level index is less than 0!");
+        throw std::out_of_range("levelIndex");
+    }
+    const Configs::LevelsConfig& levels = _mConfig->Levels();
+    analyticsData.IsRandom = false;
+    analyticsData.LevelLoop = 0;
+    const int n = static_cast<int>(levels.Levels.size());
+    int chosen = levelIndex;
+    if (levelIndex >= n) {
+        switch (levels.WhenAllLevelsCompletedChoose) {
+            case Choose::RandomFromAll:
+                chosen = Engine::Random::Range(0, n);
+                analyticsData.IsRandom = true;
+                break;
+            case Choose::LoopAll:
+                chosen = levelIndex % n;
+                analyticsData.LevelLoop = levelIndex / n;
+                break;
+            case Choose::RandomFromInterval:
+                chosen = Engine::Random::Range(levels.Interval.x, levels.Interval.y + 1);
+                analyticsData.IsRandom = true;
+                break;
+            case Choose::LoopInterval: {
+                const int w = levels.Interval.y - levels.Interval.x + 1;
+                chosen = levels.Interval.x + (levelIndex - n) % w;
+                analyticsData.LevelLoop = (levelIndex - n) / w + 1;
+                break;
+            }
+            default:
+                throw std::out_of_range("WhenAllLevelsCompletedChoose");
+        }
+    }
+    analyticsData.LevelNumber = chosen + 1;
+    analyticsData.LevelName = levels.Levels.at(static_cast<size_t>(chosen));
+    return analyticsData.LevelName;
+}
+
+}  // namespace Veltra::AppManagers

@@ -1,0 +1,172 @@
+// Road spawning and restoring, road connectivity, and the level-choice rule.
+#include <gtest/gtest.h>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/core/template_pool.h"
+#include "engine/storage/memory_key_value_store.h"
+#include "engine/storage/settings_store.h"
+#include "framework/core/managers/managers.h"
+#include "game/app_managers/m_config.h"
+#include "game/app_managers/m_data.h"
+#include "game/app_managers/m_pool.h"
+#include "game/app_managers/m_road_builder.h"
+#include "game/app_managers/m_world.h"
+#include "game/components/map_components.h"
+
+namespace {
+using namespace Engine;
+using namespace Veltra::AppManagers;
+using namespace Veltra::Components;
+using Brimlet::Core::ManagersCore::Managers;
+using Veltra::Configs::LevelsConfig;
+
+struct WorldFixture : ::testing::Test {
+    WorldFixture() {
+        SettingsStore::Install(std::make_unique<MemoryKeyValueStore>());
+        Templates::Register("Road", [](GameObject& go) { go.AddComponent<CRoad>(); });
+        Veltra::Configs::ConfigSet set;
+        set.Dev = std::make_shared<Veltra::Configs::DevConfig>();
+        auto core = std::make_shared<Veltra::Configs::CoreConfig>();
+        core->RoadPrefab = "Road";
+        set.Core = core;
+        set.Camera = std::make_shared<Veltra::Configs::CameraConfig>();
+        set.Levels = levels;
+        set.Upgrades = std::make_shared<Veltra::Configs::UpgradesConfig>();
+        TemplatePool& pool = GameObject::Create("Pool").AddComponent<TemplatePool>();
+        GameObject& managers = GameObject::Create("Managers");
+        managers.SetActive(false);
+        config = &managers.AddComponent<MConfig>(set);
+        data = &managers.AddComponent<MData>();
+        managers.AddComponent<MPool>(&pool, std::vector<const Template*>{});
+        roads = &managers.AddComponent<MRoadBuilder>();
+        world = &managers.AddComponent<MWorld>();
+        managers.SetActive(true);
+        runtime.RunFrames(3);  // the pool manager takes two frames to pre-warm
+    }
+    ~WorldFixture() override {
+        Templates::Clear();
+        SettingsStore::Install(nullptr);
+    }
+
+    CBuilding& Place(int id, bool city) {
+        GameObject& go = GameObject::Create("B" + std::to_string(id));
+        auto& b = go.AddComponent<CBuilding>();
+        b.UniqueID = id;
+        if (city) {
+            go.AddComponent<CCity>();
+        }
+        continent->BuildingsById.InsertOrAssign(id, &b);
+        return b;
+    }
+
+    Runtime runtime;
+    std::shared_ptr<LevelsConfig> levels = std::make_shared<LevelsConfig>();
+    MConfig* config;
+    MData* data;
+    MRoadBuilder* roads;
+    MWorld* world;
+    CContinent* continent = &GameObject::Create("Continent").AddComponent<CContinent>();
+};
+
+TEST_F(WorldFixture, RestoredRoadsGetOffsetRanksAndMarkTheirCities) {
+    ASSERT_EQ(Managers::Resolve<MRoadBuilder>(), roads);
+    CBuilding& a = Place(1, true);
+    CBuilding& b = Place(2, false);
+    auto& saved = data->CSD.ConstructedRoads;
+    saved.emplace_back(1, 2, ResourceType::Food);
+    saved.emplace_back(99, 2, ResourceType::Water);  // unknown building: skipped
+    saved.emplace_back(2, 1, ResourceType::Water);
+    saved.emplace_back(1, 2, ResourceType::Food);
+    roads->BuildExistingContinentRoads(*continent);
+
+    ASSERT_EQ(a.ConnectedRoads.Count(), 3u);
+    ASSERT_EQ(b.ConnectedRoads.Count(), 3u);
+    EXPECT_EQ(a.ConnectedRoads[0]->OffsetRank, 1);
+    EXPECT_EQ(a.ConnectedRoads[1]->OffsetRank, 2);
+    EXPECT_EQ(a.ConnectedRoads[2]->OffsetRank, 3);
+    EXPECT_EQ(a.ConnectedRoads[1]->BuildingA, &b);
+    EXPECT_FALSE(a.ConnectedRoads[0]->AnimateBuilding);
+    auto& connected = a.GetGameObject().GetComponent<CCity>()->ResourceTypesConnected;
+    EXPECT_TRUE(connected[ResourceType::Food].Value());
+    EXPECT_TRUE(connected[ResourceType::Water].Value());
+    EXPECT_FALSE(connected[ResourceType::Electricity].Value());
+    EXPECT_EQ(data->RoadBuiltCount.Value(), 0);  // restoring is not building
+}
+
+TEST_F(WorldFixture, NewRoadsAreRecordedCountedAndConnectedEitherWay) {
+    CBuilding& a = Place(10, false);
+    CBuilding& b = Place(20, true);
+    CRoad* road = roads->BuildNewRoad(b, a, ResourceType::Water);
+    ASSERT_NE(road, nullptr);
+    EXPECT_TRUE(road->AnimateBuilding);
+    EXPECT_EQ(road->OffsetRank, 1);
+    EXPECT_EQ(data->RoadBuiltCount.Value(), 1);
+    EXPECT_EQ(data->CSD.ConstructedRoads.back(),
+              Veltra::DataContainers::RoadSaveData(20, 10, ResourceType::Water));
+    // The caller marks cities connected, not the builder.
+    EXPECT_FALSE(b.GetGameObject()
+                     .GetComponent<CCity>()
+                     ->ResourceTypesConnected[ResourceType::Water]
+                     .Value());
+    EXPECT_TRUE(MRoadBuilder::CheckIfResourceConnected(a, b, ResourceType::Water));
+    EXPECT_FALSE(MRoadBuilder::CheckIfResourceConnected(a, b, ResourceType::Food));
+    roads->BuildNewRoad(a, b, ResourceType::Food);
+    EXPECT_EQ(MRoadBuilder::CountConnectedRoads(a, b), 2);
+    EXPECT_EQ(a.ConnectedRoads[1]->OffsetRank, 2);
+    EXPECT_EQ(data->RoadBuiltCount.Value(), 2);
+}
+
+TEST_F(WorldFixture, LevelChoiceByPolicy) {
+    levels->Levels = {"L0", "L1", "L2", "L3", "L4"};
+    using Choose = LevelsConfig::OnAllCompletedChoose;
+    const struct {
+        Choose Policy;
+        glm::ivec2 Interval;
+        int Index;
+        std::string Level;
+        int Loop;
+        int Number;
+    } cases[] = {
+        {Choose::LoopAll, {0, 0}, 7, "L2", 1, 3},
+        {Choose::LoopAll, {0, 0}, 3, "L3", 0, 4},
+        {Choose::LoopInterval, {1, 3}, 5, "L1", 1, 2},
+        {Choose::LoopInterval, {1, 3}, 8, "L1", 2, 2},
+        {Choose::LoopInterval, {1, 3}, 9, "L2", 2, 3},
+    };
+    for (const auto& c : cases) {
+        levels->WhenAllLevelsCompletedChoose = c.Policy;
+        levels->Interval = c.Interval;
+        LevelAnalyticsData analytics;
+        EXPECT_EQ(world->GetLevel(c.Index, analytics), c.Level) << c.Index;
+        EXPECT_EQ(analytics.LevelLoop, c.Loop) << c.Index;
+        EXPECT_EQ(analytics.LevelNumber, c.Number) << c.Index;
+        EXPECT_FALSE(analytics.IsRandom);
+    }
+    levels->WhenAllLevelsCompletedChoose = Choose::RandomFromInterval;
+    LevelAnalyticsData analytics;
+    const std::string chosen = world->GetLevel(12, analytics);
+    EXPECT_TRUE(chosen == "L1" || chosen == "L2" || chosen == "L3") << chosen;
+    EXPECT_TRUE(analytics.IsRandom);
+
+    LogCapture log;
+    EXPECT_THROW(world->GetLevel(-1), std::out_of_range);
+    EXPECT_EQ(log.Messages(LogLevel::Error),
+              (std::vector<std::string>{"<b>[MWorld]:</b> level index is less than 0!"}));
+}
+
+TEST_F(WorldFixture, LoadingDeclaresTheLevelReadyAndUnloadingWithoutALevelOnlyClears) {
+    LogCapture log;  // the level-loaded operation is not registered in this scene
+    Task<> load = world->LoadLevel();
+    ASSERT_TRUE(load.IsCompleted());
+    EXPECT_TRUE(world->LevelLoaded.Value());
+    int unloading = 0;
+    Subscription s = world->LevelUnloading.Subscribe([&] { ++unloading; });
+    world->UnloadLevel();
+    EXPECT_FALSE(world->LevelLoaded.Value());
+    EXPECT_EQ(world->CurrentLevel.Value(), nullptr);
+    EXPECT_EQ(unloading, 0);
+}
+
+}  // namespace
