@@ -77,8 +77,8 @@ GameObject& Region(const char* name, std::vector<glm::vec2> outline, Color fill,
     for (const glm::vec2& p : outline) {
         points.emplace_back(p, 0.0f);
     }
-    points.push_back(points.front());
     line.SetPositions(points);
+    line.SetLoop(true);
     line.SetStartWidth(0.05f);
     line.SetEndWidth(0.05f);
     line.SetStartColor(Color::Hex(0xf4f1e8, 0.9f));

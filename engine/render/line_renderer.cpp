@@ -76,7 +76,7 @@ void LineRenderer::Emit(DrawContext& context) const {
             context.Shade(Color::Lerp(_startColor, _endColor, t) * tint, context.Depth(world[i])));
         widths.push_back((_startWidth + (_endWidth - _startWidth) * t) * context.PixelsPerUnit());
     }
-    detail::EmitPolyline(context, pixels, widths, colors);
+    detail::EmitPolyline(context, pixels, widths, colors, _loop);
 }
 
 void LineRenderer::EmitTextured(DrawContext& context, std::span<const glm::vec3> world,

@@ -39,6 +39,10 @@ public:
     void SetStartColor(Color color) { _startColor = color; }
     void SetEndColor(Color color) { _endColor = color; }
 
+    // Joins the last point back to the first (solid lines).
+    bool Loop() const { return _loop; }
+    void SetLoop(bool loop) { _loop = loop; }
+
     LineTextureMode TextureMode() const { return _textureMode; }
     void SetTextureMode(LineTextureMode mode) { _textureMode = mode; }
 
@@ -56,6 +60,7 @@ private:
     Color _startColor = Color::White();
     Color _endColor = Color::White();
     LineTextureMode _textureMode = LineTextureMode::Stretch;
+    bool _loop = false;
 };
 
 }  // namespace Engine

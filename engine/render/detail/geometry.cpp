@@ -76,18 +76,21 @@ void EmitFilledPolygon(DrawContext& context, std::span<const glm::vec2> outline,
 }
 
 void EmitPolyline(DrawContext& context, std::span<const glm::vec2> points,
-                  std::span<const float> widths, std::span<const Rgba8> colors) {
+                  std::span<const float> widths, std::span<const Rgba8> colors, bool closed) {
     const size_t n = points.size();
     if (n < 2) {
         return;
     }
+    closed = closed && n >= 3;
     DrawList& list = context.List();
     list.SetTexture(nullptr);
     const uint32_t first = list.NextVertex();
     for (size_t i = 0; i < n; ++i) {
-        const glm::vec2 n0 =
-            i > 0 ? EdgeNormal(points[i - 1], points[i]) : EdgeNormal(points[0], points[1]);
-        const glm::vec2 n1 = i + 1 < n ? EdgeNormal(points[i], points[i + 1]) : n0;
+        const bool hasPrev = i > 0 || closed;
+        const bool hasNext = i + 1 < n || closed;
+        const glm::vec2 n1 = hasNext ? EdgeNormal(points[i], points[(i + 1) % n])
+                                     : EdgeNormal(points[i - 1], points[i]);
+        const glm::vec2 n0 = hasPrev ? EdgeNormal(points[(i + n - 1) % n], points[i]) : n1;
         const glm::vec2 m = Miter(n0, n1);
         // Lines thinner than the fringe keep a one-pixel core and fade by their width instead.
         const float half = widths[i] * 0.5f;
@@ -99,9 +102,10 @@ void EmitPolyline(DrawContext& context, std::span<const glm::vec2> points,
         list.AddVertex(points[i] - m * core, c);
         list.AddVertex(points[i] - m * outer, Transparent(c));
     }
-    for (size_t i = 0; i + 1 < n; ++i) {
+    const size_t segments = closed ? n : n - 1;
+    for (size_t i = 0; i < segments; ++i) {
         const uint32_t a = first + static_cast<uint32_t>(4 * i);
-        const uint32_t b = a + 4;
+        const uint32_t b = first + static_cast<uint32_t>(4 * ((i + 1) % n));
         list.AddQuad(a, b, b + 1, a + 1);
         list.AddQuad(a + 1, b + 1, b + 2, a + 2);
         list.AddQuad(a + 2, b + 2, b + 3, a + 3);

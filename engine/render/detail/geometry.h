@@ -18,8 +18,10 @@ namespace Engine::detail {
 void EmitFilledPolygon(DrawContext& context, std::span<const glm::vec2> outline,
                        std::span<const uint32_t> triangles, Rgba8 color);
 
-// An open polyline, one width (pixels) and colour per point, with soft edges along its sides.
+// A polyline, one width (pixels) and colour per point, with soft edges along its sides. A
+// closed one also joins its last point to its first, mitred like every other corner.
 void EmitPolyline(DrawContext& context, std::span<const glm::vec2> points,
-                  std::span<const float> widths, std::span<const Rgba8> colors);
+                  std::span<const float> widths, std::span<const Rgba8> colors,
+                  bool closed = false);
 
 }  // namespace Engine::detail

@@ -242,4 +242,20 @@ TEST_F(SceneDrawingTest, LineWidthAndColourRunFromStartToEnd) {
     EXPECT_LT(end.r, 60);
 }
 
+TEST_F(SceneDrawingTest, ALoopJoinsTheLastPointBackToTheFirst) {
+    auto& line = GameObject::Create("outline").AddComponent<LineRenderer>();
+    const glm::vec3 square[] = {{-2, -2, 0}, {2, -2, 0}, {2, 2, 0}, {-2, 2, 0}};
+    line.SetPositions(square);
+    line.SetStartWidth(0.3f);
+    line.SetEndWidth(0.3f);
+    const Image open = Draw();
+    EXPECT_EQ(At(open, 2.0f, 0.0f), (Rgba8{255, 255, 255, 255}));
+    EXPECT_EQ(At(open, -2.0f, 0.0f), Bytes(kSky));
+    line.SetLoop(true);
+    const Image closed = Draw();
+    EXPECT_EQ(At(closed, -2.0f, 0.0f), (Rgba8{255, 255, 255, 255}));
+    // The closing corner is mitred: solid right at the corner point.
+    EXPECT_EQ(At(closed, -2.0f, -2.0f), (Rgba8{255, 255, 255, 255}));
+}
+
 }  // namespace

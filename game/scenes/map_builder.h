@@ -1,0 +1,33 @@
+// Builds the map's entities (continent, regions with their locks, areas, buildings) from a
+// checked map file.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "game/world/map_file.h"
+
+namespace Engine {
+class Transform;
+}
+
+namespace Veltra::Components {
+class CContinent;
+class CRegion;
+class CArea;
+}  // namespace Veltra::Components
+
+namespace Veltra::Scenes {
+
+struct BuiltMap {
+    Components::CContinent* Continent = nullptr;
+    Components::CRegion* StartRegion = nullptr;
+    Components::CArea* StartArea = nullptr;
+};
+
+// Checks the map first: a map with problems is not built, each problem is logged as an error
+// and the result is empty. `paletteSize` bounds the areas' colour numbers.
+BuiltMap BuildMap(const World::MapFile& map, std::string_view fileName, int paletteSize,
+                  Engine::Transform* parent = nullptr);
+
+}  // namespace Veltra::Scenes

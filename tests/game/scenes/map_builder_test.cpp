@@ -1,0 +1,82 @@
+// The map's entities built from the shipped start continent, and a broken map refused.
+#include <gtest/gtest.h>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "game/components/map_components.h"
+#include "game/scenes/map_builder.h"
+#include "game/world/map_file.h"
+
+namespace {
+using namespace Engine;
+using namespace Veltra::Components;
+using Veltra::Scenes::BuildMap;
+
+const std::string kMap = VELTRA_ASSETS_DIR "/maps/start_continent.json";
+
+TEST(MapBuilder, BuildsEveryObjectWithItsReferences) {
+    Runtime runtime;
+    auto map = Veltra::World::LoadMapFile(kMap);
+    LogCapture log;
+    const auto built = BuildMap(*map, kMap, 8);
+    ASSERT_NE(built.Continent, nullptr);
+    EXPECT_TRUE(log.Entries().empty());
+    CContinent& continent = *built.Continent;
+    EXPECT_EQ(continent.BuildingsById.Size(), map->Buildings.size());
+    ASSERT_NE(built.StartRegion, nullptr);
+    EXPECT_EQ(built.StartRegion->UniqueID, map->Continent.StartRegion);
+    EXPECT_EQ(continent.StartRegion, built.StartRegion);
+    EXPECT_EQ(built.StartArea, built.StartRegion->ChildAreas.front());
+    EXPECT_EQ(CRegion::GetAllComponents().Count(), static_cast<int>(map->Regions.size()));
+
+    // The tutorial's buildings, in the start region, with their kinds.
+    for (int id : {790, 800, 830}) {
+        CBuilding* const* b = continent.BuildingsById.TryGet(id);
+        ASSERT_NE(b, nullptr) << id;
+        EXPECT_EQ((*b)->ParentRegion, built.StartRegion) << id;
+    }
+    CBuilding& city = **continent.BuildingsById.TryGet(790);
+    CCity* c = city.GetGameObject().GetComponent<CCity>();
+    ASSERT_NE(c, nullptr);
+    ASSERT_EQ(c->ChildResources.size(), 3u);
+    EXPECT_EQ(c->ChildResources[0]->ParentCity, c);
+    EXPECT_EQ(c->ChildResources[0]->Type.Value(), ResourceType::Empty);
+    EXPECT_NE(city.GetGameObject().GetComponent<CDraggable>(), nullptr);
+    EXPECT_NE(city.GetGameObject().GetComponent<CClickable>()->Trig, nullptr);
+    CBuilding& plant = **continent.BuildingsById.TryGet(800);
+    EXPECT_EQ(plant.GetGameObject().GetComponent<CResource>()->Type, ResourceType::Electricity);
+
+    // Areas list what lies in them; regions know their neighbours both ways.
+    size_t listed = 0;
+    for (CRegion* region : {built.StartRegion}) {
+        for (CArea* area : region->ChildAreas) {
+            listed += area->Cities.size() + area->Resources.size();
+        }
+        ASSERT_FALSE(region->NeighbourRegions.empty());
+        for (CRegion* n : region->NeighbourRegions) {
+            EXPECT_NE(std::find(n->NeighbourRegions.begin(), n->NeighbourRegions.end(), region),
+                      n->NeighbourRegions.end());
+        }
+    }
+    EXPECT_EQ(listed, 3u);  // two cities and the power plant
+    EXPECT_NE(built.StartRegion->AreaLock, nullptr);
+    EXPECT_NE(built.StartRegion->AreaLock->UnlockForMoneyButton, nullptr);
+}
+
+TEST(MapBuilder, AMapWithProblemsIsNotBuiltAndEachProblemIsLogged) {
+    Runtime runtime;
+    auto map = Veltra::World::LoadMapFile(kMap);
+    map->Regions[0].NeighbourRegions.push_back(4242);
+    map->Buildings[1].UniqueID = map->Buildings[0].UniqueID;
+    LogCapture log;
+    const auto built = BuildMap(*map, "broken.json", 8);
+    EXPECT_EQ(built.Continent, nullptr);
+    EXPECT_GE(log.Count(LogLevel::Error), 2u);
+    for (const auto& e : log.Messages(LogLevel::Error)) {
+        EXPECT_EQ(e.rfind("broken.json: ", 0), 0u) << e;
+    }
+    EXPECT_EQ(CRegion::GetAllComponents().Count(), 0);
+}
+
+}  // namespace
