@@ -15,8 +15,12 @@ int Sign(double v) {
 }
 }  // namespace
 
+// Square roots are exactly rounded everywhere, unlike hypot, so distances are the same on
+// every platform.
 double Distance(Vec2 a, Vec2 b) {
-    return std::hypot(a.X - b.X, a.Y - b.Y);
+    const double dx = a.X - b.X;
+    const double dy = a.Y - b.Y;
+    return std::sqrt(dx * dx + dy * dy);
 }
 
 double SignedArea(const std::vector<Vec2>& ring) {
@@ -44,7 +48,8 @@ bool Contains(const std::vector<Vec2>& ring, Vec2 point) {
     return inside;
 }
 
-double DistanceToSegment(Vec2 point, Vec2 a, Vec2 b) {
+namespace {
+double SquaredDistanceToSegment(Vec2 point, Vec2 a, Vec2 b) {
     const double dx = b.X - a.X;
     const double dy = b.Y - a.Y;
     const double lengthSquared = dx * dx + dy * dy;
@@ -52,15 +57,22 @@ double DistanceToSegment(Vec2 point, Vec2 a, Vec2 b) {
     if (lengthSquared > 0) {
         t = std::clamp(((point.X - a.X) * dx + (point.Y - a.Y) * dy) / lengthSquared, 0.0, 1.0);
     }
-    return Distance(point, Vec2{a.X + t * dx, a.Y + t * dy});
+    const double ex = point.X - (a.X + t * dx);
+    const double ey = point.Y - (a.Y + t * dy);
+    return ex * ex + ey * ey;
+}
+}  // namespace
+
+double DistanceToSegment(Vec2 point, Vec2 a, Vec2 b) {
+    return std::sqrt(SquaredDistanceToSegment(point, a, b));
 }
 
 double DistanceToRing(const std::vector<Vec2>& ring, Vec2 point) {
     double best = INFINITY;
     for (size_t i = 0, n = ring.size(); i < n; ++i) {
-        best = std::min(best, DistanceToSegment(point, ring[i], ring[(i + 1) % n]));
+        best = std::min(best, SquaredDistanceToSegment(point, ring[i], ring[(i + 1) % n]));
     }
-    return best;
+    return std::sqrt(best);
 }
 
 bool SegmentsCrossProperly(Vec2 a, Vec2 b, Vec2 c, Vec2 d) {

@@ -2,6 +2,7 @@
 #include "tools/map_generator/land.h"
 
 #include <algorithm>
+#include <cmath>
 #include <queue>
 
 namespace Veltra::MapGen {
@@ -93,10 +94,12 @@ bool FillCornerTouches(const CellGrid& grid, std::vector<bool>& land) {
     return changed;
 }
 
-std::vector<bool> ShapeAt(const CellGrid& grid, const Noise& noise, double threshold) {
+// Height of every cell: an oval falling off from the middle, warped by low noise into bays and
+// peninsulas, roughened by finer noise. Land is where the height passes a threshold.
+std::vector<double> Heights(const CellGrid& grid, const Noise& noise) {
     const double rx = grid.Width * grid.CellSize * 0.36;
     const double ry = grid.Height * grid.CellSize * 0.36;
-    std::vector<bool> land(static_cast<size_t>(grid.Cells()));
+    std::vector<double> height(static_cast<size_t>(grid.Cells()), -INFINITY);
     for (int cell = 0; cell < grid.Cells(); ++cell) {
         const int x = cell % grid.Width;
         const int y = cell / grid.Width;
@@ -104,14 +107,21 @@ std::vector<bool> ShapeAt(const CellGrid& grid, const Noise& noise, double thres
             continue;  // a rim of sea around the continent
         }
         const Vec2 p = grid.Center(cell);
-        const double nx = p.X / rx;
-        const double ny = p.Y / ry;
-        // Warping the oval by low noise gives bays and peninsulas instead of a blob.
         const double warpX = 0.5 * noise.At(p.X * 0.1 + 40.5, p.Y * 0.1);
         const double warpY = 0.5 * noise.At(p.X * 0.1, p.Y * 0.1 - 40.5);
-        const double r2 = (nx + warpX) * (nx + warpX) + (ny + warpY) * (ny + warpY);
-        const double height = 1 - r2 + 0.7 * noise.Fractal(p.X * 0.2, p.Y * 0.2);
-        land[static_cast<size_t>(cell)] = height > threshold;
+        const double nx = p.X / rx + warpX;
+        const double ny = p.Y / ry + warpY;
+        height[static_cast<size_t>(cell)] =
+            1 - (nx * nx + ny * ny) + 0.7 * noise.Fractal(p.X * 0.2, p.Y * 0.2);
+    }
+    return height;
+}
+
+std::vector<bool> ShapeAt(const CellGrid& grid, const std::vector<double>& height,
+                          double threshold) {
+    std::vector<bool> land(static_cast<size_t>(grid.Cells()));
+    for (size_t cell = 0; cell < land.size(); ++cell) {
+        land[cell] = height[cell] > threshold;
     }
     // Majority smoothing removes single-cell spits and notches.
     for (int pass = 0; pass < 2; ++pass) {
@@ -138,15 +148,15 @@ std::vector<bool> ShapeAt(const CellGrid& grid, const Noise& noise, double thres
 }  // namespace
 
 std::vector<bool> ShapeLand(const CellGrid& grid, uint64_t seed, int targetCells) {
-    const Noise noise(seed);
+    const std::vector<double> height = Heights(grid, Noise(seed));
     // A higher threshold gives less land; bisect towards the wanted size.
     double lo = -0.6;
     double hi = 0.9;
     std::vector<bool> best;
     int bestMiss = 1 << 30;
-    for (int step = 0; step < 24; ++step) {
+    for (int step = 0; step < 16; ++step) {
         const double mid = (lo + hi) / 2;
-        std::vector<bool> land = ShapeAt(grid, noise, mid);
+        std::vector<bool> land = ShapeAt(grid, height, mid);
         const int cells = static_cast<int>(std::count(land.begin(), land.end(), true));
         if (std::abs(cells - targetCells) < bestMiss) {
             bestMiss = std::abs(cells - targetCells);

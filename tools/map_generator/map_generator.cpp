@@ -260,12 +260,12 @@ bool StartReachesEveryType(const std::vector<Building>& buildings,
 
 class Attempt {
 public:
-    explicit Attempt(Random random) : _random(random) {}
+    // The land is the seed's; each attempt cuts it anew.
+    Attempt(const CellGrid& grid, const std::vector<bool>& land, Random random)
+        : _grid(grid), _land(land), _random(random) {}
 
     std::optional<MapFile> Run() {
-        Random gridRandom = _random.Fork(1);
-        _grid = CellGrid::Make(kGridWidth, kGridHeight, kCellSize, 0.22, gridRandom);
-        const std::vector<bool> land = ShapeLand(_grid, _random.Next(), kLandCells);
+        const std::vector<bool>& land = _land;
         PartitionSettings settings;
         settings.Regions = kRegions;
         settings.StartNear = {_random.Uniform(-3, 3), _random.Uniform(-4, -1)};
@@ -503,8 +503,9 @@ private:
         return map;
     }
 
+    const CellGrid& _grid;
+    const std::vector<bool>& _land;
     Random _random;
-    CellGrid _grid;
     Partition _partition;
     Borders _borders;
     std::vector<std::set<int>> _neighbours;
@@ -517,8 +518,11 @@ private:
 
 MapFile GenerateMap(uint64_t seed, std::ostream* trace) {
     Random root(seed);
+    Random gridRandom = root.Fork(1);
+    const CellGrid grid = CellGrid::Make(kGridWidth, kGridHeight, kCellSize, 0.22, gridRandom);
+    const std::vector<bool> land = ShapeLand(grid, root.Next(), kLandCells);
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        Attempt run(root.Fork(static_cast<uint64_t>(attempt)));
+        Attempt run(grid, land, root.Fork(static_cast<uint64_t>(attempt)));
         if (auto map = run.Run()) {
             return std::move(*map);
         }

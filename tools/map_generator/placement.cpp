@@ -46,11 +46,14 @@ double Placer::Clearance(int region, Vec2 p) const {
 }
 
 bool Placer::ClearOfBuildings(Vec2 p, double fromMain, double fromSmall) const {
-    const auto far = [&](double limit) {
-        return [&p, limit](Vec2 q) { return World::Distance(p, q) >= limit; };
+    const auto far = [&p](const std::vector<Vec2>& placed, double limit) {
+        return std::all_of(placed.begin(), placed.end(), [&](Vec2 q) {
+            const double dx = p.X - q.X;
+            const double dy = p.Y - q.Y;
+            return dx * dx + dy * dy >= limit * limit;
+        });
     };
-    return std::all_of(_main.begin(), _main.end(), far(fromMain)) &&
-           std::all_of(_small.begin(), _small.end(), far(fromSmall));
+    return far(_main, fromMain) && far(_small, fromSmall);
 }
 
 std::vector<Vec2> Placer::Candidates(int region, Random& random, int count) const {

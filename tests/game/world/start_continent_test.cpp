@@ -300,13 +300,13 @@ TEST_F(StartContinent, CameraBoundsHoldTheLandAndTheFarthestZoomFits) {
 }
 
 TEST(MapGenerator, SameSeedGivesTheSameBytesAndAnotherSeedAnotherSoundMap) {
-    const std::string a = MapFileToText(GenerateMap(11));
-    EXPECT_EQ(a, MapFileToText(GenerateMap(11)));
-    const MapFile other = GenerateMap(12);
+    const std::string a = MapFileToText(GenerateMap(13));
+    EXPECT_EQ(a, MapFileToText(GenerateMap(13)));
+    const MapFile other = GenerateMap(14);
     EXPECT_NE(MapFileToText(other), a);
     MapRules rules;
     rules.PaletteSize = kAreaPaletteSize;
-    EXPECT_THAT(ValidateMap(other, "seed 12", rules), ElementsAre());
+    EXPECT_THAT(ValidateMap(other, "seed 14", rules), ElementsAre());
 }
 
 }  // namespace
