@@ -1,6 +1,8 @@
 // Transform hierarchy maths and reparenting.
 #include "engine/core/transform.h"
 
+#include <algorithm>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/game_object.h"
@@ -37,6 +39,33 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
         }
     }
     return false;
+}
+
+int Transform::GetSiblingIndex() const {
+    const GameObject& self = GetGameObject();
+    if (self._parent == nullptr) {
+        return 0;
+    }
+    const auto& siblings = self._parent->_children;
+    for (size_t i = 0; i < siblings.size(); ++i) {
+        if (siblings[i].get() == &self) {
+            return static_cast<int>(i);
+        }
+    }
+    return 0;
+}
+
+void Transform::SetAsLastSibling() {
+    GameObject& self = GetGameObject();
+    if (self._parent == nullptr) {
+        return;
+    }
+    auto& siblings = self._parent->_children;
+    auto it = std::find_if(siblings.begin(), siblings.end(),
+                           [&](const auto& child) { return child.get() == &self; });
+    if (it != siblings.end()) {
+        std::rotate(it, it + 1, siblings.end());
+    }
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {

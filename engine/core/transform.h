@@ -21,6 +21,10 @@ public:
     // First direct child with the name, or null.
     Transform* Find(std::string_view name) const;
     bool IsChildOf(const Transform& ancestor) const;
+    // Place among the parent's children (0 for a root object); later siblings draw above.
+    int GetSiblingIndex() const;
+    // Moves the object to the end of its parent's children. A root object stays where it is.
+    void SetAsLastSibling();
 
     const glm::vec3& LocalPosition() const { return _localPosition; }
     const glm::quat& LocalRotation() const { return _localRotation; }

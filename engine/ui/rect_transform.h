@@ -1,0 +1,51 @@
+// RectTransform: a UI element's rectangle laid out from its parent's by anchors, pivot and offsets.
+#pragma once
+
+#include <glm/vec2.hpp>
+
+#include "engine/core/component.h"
+
+namespace Engine {
+
+// A rectangle in screen pixels, origin lower left.
+struct UIRect {
+    glm::vec2 Min{0.0f};
+    glm::vec2 Max{0.0f};
+
+    glm::vec2 Size() const { return Max - Min; }
+    glm::vec2 Center() const { return (Min + Max) * 0.5f; }
+    bool Contains(glm::vec2 p) const {
+        return p.x >= Min.x && p.x <= Max.x && p.y >= Min.y && p.y <= Max.y;
+    }
+};
+
+// Anchors are fractions of the parent's rectangle; offsets and sizes are canvas units (screen
+// pixels divided by the root canvas's scale factor). The two corner offsets and the pair
+// (anchored position, size delta) are two views of the same four numbers.
+class RectTransform final : public Component {
+    ENGINE_TYPE(Engine::RectTransform, Component)
+public:
+    glm::vec2 AnchorMin{0.5f, 0.5f};
+    glm::vec2 AnchorMax{0.5f, 0.5f};
+    glm::vec2 Pivot{0.5f, 0.5f};
+    glm::vec2 AnchoredPosition{0.0f};
+    glm::vec2 SizeDelta{100.0f, 100.0f};
+
+    glm::vec2 OffsetMin() const { return AnchoredPosition - SizeDelta * Pivot; }
+    glm::vec2 OffsetMax() const { return AnchoredPosition + SizeDelta * (glm::vec2(1.0f) - Pivot); }
+    void SetOffsetMin(glm::vec2 value);
+    void SetOffsetMax(glm::vec2 value);
+
+    // Anchors over the whole parent, zero offsets.
+    void Stretch();
+
+    // The laid-out rectangle in screen pixels, the scales of this object and its ancestors
+    // applied around their pivots.
+    UIRect ScreenRect() const;
+    // Pixels per canvas unit, from the root canvas's scaler (1 without one).
+    float ScaleFactor() const;
+
+    RectTransform() = default;
+};
+
+}  // namespace Engine
