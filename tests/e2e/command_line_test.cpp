@@ -29,8 +29,8 @@ RunResult RunVeltra(const std::string& args) {
 TEST(CommandLine, HelpListsEveryOption) {
     const RunResult r = RunVeltra("--help");
     EXPECT_EQ(r.ExitCode, 0);
-    for (const char* option :
-         {"--help", "--headless", "--frames", "--seed", "--fps", "--data-dir"}) {
+    for (const char* option : {"--help", "--headless", "--frames", "--seed", "--fps", "--data-dir",
+                               "--size", "--screenshot", "--font", "--scene", "--dev-panel"}) {
         EXPECT_NE(r.Output.find(option), std::string::npos) << option;
     }
 }
