@@ -1,0 +1,84 @@
+// The main scene's objects in creation order: switches, managers, pool, camera, map.
+#include "game/scenes/main_scene.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/core/template_pool.h"
+#include "engine/render/camera.h"
+#include "engine/storage/assets.h"
+#include "framework/modules/network/m_network.h"
+#include "game/app_core/app_parameters.h"
+#include "game/app_managers/m_config.h"
+#include "game/app_managers/m_data.h"
+#include "game/app_managers/m_meta.h"
+#include "game/app_managers/m_pool.h"
+#include "game/app_managers/m_road_builder.h"
+#include "game/app_managers/m_world.h"
+#include "game/components/map_components.h"
+#include "game/scenes/game_templates.h"
+#include "game/scenes/map_builder.h"
+#include "game/utilities/animation_curves/curves.h"
+#include "game/world/map_file.h"
+
+namespace Veltra::Scenes {
+namespace {
+
+using namespace AppManagers;
+
+void BuildMainScene(Engine::Scene& scene, const std::filesystem::path& assets) {
+    std::vector<std::string> errors;
+    Configs::ConfigSet configs = Configs::LoadConfigSet(assets, errors);
+    for (const std::string& e : errors) {
+        Engine::Log::Error(e);
+    }
+    Configs::RegisterAsAssets(configs);
+    Utilities::AnimationCurves::Curves::FillAfterFirstSceneLoad();
+    const int palette = configs.Core ? static_cast<int>(configs.Core->MapAreaColors.size()) : 0;
+
+    scene.CreateGameObject("AppParameters").AddComponent<AppCore::AppParameters>(false, false);
+
+    Engine::GameObject& poolObject = scene.CreateGameObject("Pool");
+    auto& pool = poolObject.AddComponent<Engine::TemplatePool>();
+
+    Engine::GameObject& managers = scene.CreateGameObject("Managers");
+    auto& config = managers.AddComponent<MConfig>(configs);
+    managers.AddComponent<MData>();
+    managers.AddComponent<MMeta>();
+    managers.AddComponent<MPool>(&pool, std::vector<const Engine::Template*>{});
+    managers.AddComponent<MRoadBuilder>();
+    managers.AddComponent<MWorld>();
+    managers.AddComponent<Brimlet::Modules::Network::MNetwork>();
+
+    const std::filesystem::path mapFile = assets / "maps" / "start_continent.json";
+    try {
+        auto map = World::LoadMapFile(mapFile);
+        const BuiltMap built = BuildMap(*map, mapFile.string(), palette);
+        config.StartContinent = built.Continent;
+        config.StartRegion = built.StartRegion;
+        config.StartArea = built.StartArea;
+        Engine::GameObject& cameraObject = scene.CreateGameObject("Main Camera");
+        auto& camera = cameraObject.AddComponent<Engine::Camera>();
+        if (built.Continent != nullptr) {
+            camera.SetOrthographicSize(built.Continent->DefaultZoom);
+        }
+        glm::vec3 focus{0.0f};
+        if (built.StartArea != nullptr && !built.StartArea->Cities.empty()) {
+            focus = built.StartArea->Cities.front()->GetTransform().Position();
+        }
+        cameraObject.GetTransform().SetPosition({focus.x, focus.y, -20.0f});
+    } catch (const Engine::AssetError& e) {
+        Engine::Log::Error(e.what());
+    }
+}
+
+}  // namespace
+
+void RegisterMainScene(const std::filesystem::path& assetsFolder) {
+    RegisterGameTemplates();
+    Engine::SceneManager::RegisterScene(kMainSceneName, [assetsFolder](Engine::Scene& scene) {
+        BuildMainScene(scene, assetsFolder);
+    });
+}
+
+}  // namespace Veltra::Scenes
