@@ -58,7 +58,10 @@ Engine::Task<> UIEntity::WaitForManager() {
 }
 
 UIManager* UIEntity::UiManager() const {
-    return _uiManager != nullptr ? _uiManager : ManagersCore::Managers::Resolve<UIManager>();
+    if (_uiManager != nullptr || ManagersCore::ManagersContainer::ShuttingDown()) {
+        return _uiManager;
+    }
+    return ManagersCore::Managers::Resolve<UIManager>();
 }
 
 void UIEntity::OnDisable() {

@@ -16,6 +16,12 @@ Engine::Task<> LerpTask(Engine::Behaviour& owner, float duration,
     if (token.IsCancellationRequested()) {
         throw Engine::OperationCanceledError();
     }
+    if (duration <= 0.0f) {
+        // Nothing to spread over frames: the end value now, the end on the next frame.
+        update(1.0f);
+        co_await Engine::NextFrame(token);
+        co_return;
+    }
     auto done = std::make_shared<bool>(false);
     auto finish = [done] { *done = true; };
     Engine::RoutineHandle routine =

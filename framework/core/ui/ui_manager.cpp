@@ -57,6 +57,10 @@ void UIManager::OnEnable() {
 }
 
 void UIManager::OnDisable() {
+    if (ManagersCore::ManagersContainer::ShuttingDown()) {
+        _lifetimeDisposables.Clear();
+        return;
+    }
     if (auto* container = ManagersCore::ManagersContainer::Instance()) {
         container->UnregisterManager(Engine::TypeOf<UIManager>(), this);
     }
