@@ -119,6 +119,19 @@ const std::vector<OptionSpec>& Table() {
              o.SceneName = v;
              return std::string();
          }},
+        {"--print-store", nullptr, "print every stored key with its type and value as JSON, exit",
+         [](Options& o, const std::string&) {
+             o.PrintStore = true;
+             return std::string();
+         }},
+        {"--assets", "DIR", "content folder with configs/ and maps/ (default: the built-in one)",
+         [](Options& o, const std::string& v) {
+             if (v.empty()) {
+                 return std::string("expected a folder, got an empty text");
+             }
+             o.AssetsDir = v;
+             return std::string();
+         }},
         {"--dev-panel", nullptr, "make the developer panel available (F1 opens it)",
          [](Options& o, const std::string&) {
              o.DevPanel = true;

@@ -20,7 +20,9 @@ struct Options {
     std::string ScreenshotPath;  // PNG of the last frame (headless) or of frame --frames
     std::string FontPath;        // overrides the installed DejaVu Sans
     std::string SceneName = "MainScene";
-    bool DevPanel = false;  // developer panel available on F1
+    bool DevPanel = false;    // developer panel available on F1
+    bool PrintStore = false;  // print the saved game and exit
+    std::string AssetsDir;    // content folder; empty: the one the game was built with
 };
 
 struct ParseResult {

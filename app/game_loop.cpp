@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/demo_scene.h"
+#include "app/settings_setup.h"
 #include "engine/core/application.h"
 #include "engine/core/random.h"
 #include "engine/core/runtime.h"
@@ -19,6 +20,7 @@
 #include "engine/render/scene_drawer.h"
 #include "engine/render/window.h"
 #include "engine/services/debug_panel.h"
+#include "game/scenes/main_scene.h"
 
 namespace Veltra::App {
 namespace {
@@ -31,6 +33,10 @@ void PumpEvents(Window* window, DebugPanel* panel) {
     while (SDL_PollEvent(&event) != 0) {
         if (event.type == SDL_QUIT) {
             Application::Quit();
+        } else if (event.type == SDL_APP_WILLENTERBACKGROUND) {
+            Runtime::Current().NotifyApplicationPause(true);
+        } else if (event.type == SDL_APP_DIDENTERFOREGROUND) {
+            Runtime::Current().NotifyApplicationPause(false);
         } else if (event.type == SDL_WINDOWEVENT &&
                    event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && window != nullptr) {
             window->RefreshSize();
@@ -61,7 +67,8 @@ bool Start(const Options& options) {
     if (!options.FontPath.empty()) {
         Fonts::SetDefaultPath(options.FontPath);
     }
-    RegisterScenes();
+    InstallSettingsStore(options.DataDir);
+    RegisterScenes(options.AssetsDir.empty() ? VELTRA_ASSETS_DIR : options.AssetsDir);
     if (!SceneManager::HasScene(options.SceneName)) {
         std::fprintf(stderr, "veltra: unknown scene '%s' (there are MainScene and %s)\n",
                      options.SceneName.c_str(), kRenderDemoScene);
@@ -73,8 +80,8 @@ bool Start(const Options& options) {
 
 }  // namespace
 
-void RegisterScenes() {
-    SceneManager::RegisterScene("MainScene", [](Scene&) {});
+void RegisterScenes(const std::string& assetsDir) {
+    Veltra::Scenes::RegisterMainScene(assetsDir);
     RegisterRenderDemoScene();
 }
 

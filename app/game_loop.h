@@ -5,8 +5,8 @@
 
 namespace Veltra::App {
 
-// Registers the scenes veltra can start.
-void RegisterScenes();
+// Registers the scenes veltra can start, with the game's content from `assetsDir`.
+void RegisterScenes(const std::string& assetsDir);
 
 // Headless: `Frames` frames on the simulated clock, as fast as possible, drawn offscreen.
 // `displayMissing` only changes the first message.

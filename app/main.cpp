@@ -6,6 +6,8 @@
 
 #include "app/command_line.h"
 #include "app/game_loop.h"
+#include "app/settings_setup.h"
+#include "engine/storage/settings_store.h"
 
 namespace {
 
@@ -29,8 +31,13 @@ int main(int argc, char** argv) {
         std::fputs(Veltra::App::HelpText().c_str(), stdout);
         return 0;
     }
-    if (options.Headless || !DisplayAvailable()) {
-        return Veltra::App::RunHeadless(options, !options.Headless);
+    if (options.PrintStore) {
+        return Veltra::App::PrintStore(options.DataDir);
     }
-    return Veltra::App::RunWindowed(options);
+    const int status = options.Headless || !DisplayAvailable()
+                           ? Veltra::App::RunHeadless(options, !options.Headless)
+                           : Veltra::App::RunWindowed(options);
+    // Closing the store commits whatever the last frames changed.
+    Engine::SettingsStore::Install(nullptr);
+    return status;
 }

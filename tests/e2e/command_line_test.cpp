@@ -1,6 +1,8 @@
 // The real veltra executable: help, bad options, a headless run.
 #include <gtest/gtest.h>
 
+#include "e2e/run_veltra.h"
+
 #include <sys/wait.h>
 #include <array>
 #include <cstdio>
@@ -8,23 +10,8 @@
 
 namespace {
 
-struct RunResult {
-    int ExitCode;
-    std::string Output;  // stdout and stderr together
-};
-
-RunResult RunVeltra(const std::string& args) {
-    const std::string command = std::string(VELTRA_EXECUTABLE) + " " + args + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    EXPECT_NE(pipe, nullptr);
-    std::string out;
-    std::array<char, 512> buffer{};
-    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) {
-        out.append(buffer.data(), n);
-    }
-    const int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
+using E2e::RunResult;
+using E2e::RunVeltra;
 
 TEST(CommandLine, HelpListsEveryOption) {
     const RunResult r = RunVeltra("--help");

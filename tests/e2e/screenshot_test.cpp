@@ -1,6 +1,8 @@
 // Headless screenshots of the real executable, at the phone size and a landscape size.
 #include <gtest/gtest.h>
 
+#include "e2e/run_veltra.h"
+
 #include <sys/wait.h>
 #include <array>
 #include <cstdio>
@@ -11,23 +13,8 @@
 
 namespace {
 
-struct RunResult {
-    int ExitCode;
-    std::string Output;
-};
-
-RunResult RunVeltra(const std::string& args) {
-    const std::string command = std::string(VELTRA_EXECUTABLE) + " " + args + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    EXPECT_NE(pipe, nullptr);
-    std::string out;
-    std::array<char, 512> buffer{};
-    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) {
-        out.append(buffer.data(), n);
-    }
-    const int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
+using E2e::RunResult;
+using E2e::RunVeltra;
 
 std::string TempPng(const char* name) {
     return (std::filesystem::temp_directory_path() / name).string();
