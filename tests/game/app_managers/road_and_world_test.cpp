@@ -14,6 +14,7 @@
 #include "game/app_managers/m_road_builder.h"
 #include "game/app_managers/m_world.h"
 #include "game/components/map_components.h"
+#include "game/utilities/despawn_on_level_unload.h"
 
 namespace {
 using namespace Engine;
@@ -167,6 +168,24 @@ TEST_F(WorldFixture, LoadingDeclaresTheLevelReadyAndUnloadingWithoutALevelOnlyCl
     EXPECT_FALSE(world->LevelLoaded.Value());
     EXPECT_EQ(world->CurrentLevel.Value(), nullptr);
     EXPECT_EQ(unloading, 0);
+}
+
+TEST_F(WorldFixture, ObjectsMarkedForLevelUnloadGoBackToThePoolOncePerSpawn) {
+    const Template& marked = Templates::Register("Marked", [](GameObject& go) {
+        go.AddComponent<Veltra::Utilities::DespawnOnLevelUnload>();
+    });
+    MPool* pool = Managers::Resolve<MPool>();
+    ASSERT_NE(pool, nullptr);
+    Transform& first = pool->Spawn(marked);
+    world->LevelUnloading.Execute();
+    EXPECT_FALSE(first.GetGameObject().ActiveSelf());
+    EXPECT_EQ(pool->MainPool()->FreeCount(marked), 1u);
+
+    Transform& again = pool->Spawn(marked);  // spawned anew: listens again
+    ASSERT_EQ(&again, &first);
+    world->LevelUnloading.Execute();
+    EXPECT_FALSE(again.GetGameObject().ActiveSelf());
+    EXPECT_EQ(pool->MainPool()->FreeCount(marked), 1u);
 }
 
 }  // namespace
