@@ -132,6 +132,22 @@ const std::vector<OptionSpec>& Table() {
              o.AssetsDir = v;
              return std::string();
          }},
+        {"--script", "FILE", "headless: play a scenario (waits, taps, drags, dumps) to its end",
+         [](Options& o, const std::string& v) {
+             if (v.empty()) {
+                 return std::string("expected a file, got an empty text");
+             }
+             o.ScriptPath = v;
+             return std::string();
+         }},
+        {"--dump", "FILE", "with --script: write the dumps there (default: standard output)",
+         [](Options& o, const std::string& v) {
+             if (v.empty()) {
+                 return std::string("expected a file, got an empty text");
+             }
+             o.DumpPath = v;
+             return std::string();
+         }},
         {"--dev-panel", nullptr, "make the developer panel available (F1 opens it)",
          [](Options& o, const std::string&) {
              o.DevPanel = true;

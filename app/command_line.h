@@ -23,6 +23,8 @@ struct Options {
     bool DevPanel = false;    // developer panel available on F1
     bool PrintStore = false;  // print the saved game and exit
     std::string AssetsDir;    // content folder; empty: the one the game was built with
+    std::string ScriptPath;   // headless scenario to play
+    std::string DumpPath;     // where the scenario's dumps go; empty: standard output
 };
 
 struct ParseResult {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/demo_scene.h"
+#include "app/scenario.h"
 #include "app/settings_setup.h"
 #include "engine/core/application.h"
 #include "engine/core/random.h"
@@ -78,6 +79,29 @@ bool Start(const Options& options) {
     return true;
 }
 
+// Writes the dumps; false, with a message, when the scenario did not play out.
+bool FinishScenario(const Scenario& scenario, const std::string& dumpPath) {
+    const std::string text = scenario.Dumps().dump(2);
+    if (dumpPath.empty()) {
+        std::printf("%s\n", text.c_str());
+    } else if (std::FILE* f = std::fopen(dumpPath.c_str(), "w")) {
+        std::fprintf(f, "%s\n", text.c_str());
+        std::fclose(f);
+    } else {
+        std::fprintf(stderr, "veltra: cannot write the dumps to '%s'\n", dumpPath.c_str());
+        return false;
+    }
+    if (!scenario.Failure().empty()) {
+        std::fprintf(stderr, "veltra: %s\n", scenario.Failure().c_str());
+        return false;
+    }
+    if (!scenario.Finished()) {
+        std::fprintf(stderr, "veltra: the scenario did not finish within the frames given\n");
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void RegisterScenes(const std::string& assetsDir) {
@@ -111,16 +135,41 @@ int RunHeadless(const Options& options, bool displayMissing) {
         panel->SetOpen(true);
         panel->Profiler().SetActive(true);
     }
+    std::unique_ptr<Scenario> scenario;
+    if (!options.ScriptPath.empty()) {
+        std::string problem;
+        scenario = Scenario::Load(options.ScriptPath, problem);
+        if (!scenario) {
+            std::fprintf(stderr, "veltra: %s\n", problem.c_str());
+            return 2;
+        }
+    }
     if (!Start(options)) {
         return 2;
     }
-    const int frames = options.Frames.value_or(180);
-    std::printf("%s: running headless for %d frames (%.2f s simulated).\n",
-                displayMissing ? "No display found" : "Headless", frames, frames / 60.0);
+    // A scenario runs to its end, within an hour of game time unless --frames says otherwise.
+    const int frames = options.Frames.value_or(scenario ? 60 * 60 * 60 : 180);
+    const char* mode = displayMissing ? "No display found" : "Headless";
+    if (scenario) {
+        std::printf("%s: playing the scenario %s (at most %d frames).\n", mode,
+                    options.ScriptPath.c_str(), frames);
+    } else {
+        std::printf("%s: running headless for %d frames (%.2f s simulated).\n", mode, frames,
+                    frames / 60.0);
+    }
     int status = 0;
     for (int i = 0; i < frames && !runtime.QuitRequested(); ++i) {
         PumpEvents(window.get(), panel.get());
+        if (scenario) {
+            scenario->BeforeFrame();
+        }
         runtime.Step();
+        if (scenario) {
+            scenario->AfterFrame();
+            if (scenario->Finished()) {
+                break;
+            }
+        }
         if (drawer == nullptr) {
             continue;
         }
@@ -136,6 +185,9 @@ int RunHeadless(const Options& options, bool displayMissing) {
     }
     std::printf("Ran %lld frames; scene '%s'.\n", static_cast<long long>(Time::FrameCount()),
                 SceneManager::ActiveScene().Name().c_str());
+    if (scenario) {
+        status = FinishScenario(*scenario, options.DumpPath) ? status : 1;
+    }
     return status;
 }
 
