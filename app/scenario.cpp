@@ -1,0 +1,253 @@
+// Reading scenarios and playing them against the running main scene.
+#include "app/scenario.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/time.h"
+#include "engine/input/input.h"
+#include "engine/render/camera.h"
+#include "framework/core/managers/managers.h"
+#include "game/app_managers/m_config.h"
+#include "game/app_managers/m_data.h"
+#include "game/app_managers/m_meta.h"
+#include "game/components/map_components.h"
+
+namespace Veltra::App {
+namespace {
+
+using Brimlet::Core::ManagersCore::Managers;
+using nlohmann::ordered_json;
+
+constexpr int64_t kFinger = 1;
+constexpr int kDragFrames = 12;
+
+const char* StateName(Components::AreaState state) {
+    switch (state) {
+        case Components::AreaState::Hidden:
+            return "Hidden";
+        case Components::AreaState::Unlocked:
+            return "Unlocked";
+        case Components::AreaState::Locked:
+            return "Locked";
+        case Components::AreaState::CanUnlockForMoney:
+            return "CanUnlockForMoney";
+        case Components::AreaState::CanUnlockForFree:
+            return "CanUnlockForFree";
+    }
+    return "Unknown";
+}
+
+}  // namespace
+
+std::unique_ptr<Scenario> Scenario::Load(const std::string& path, std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = path + ": cannot be opened";
+        return nullptr;
+    }
+    ordered_json doc;
+    try {
+        doc = ordered_json::parse(in);
+    } catch (const nlohmann::json::parse_error& e) {
+        error = path + ": malformed JSON: " + e.what();
+        return nullptr;
+    }
+    if (!doc.is_object() || !doc.contains("steps") || !doc["steps"].is_array()) {
+        error = path + ": expected an object with an array \"steps\"";
+        return nullptr;
+    }
+    auto scenario = std::unique_ptr<Scenario>(new Scenario());
+    scenario->_path = path;
+    const auto& steps = doc["steps"];
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const auto& s = steps[i];
+        const std::string where = path + ": step " + std::to_string(i + 1) + ": ";
+        Step step;
+        auto number = [&](const ordered_json& v, const char* what) {
+            if (!v.is_number()) {
+                throw std::invalid_argument(where + what + " must be a number");
+            }
+            return v.get<double>();
+        };
+        try {
+            if (!s.is_object() || s.size() != 1) {
+                throw std::invalid_argument(where + "expected an object with one member");
+            }
+            const auto& [kind, arg] = *s.items().begin();
+            step.Kind = kind;
+            if (kind == "wait") {
+                step.Seconds = number(arg, "wait");
+            } else if (kind == "waitUntil") {
+                step.Level = static_cast<int>(number(arg.value("level", ordered_json()), "level"));
+                step.Seconds = number(arg.value("timeout", ordered_json(600.0)), "timeout");
+            } else if (kind == "click") {
+                if (arg.contains("building")) {
+                    step.Kind = "clickBuilding";
+                    step.Id = static_cast<int>(number(arg["building"], "building"));
+                } else if (arg.contains("unlock")) {
+                    step.Kind = "clickUnlock";
+                    step.Id = static_cast<int>(number(arg["unlock"], "unlock"));
+                } else {
+                    throw std::invalid_argument(where + "click needs \"building\" or \"unlock\"");
+                }
+            } else if (kind == "drag") {
+                step.Id = static_cast<int>(number(arg.value("from", ordered_json()), "from"));
+                step.To = static_cast<int>(number(arg.value("to", ordered_json()), "to"));
+            } else if (kind == "dump") {
+                if (!arg.is_string()) {
+                    throw std::invalid_argument(where + "dump takes a label text");
+                }
+                step.Label = arg.get<std::string>();
+            } else {
+                throw std::invalid_argument(where + "unknown step \"" + kind + "\"");
+            }
+        } catch (const std::invalid_argument& e) {
+            error = e.what();
+            return nullptr;
+        }
+        scenario->_steps.push_back(std::move(step));
+    }
+    return scenario;
+}
+
+void Scenario::Fail(const std::string& message) {
+    if (_failure.empty()) {
+        _failure = _path + ": step " + std::to_string(_next) + ": " + message;
+    }
+    _next = _steps.size();
+    _pointer.clear();
+}
+
+bool Scenario::ScreenOfBuilding(int id, glm::vec2& screen) {
+    auto* config = Managers::Resolve<AppManagers::MConfig>();
+    const Engine::Camera* camera = Engine::Camera::Main();
+    if (config == nullptr || config->StartContinent == nullptr || camera == nullptr) {
+        Fail("the map is not ready");
+        return false;
+    }
+    Components::CBuilding* const* building = config->StartContinent->BuildingsById.TryGet(id);
+    if (building == nullptr) {
+        Fail("no building " + std::to_string(id));
+        return false;
+    }
+    const glm::vec3 p = camera->WorldToScreenPoint((*building)->GetTransform().Position());
+    screen = {p.x, p.y};
+    return true;
+}
+
+bool Scenario::ScreenOfUnlockButton(int regionId, glm::vec2& screen) {
+    const Engine::Camera* camera = Engine::Camera::Main();
+    for (Components::CRegion* region : Components::CRegion::GetAllComponents()) {
+        if (region->UniqueID == regionId && region->AreaLock != nullptr &&
+            region->AreaLock->EnoughButtonObject != nullptr && camera != nullptr) {
+            const glm::vec3 p = camera->WorldToScreenPoint(
+                region->AreaLock->EnoughButtonObject->GetTransform().Position());
+            screen = {p.x, p.y};
+            return true;
+        }
+    }
+    Fail("no unlock button of region " + std::to_string(regionId));
+    return false;
+}
+
+bool Scenario::Begin(const Step& step) {
+    glm::vec2 a;
+    glm::vec2 b;
+    if (step.Kind == "wait") {
+        _waitUntil = Engine::Time::TimeSinceStart() + step.Seconds;
+    } else if (step.Kind == "waitUntil") {
+        _levelWanted = step.Level;
+        _waitUntil = Engine::Time::TimeSinceStart() + step.Seconds;
+    } else if (step.Kind == "clickBuilding" || step.Kind == "clickUnlock") {
+        const bool found = step.Kind == "clickBuilding" ? ScreenOfBuilding(step.Id, a)
+                                                        : ScreenOfUnlockButton(step.Id, a);
+        if (!found) {
+            return false;
+        }
+        _pointer = {{a, 0}, {a, 2}};
+    } else if (step.Kind == "drag") {
+        if (!ScreenOfBuilding(step.Id, a) || !ScreenOfBuilding(step.To, b)) {
+            return false;
+        }
+        _pointer.push_back({a, 0});
+        for (int i = 1; i <= kDragFrames; ++i) {
+            _pointer.push_back({a + (b - a) * (static_cast<float>(i) / kDragFrames), 1});
+        }
+        _pointer.push_back({b, 2});
+    } else if (step.Kind == "dump") {
+        _dumps.push_back(State(step.Label));
+    }
+    return true;
+}
+
+void Scenario::BeforeFrame() {
+    if (!_pointer.empty()) {
+        const Touch t = _pointer.front();
+        _pointer.erase(_pointer.begin());
+        if (t.Phase == 0) {
+            Engine::Input::FeedTouchDown(kFinger, t.Screen);
+        } else if (t.Phase == 1) {
+            Engine::Input::FeedTouchMove(kFinger, t.Screen);
+        } else {
+            Engine::Input::FeedTouchUp(kFinger, t.Screen);
+        }
+    }
+}
+
+void Scenario::AfterFrame() {
+    // A wait in progress holds the scenario until its time (or level) comes.
+    if (_waitUntil >= 0.0) {
+        const bool levelReached = [&] {
+            auto* data = Managers::Resolve<AppManagers::MData>();
+            return _levelWanted > 0 && data != nullptr && data->CSD.Level.Value() >= _levelWanted;
+        }();
+        if (levelReached) {
+            _waitUntil = -1.0;
+            _levelWanted = 0;
+        } else if (Engine::Time::TimeSinceStart() + 1e-9 < _waitUntil) {
+            return;
+        } else if (_levelWanted > 0) {
+            Fail("level " + std::to_string(_levelWanted) + " was not reached in time");
+            return;
+        } else {
+            _waitUntil = -1.0;
+        }
+    }
+    // Taps and drags play out one touch a frame before the next step begins.
+    while (_pointer.empty() && _waitUntil < 0.0 && _next < _steps.size()) {
+        const Step& step = _steps[_next++];
+        if (!Begin(step)) {
+            return;
+        }
+    }
+}
+
+ordered_json Scenario::State(const std::string& label) const {
+    ordered_json state;
+    state["label"] = label;
+    state["frame"] = Engine::Time::FrameCount();
+    state["time"] = Engine::Time::TimeSinceStart();
+    auto* data = Managers::Resolve<AppManagers::MData>();
+    auto* meta = Managers::Resolve<AppManagers::MMeta>();
+    if (data != nullptr) {
+        const auto& csd = data->CSD;
+        state["money"] = csd.Money.Value();
+        state["experience"] = csd.Experience.Value();
+        state["level"] = csd.Level.Value();
+        state["canUnlockRegionsCount"] = csd.CanUnlockRegionsCount.Value();
+        state["unlockedRegions"] = csd.UnlockedRegions;
+        state["roads"] = csd.ConstructedRoads.size();
+    }
+    if (meta != nullptr) {
+        state["expToNextLevel"] = meta->ExpToNextLvl;
+    }
+    ordered_json regions = ordered_json::object();
+    for (const Components::CRegion* region : Components::CRegion::GetAllComponents()) {
+        regions[std::to_string(region->UniqueID)] = StateName(region->CurrentState.Value());
+    }
+    state["regions"] = regions;
+    return state;
+}
+
+}  // namespace Veltra::App

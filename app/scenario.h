@@ -1,0 +1,66 @@
+// Scenarios: scripted play for tests and designers - waits, taps and drags on map objects, and
+// state dumps, read from a JSON file and run headless frame by frame.
+#pragma once
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+namespace Veltra::App {
+
+// The file is an object with "steps", each one of:
+//   {"wait": seconds}                             game time
+//   {"waitUntil": {"level": n, "timeout": s}}     until the level reaches n (fails after s)
+//   {"click": {"building": id}}                   a tap on a building
+//   {"click": {"unlock": regionId}}               a tap on a region's unlock button
+//   {"drag": {"from": id, "to": id}}              a finger dragged from one building to another
+//   {"dump": "label"}                             the economy and region states, as JSON
+class Scenario {
+public:
+    // Null with `error` naming the file and the step at fault.
+    static std::unique_ptr<Scenario> Load(const std::string& path, std::string& error);
+
+    // Feeds this frame's pointer input; call after the frame's events and before its step.
+    void BeforeFrame();
+    // Takes dumps and moves on; call after the frame's step.
+    void AfterFrame();
+    bool Finished() const { return _next >= _steps.size() && _pointer.empty(); }
+    // A step that could not be carried out (an unknown building, a time-out); empty if none.
+    const std::string& Failure() const { return _failure; }
+    const nlohmann::ordered_json& Dumps() const { return _dumps; }
+
+private:
+    struct Step {
+        std::string Kind;
+        double Seconds = 0.0;
+        int Id = 0;
+        int To = 0;
+        int Level = 0;
+        std::string Label;
+    };
+    // A planned touch: where the finger is on a coming frame, and whether it goes down or up.
+    struct Touch {
+        glm::vec2 Screen;
+        int Phase;  // 0 down, 1 move, 2 up
+    };
+
+    bool Begin(const Step& step);
+    bool ScreenOfBuilding(int id, glm::vec2& screen);
+    bool ScreenOfUnlockButton(int regionId, glm::vec2& screen);
+    nlohmann::ordered_json State(const std::string& label) const;
+    void Fail(const std::string& message);
+
+    std::string _path;
+    std::vector<Step> _steps;
+    size_t _next = 0;
+    double _waitUntil = -1.0;
+    int _levelWanted = 0;
+    std::vector<Touch> _pointer;  // consumed one per frame
+    std::string _failure;
+    nlohmann::ordered_json _dumps = nlohmann::ordered_json::array();
+};
+
+}  // namespace Veltra::App
