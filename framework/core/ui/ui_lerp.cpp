@@ -8,6 +8,24 @@
 #include "framework/utilities/cor_col.h"
 
 namespace Brimlet::Core::UI {
+namespace {
+
+// Outside the coroutine: GCC 12 mishandles temporaries of a conditional inside one.
+Engine::RoutineHandle StartLerp(Engine::Behaviour& owner, float duration,
+                                Utilities::TimeScaleType timeScale,
+                                std::function<void(float)> update,
+                                std::optional<Engine::AnimationCurve> curve,
+                                std::shared_ptr<bool> done) {
+    auto finish = [done = std::move(done)] { *done = true; };
+    if (curve) {
+        return Engine::StartRoutine(
+            owner, Utilities::CorCol::LerpValue01(duration, *curve, timeScale, update, finish));
+    }
+    return Engine::StartRoutine(
+        owner, Utilities::CorCol::LerpValue01(duration, timeScale, update, finish));
+}
+
+}  // namespace
 
 Engine::Task<> LerpTask(Engine::Behaviour& owner, float duration,
                         Utilities::TimeScaleType timeScale, std::function<void(float)> update,
@@ -23,17 +41,20 @@ Engine::Task<> LerpTask(Engine::Behaviour& owner, float duration,
         co_return;
     }
     auto done = std::make_shared<bool>(false);
-    auto finish = [done] { *done = true; };
     Engine::RoutineHandle routine =
-        curve ? Engine::StartRoutine(owner, Utilities::CorCol::LerpValue01(
-                                                duration, *curve, timeScale, update, finish))
-              : Engine::StartRoutine(
-                    owner, Utilities::CorCol::LerpValue01(duration, timeScale, update, finish));
+        StartLerp(owner, duration, timeScale, std::move(update), std::move(curve), done);
+    // GCC 12 destroys coroutine locals twice when a handler rethrows, so the cancellation is
+    // noted in the handler and thrown again outside it.
+    bool canceled = false;
     try {
-        co_await Engine::WaitUntil([done] { return *done; }, token);
+        // A plain pointer: the flag lives in this frame's `done` until the end.
+        co_await Engine::WaitUntil([flag = done.get()] { return *flag; }, token);
     } catch (const Engine::OperationCanceledError&) {
+        canceled = true;
+    }
+    if (canceled) {
         routine.Stop();
-        throw;
+        throw Engine::OperationCanceledError();
     }
 }
 
