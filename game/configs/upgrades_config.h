@@ -3,6 +3,7 @@
 
 #include <tuple>
 
+#include "engine/reactive/observable_value.h"
 #include "engine/reactive/serialized_map.h"
 #include "engine/storage/json_serializer.h"
 
@@ -33,6 +34,12 @@ using UpgradesDictionary = Engine::SerializedMap<UpgradeType, UpgradeCostData>;
 
 struct UpgradesConfig {
     UpgradesDictionary Upgrades;
+
+    // The stored level of a shop upgrade. No upgrade keeps one yet: without the data manager
+    // this throws std::logic_error "MData is not initialized yet", otherwise std::out_of_range
+    // naming "upgradeType".
+    Engine::ObservableValue<int>& GetUpgradeRP(UpgradeType upgradeType) const;
+
     static constexpr auto JsonFields() {
         return std::make_tuple(Engine::Json::Field("Upgrades", &UpgradesConfig::Upgrades));
     }

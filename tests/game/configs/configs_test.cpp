@@ -135,4 +135,15 @@ TEST(CostRules, UpgradeCostsAndRoundRewards) {
     EXPECT_EQ(levels.GetRoundReward(0), 40);
 }
 
+TEST(UpgradesConfig, NoUpgradeHasAStoredLevel) {
+    Runtime runtime;
+    UpgradesConfig upgrades;
+    try {
+        upgrades.GetUpgradeRP(UpgradeType::Upgrade1);
+        FAIL() << "a level was returned";
+    } catch (const std::logic_error& e) {
+        EXPECT_STREQ(e.what(), "MData is not initialized yet");
+    }
+}
+
 }  // namespace
