@@ -29,7 +29,7 @@ Engine::Yield NextStep(TimeScaleType type) {
 }
 
 Engine::Routine DelayIn(float delay, TimeScaleType type, std::function<void()> action) {
-    float t = 0.0f;
+    float t = delay > 0.0f ? 0.0f : 1.0f;  // see Lerp
     while (true) {
         if (t >= 1.0f) {
             if (action) {
@@ -45,7 +45,9 @@ Engine::Routine DelayIn(float delay, TimeScaleType type, std::function<void()> a
 Engine::Routine Lerp(float duration, std::optional<Engine::AnimationCurve> curve,
                      TimeScaleType type, CorCol::ValueUpdate update,
                      CorCol::Completion completion) {
-    float t = 0.0f;
+    // Without a positive duration the progress would divide by zero and never settle: such a
+    // routine is complete at once.
+    float t = duration > 0.0f ? 0.0f : 1.0f;
     while (true) {
         if (t >= 1.0f) {
             update(1.0f);

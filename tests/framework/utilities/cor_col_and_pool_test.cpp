@@ -61,6 +61,20 @@ TEST_F(CorColTest, CurveVariantsReportTheCurveAndZeroDurationFinishesAtOnce) {
     EXPECT_FALSE(completed);
 }
 
+TEST_F(CorColTest, ANonPositiveDurationCompletesAtOnceInsteadOfDividingByZero) {
+    Time::SetTimeScale(0.0);  // a zero step too: 0/0 would never reach 1
+    std::vector<float> reports;
+    int completions = 0;
+    int actions = 0;
+    StartRoutine(host, CorCol::LerpValue01(
+                           0.0f, [&](float v) { reports.push_back(v); }, [&] { ++completions; }));
+    StartRoutine(host, CorCol::DelayAction(-1.0f, [&] { ++actions; }));
+    runtime.RunFrames(3);
+    EXPECT_EQ(reports, (std::vector<float>{1.0f}));
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(actions, 1);
+}
+
 TEST_F(CorColTest, DelaysCountInTheirTimeBase) {
     const struct {
         TimeScaleType Type;
