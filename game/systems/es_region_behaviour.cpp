@@ -1,0 +1,222 @@
+// The region state machine: purchase credits from level-ups, purchasable neighbours, the lock
+// holder's look, and the purchase itself.
+#include "game/systems/es_region_behaviour.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/core/game_object.h"
+#include "engine/render/text_renderer.h"
+#include "framework/core/ecs/entity.h"
+#include "framework/core/managers/managers.h"
+#include "framework/modules/input/triggerable.h"
+#include "game/app_managers/m_data.h"
+#include "game/app_managers/m_meta.h"
+#include "game/components/map_components.h"
+#include "game/utilities/utility_calculations.h"
+
+namespace Veltra::Systems {
+
+using Brimlet::Core::ECS::Entity;
+using Brimlet::Core::ManagersCore::Managers;
+using Components::AreaState;
+using Components::CRegion;
+
+namespace {
+void SetActive(Engine::GameObject* object, bool active) {
+    if (object != nullptr) {
+        object->SetActive(active);
+    }
+}
+}  // namespace
+
+void ESRegionBehaviour::Declare(Brimlet::Core::ECS::SystemDeclarations& d) {
+    d.OnEntitiesWithComponents<CRegion>();
+}
+
+Engine::Task<> ESRegionBehaviour::OnSystemEnable() {
+    _mData = co_await Managers::ResolveAsync<AppManagers::MData>();
+    _mMeta = co_await Managers::ResolveAsync<AppManagers::MMeta>();
+    if (_mData == nullptr || _mMeta == nullptr) {
+        co_return;
+    }
+    auto& csd = _mData->CSD;
+    _prevLevel = csd.Level.Value();
+    LifetimeDisposables.Add(csd.Level.AsObservable().Skip(1).Subscribe([this](const int& level) {
+        auto& count = _mData->CSD.CanUnlockRegionsCount;
+        count.SetValue(count.Value() + (level - _prevLevel));
+        _prevLevel = level;
+    }));
+    LifetimeDisposables.Add(
+        csd.CanUnlockRegionsCount.Subscribe([this](const int& c) { OnCanUnlockCount(c); }));
+}
+
+void ESRegionBehaviour::OnCanUnlockCount(int count) {
+    for (Entity* entity : AffectedEntities()) {
+        CRegion& region = *entity->EComponent<CRegion>();
+        if (region.CurrentState.Value() != AreaState::Unlocked) {
+            region.CurrentState.SetValue(AreaState::Locked);
+        }
+    }
+    if (count <= 0) {
+        return;
+    }
+    for (Entity* entity : AffectedEntities()) {
+        CRegion& region = *entity->EComponent<CRegion>();
+        if (region.CurrentState.Value() != AreaState::Unlocked) {
+            continue;
+        }
+        for (CRegion* neighbour : region.NeighbourRegions) {
+            if (neighbour->CurrentState.Value() != AreaState::Unlocked) {
+                neighbour->CurrentState.SetValue(AreaState::CanUnlockForMoney);
+            }
+        }
+    }
+}
+
+void ESRegionBehaviour::OnEntityRegistered(Entity& entity) {
+    if (_mData == nullptr) {
+        return;
+    }
+    CRegion& region = *entity.EComponent<CRegion>();
+    const auto& unlocked = _mData->CSD.UnlockedRegions;
+    const auto found = std::find(unlocked.begin(), unlocked.end(), region.UniqueID);
+    if (found != unlocked.end()) {
+        region.CurrentState.SetValue(AreaState::Unlocked);
+        region.UnlockedAtLevel = static_cast<int32_t>(found - unlocked.begin());
+    }
+
+    // The entity list is still empty while the system enables, so the count handler has not
+    // seen this region: give it the state that handler would give it now. Otherwise a credit
+    // saved unspent could not be used before the next level-up.
+    if (region.CurrentState.Value() != AreaState::Unlocked) {
+        region.CurrentState.SetValue(AreaState::Locked);
+    }
+    if (_mData->CSD.CanUnlockRegionsCount.Value() > 0) {
+        auto raise = [](CRegion& r) {
+            if (r.CurrentState.Value() != AreaState::Unlocked) {
+                r.CurrentState.SetValue(AreaState::CanUnlockForMoney);
+            }
+        };
+        for (CRegion* neighbour : region.NeighbourRegions) {
+            if (region.CurrentState.Value() == AreaState::Unlocked) {
+                raise(*neighbour);
+            } else if (neighbour->CurrentState.Value() == AreaState::Unlocked) {
+                raise(region);
+            }
+        }
+    }
+
+    auto owned = std::make_unique<RegionRecord>();
+    RegionRecord& record = *owned;
+    record.Region = &region;
+    record.Entity = &entity;
+    _regions[&region] = std::move(owned);
+    // The record, its button-state bag and the click handler go when the region leaves.
+    AddToEntityDisposable(entity, Engine::Subscription::FromAction([this, &region] {
+                              auto it = _regions.find(&region);
+                              if (it == _regions.end()) {
+                                  return;
+                              }
+                              if (region.AreaLock != nullptr &&
+                                  region.AreaLock->UnlockForMoneyButton != nullptr &&
+                                  it->second->PurchaseBound) {
+                                  region.AreaLock->UnlockForMoneyButton->RemoveTrigger(
+                                      Engine::PointerEventKind::PointerClick);
+                              }
+                              _regions.erase(it);
+                          }));
+    AddToEntityDisposable(entity,
+                          region.CurrentState.AsObservable().DistinctUntilChanged().Subscribe(
+                              [this, &record](const AreaState& v) { OnRegionState(record, v); }));
+}
+
+void ESRegionBehaviour::OnRegionState(RegionRecord& record, AreaState state) {
+    CRegion& region = *record.Region;
+    for (Components::CArea* area : region.ChildAreas) {
+        area->CurrentState.SetValue(state);
+    }
+    Components::CAreaUnlock* lock = region.AreaLock;
+    Engine::GameObject* holder = lock != nullptr ? &lock->GetGameObject() : nullptr;
+    switch (state) {
+        case AreaState::Hidden:
+            return;
+        case AreaState::Unlocked:
+            SetActive(holder, false);
+            record.ButtonState.Clear();
+            return;
+        case AreaState::Locked:
+            record.ButtonState.Clear();
+            SetActive(holder, true);
+            if (lock != nullptr) {
+                SetActive(lock->LockedGO, true);
+                SetActive(lock->EnoughButtonObject, false);
+                SetActive(lock->NotEnoughButtonObject, false);
+            }
+            return;
+        case AreaState::CanUnlockForMoney: {
+            SetActive(holder, true);
+            if (lock != nullptr) {
+                SetActive(lock->LockedGO, false);
+            }
+            // Held by the bag; the bag itself ends with the entity (see OnEntityRegistered).
+            record.ButtonState.Add(_mData->CSD.Money.Subscribe(
+                [this, &record](const double& money) { OnMoney(record, money); }));
+            return;
+        }
+        case AreaState::CanUnlockForFree:
+            SetActive(holder, true);
+            return;
+    }
+    throw std::out_of_range("v");
+}
+
+void ESRegionBehaviour::OnMoney(RegionRecord& record, double money) {
+    Components::CAreaUnlock* lock = record.Region->AreaLock;
+    if (lock == nullptr) {
+        return;
+    }
+    const double cost = _mMeta->CalculateAreaUnlockCost(_mData->CSD.Level.Value());
+    const std::string price = Utilities::UtilityCalculations::FormatDoubleShort(cost);
+    if (cost <= money) {
+        SetActive(lock->EnoughButtonObject, true);
+        SetActive(lock->NotEnoughButtonObject, false);
+        if (lock->EnoughCostLabel != nullptr) {
+            lock->EnoughCostLabel->SetText(price);
+        }
+        record.Cost = cost;
+        // One handler that charges the latest price: replacing it on every money change
+        // would destroy the handler that is running when the purchase itself changes money.
+        if (!record.PurchaseBound && lock->UnlockForMoneyButton != nullptr) {
+            record.PurchaseBound = true;
+            lock->UnlockForMoneyButton->ReplaceTrigger(
+                Engine::PointerEventKind::PointerClick,
+                [this, region = record.Region](Engine::PointerEventData&) {
+                    auto it = _regions.find(region);
+                    if (it != _regions.end() &&
+                        region->CurrentState.Value() == AreaState::CanUnlockForMoney) {
+                        Purchase(*it->second);
+                    }
+                });
+        }
+    } else {
+        SetActive(lock->EnoughButtonObject, false);
+        SetActive(lock->NotEnoughButtonObject, true);
+        if (lock->NotEnoughCostLabel != nullptr) {
+            lock->NotEnoughCostLabel->SetText(price);
+        }
+    }
+}
+
+void ESRegionBehaviour::Purchase(RegionRecord& record) {
+    auto& csd = _mData->CSD;
+    CRegion& region = *record.Region;
+    csd.Money.SetValue(csd.Money.Value() - record.Cost);
+    csd.CanUnlockRegionsCount.SetValue(csd.CanUnlockRegionsCount.Value() - 1);
+    csd.UnlockedRegions.push_back(region.UniqueID);
+    region.UnlockedAtLevel = csd.Level.Value() - 1;
+    region.CurrentState.SetValue(AreaState::Unlocked);
+    _mData->SaveCSD();
+}
+
+}  // namespace Veltra::Systems

@@ -1,0 +1,50 @@
+// ESRegionBehaviour: which regions are unlocked, locked or for sale, and buying one with money.
+#pragma once
+
+#include <memory>
+#include <unordered_map>
+
+#include "engine/reactive/subscription_bag.h"
+#include "framework/core/ecs/on_entity_system.h"
+#include "game/components/enums.h"
+
+namespace Veltra::AppManagers {
+class MData;
+class MMeta;
+}  // namespace Veltra::AppManagers
+namespace Veltra::Components {
+class CRegion;
+}
+
+namespace Veltra::Systems {
+
+class ESRegionBehaviour final : public Brimlet::Core::ECS::OnEntitySystem {
+    BRIMLET_SYSTEM(Veltra::Systems::ESRegionBehaviour, Brimlet::Core::ECS::OnEntitySystem)
+public:
+    static void Declare(Brimlet::Core::ECS::SystemDeclarations& d);
+
+protected:
+    Engine::Task<> OnSystemEnable() override;
+    void OnEntityRegistered(Brimlet::Core::ECS::Entity& entity) override;
+
+private:
+    struct RegionRecord {
+        Components::CRegion* Region = nullptr;
+        Brimlet::Core::ECS::Entity* Entity = nullptr;
+        Engine::SubscriptionBag ButtonState;
+        double Cost = 0.0;  // the price at the last money update
+        bool PurchaseBound = false;
+    };
+
+    void OnCanUnlockCount(int count);
+    void OnRegionState(RegionRecord& record, Components::AreaState state);
+    void OnMoney(RegionRecord& record, double money);
+    void Purchase(RegionRecord& record);
+
+    AppManagers::MData* _mData = nullptr;
+    AppManagers::MMeta* _mMeta = nullptr;
+    int _prevLevel = 0;
+    std::unordered_map<Components::CRegion*, std::unique_ptr<RegionRecord>> _regions;
+};
+
+}  // namespace Veltra::Systems

@@ -1,0 +1,40 @@
+// Discovery of resource types, recorded in the progress record.
+#include "game/systems/es_resource_behaviour.h"
+
+#include "framework/core/ecs/entity.h"
+#include "framework/core/managers/managers.h"
+#include "framework/utilities/cor_col.h"
+#include "game/app_managers/m_data.h"
+#include "game/components/map_components.h"
+
+namespace Veltra::Systems {
+
+using Brimlet::Core::ManagersCore::Managers;
+
+void ESResourceBehaviour::Declare(Brimlet::Core::ECS::SystemDeclarations& d) {
+    d.OnEntitiesWithComponents<Components::CBuilding, Components::CResource>();
+}
+
+Engine::Task<> ESResourceBehaviour::OnSystemEnable() {
+    _mData = co_await Managers::ResolveAsync<AppManagers::MData>();
+}
+
+void ESResourceBehaviour::OnEntityRegistered(Brimlet::Core::ECS::Entity& entity) {
+    if (_mData == nullptr) {
+        return;
+    }
+    const Components::ResourceType type = entity.EComponent<Components::CResource>()->Type;
+    if (_mData->CSD.ResourceTypesDiscovered[type].Value()) {
+        return;
+    }
+    // Ends with the building: a building hidden again within the second discovers nothing.
+    Engine::RoutineHandle delay = Engine::StartRoutine(
+        *this, Brimlet::Utilities::CorCol::DelayAction(kDiscoveryDelay, [this, type] {
+            // Looked up again: the record's map may have grown in the meantime.
+            _mData->CSD.ResourceTypesDiscovered[type].SetValue(true);
+        }));
+    AddToEntityDisposable(entity,
+                          Engine::Subscription::FromAction([delay]() mutable { delay.Stop(); }));
+}
+
+}  // namespace Veltra::Systems
