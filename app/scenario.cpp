@@ -74,7 +74,10 @@ std::unique_ptr<Scenario> Scenario::Load(const std::string& path, std::string& e
             if (!s.is_object() || s.size() != 1) {
                 throw std::invalid_argument(where + "expected an object with one member");
             }
-            const auto& [kind, arg] = *s.items().begin();
+            // The one member; its key and value live in `s`, not in a temporary view of it.
+            const auto member = s.begin();
+            const std::string kind = member.key();
+            const ordered_json& arg = member.value();
             step.Kind = kind;
             if (kind == "wait") {
                 step.Seconds = number(arg, "wait");
