@@ -9,6 +9,7 @@
 #include "game/app_managers/m_config.h"
 #include "game/components/map_components.h"
 #include "game/configs/core_config.h"
+#include "game/systems/await_manager.h"
 
 namespace Veltra::Systems {
 
@@ -21,7 +22,7 @@ void ESAreaView::Declare(Brimlet::Core::ECS::SystemDeclarations& d) {
 }
 
 Engine::Task<> ESAreaView::OnSystemEnable() {
-    _mConfig = co_await Managers::ResolveAsync<AppManagers::MConfig>();
+    _mConfig = co_await AwaitManager<AppManagers::MConfig>();
 }
 
 void ESAreaView::OnEntityRegistered(Brimlet::Core::ECS::Entity& entity) {

@@ -6,6 +6,7 @@
 #include "game/app_managers/m_data.h"
 #include "game/app_managers/m_road_builder.h"
 #include "game/components/map_components.h"
+#include "game/systems/await_manager.h"
 
 namespace Veltra::Systems {
 
@@ -16,8 +17,8 @@ void ESContinentBehaviour::Declare(Brimlet::Core::ECS::SystemDeclarations& d) {
 }
 
 Engine::Task<> ESContinentBehaviour::OnSystemEnable() {
-    _mData = co_await Managers::ResolveAsync<AppManagers::MData>();
-    _mRoadBuilder = co_await Managers::ResolveAsync<AppManagers::MRoadBuilder>();
+    _mData = co_await AwaitManager<AppManagers::MData>();
+    _mRoadBuilder = co_await AwaitManager<AppManagers::MRoadBuilder>();
 }
 
 void ESContinentBehaviour::OnEntityRegistered(Brimlet::Core::ECS::Entity& entity) {

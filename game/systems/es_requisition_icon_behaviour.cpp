@@ -14,6 +14,7 @@
 #include "framework/core/managers/managers.h"
 #include "game/app_managers/m_pool.h"
 #include "game/components/map_components.h"
+#include "game/systems/await_manager.h"
 
 namespace Veltra::Systems {
 
@@ -42,7 +43,7 @@ void ESRequisitionIconBehaviour::Declare(Brimlet::Core::ECS::SystemDeclarations&
 }
 
 Engine::Task<> ESRequisitionIconBehaviour::OnSystemEnable() {
-    _mPool = co_await Managers::ResolveAsync<AppManagers::MPool>();
+    _mPool = co_await AwaitManager<AppManagers::MPool>();
 }
 
 void ESRequisitionIconBehaviour::OnEntityRegistered(Brimlet::Core::ECS::Entity& entity) {

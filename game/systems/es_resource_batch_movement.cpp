@@ -19,6 +19,7 @@
 #include "game/app_managers/m_pool.h"
 #include "game/components/map_components.h"
 #include "game/configs/core_config.h"
+#include "game/systems/await_manager.h"
 
 namespace Veltra::Systems {
 
@@ -53,10 +54,10 @@ void ESResourceBatchMovement::Declare(Brimlet::Core::ECS::SystemDeclarations& d)
 }
 
 Engine::Task<> ESResourceBatchMovement::OnSystemEnable() {
-    _mConfig = co_await Managers::ResolveAsync<AppManagers::MConfig>();
-    _mPool = co_await Managers::ResolveAsync<AppManagers::MPool>();
-    _mMeta = co_await Managers::ResolveAsync<AppManagers::MMeta>();
-    _mData = co_await Managers::ResolveAsync<AppManagers::MData>();
+    _mConfig = co_await AwaitManager<AppManagers::MConfig>();
+    _mPool = co_await AwaitManager<AppManagers::MPool>();
+    _mMeta = co_await AwaitManager<AppManagers::MMeta>();
+    _mData = co_await AwaitManager<AppManagers::MData>();
     if (_mConfig == nullptr) {
         co_return;
     }

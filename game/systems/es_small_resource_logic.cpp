@@ -14,6 +14,7 @@
 #include "game/app_managers/m_config.h"
 #include "game/components/map_components.h"
 #include "game/configs/core_config.h"
+#include "game/systems/await_manager.h"
 #include "game/utilities/animation_curves/curves.h"
 
 namespace Veltra::Systems {
@@ -27,7 +28,7 @@ void ESSmallResourceLogic::Declare(Brimlet::Core::ECS::SystemDeclarations& d) {
 }
 
 Engine::Task<> ESSmallResourceLogic::OnSystemEnable() {
-    _mConfig = co_await Managers::ResolveAsync<AppManagers::MConfig>();
+    _mConfig = co_await AwaitManager<AppManagers::MConfig>();
 }
 
 void ESSmallResourceLogic::OnEntityRegistered(Brimlet::Core::ECS::Entity& entity) {
