@@ -1,0 +1,137 @@
+// MInput: taps, holds, swipes, two virtual joysticks and raw pointer events, read from the
+// pointer events of one full-screen input image.
+#pragma once
+
+#include <glm/vec2.hpp>
+
+#include "engine/core/object.h"
+#include "engine/reactive/observable_value.h"
+#include "engine/reactive/signal.h"
+#include "engine/reactive/subscription_bag.h"
+#include "framework/core/managers/manager.h"
+
+namespace Engine {
+class PointerEventData;
+class RectTransform;
+class UIImage;
+}  // namespace Engine
+
+namespace Brimlet::Modules::Input {
+
+// Scene content of the manager; give it before the object wakes. Distances are pixels of a
+// 1920 x 1080 screen; they are scaled by the ratio of the screen's area to that one's.
+struct MInputSettings {
+    Engine::Ref<Engine::UIImage> InputImage;  // required
+    float TapMaxHoldTime = 1.0f;
+    float DJoystickMinInputDistanceFromAnchor = 10.0f;
+    float DJoystickMaxInputDistanceFromAnchor = 150.0f;
+    float AnchorPointMaxDistance = 180.0f;
+    bool UseSmoothAnchorMovement = true;
+    float AnchorPointVelocity = 7.0f;  // pixels per frame
+    float SJoystickMinInputDistanceFromAnchor = 10.0f;
+    float SJoystickMaxInputDistanceFromAnchor = 150.0f;
+    bool UsePresetAnchorPosition = false;
+    Engine::Ref<Engine::RectTransform> PresetAnchor;
+    float HorizontalSwipeSensitivity = 0.7f;
+    float VerticalSwipeSensitivity = 0.7f;
+    float DirectionalSwipeSensitivity = 0.6f;
+    float SecondHorizontalSwipeSensitivity = 0.55f;
+    float SecondVerticalSwipeSensitivity = 0.55f;  // 0: the full screen height
+    float SecondDirectionalSwipeSensitivity = 0.5f;
+    float SwipeResetDistance = 100.0f;
+    float PointerPositionTimeAgoTime = 0.5f;
+};
+
+enum class SwipeDirection { None = 0, Right = 1, Left = 2, Up = 3, Down = 4 };
+
+class MInput final : public Core::ManagersCore::Manager<MInput> {
+    ENGINE_TYPE(Brimlet::Modules::Input::MInput, Core::ManagersCore::Manager<MInput>)
+public:
+    // The factor configured distances are multiplied by on the current screen.
+    static float ScreenScale();
+
+    Engine::Signal<> OnTap;
+    Engine::Signal<> OnLeftTap;
+    Engine::Signal<> OnRightTap;
+    Engine::Signal<glm::vec2> OnTapWithPosition;
+    Engine::Signal<glm::vec2> OnSwipe;
+    Engine::Signal<> OnSwipeUp;
+    Engine::Signal<> OnSwipeDown;
+    Engine::Signal<> OnSwipeLeft;
+    Engine::Signal<> OnSwipeRight;
+    Engine::Signal<> OnHoldStarted;
+    Engine::Signal<float> OnHoldReleased;
+    Engine::ObservableValue<bool> IsPressed{false};
+    Engine::ObservableValue<glm::vec2> CurrentPointerMovement{glm::vec2(0.0f)};
+    Engine::ObservableValue<bool> StaticJoystickInputActive{false};
+    Engine::ObservableValue<glm::vec2> StaticJoystickInputStartPoint{glm::vec2(0.0f)};
+    Engine::ObservableValue<glm::vec2> CurrentStaticJoystickInput{glm::vec2(0.0f)};
+    Engine::ObservableValue<bool> DynamicJoystickInputActive{false};
+    Engine::ObservableValue<glm::vec2> DynamicJoystickInputStartPoint{glm::vec2(0.0f)};
+    Engine::ObservableValue<glm::vec2> CurrentDynamicJoystickInput{glm::vec2(0.0f)};
+    Engine::Signal<glm::vec2> OnPointerDown;
+    Engine::Signal<glm::vec2> OnPointerUp;
+    Engine::Signal<glm::vec2> OnDragBegin;
+    Engine::Signal<glm::vec2> OnDrag;
+    Engine::Signal<glm::vec2> OnDragEnd;
+    Engine::Signal<glm::vec2> DragMovement;
+
+    // Public tuning of the free-swipe rest test.
+    float SwipeResetDistanceYCoef = 1.0f;
+    float SwipeResetDistanceXCoef = 0.6f;
+
+    void Configure(MInputSettings settings) { _settings = std::move(settings); }
+
+    bool StaticJoystickUsePresetAnchorPosition() const { return _settings.UsePresetAnchorPosition; }
+    const Engine::ObservableValue<glm::vec2>& CurrentPointerPosition() const {
+        return _currentPointerPosition;
+    }
+
+protected:
+    Engine::Task<> ManagerInitialization() override;
+    void OnManagerDisable() override;
+
+private:
+    // The image's events, forwarded once per manager; the bindings subscribe to these, so
+    // they end with LifetimeDisposables while the image's entries stay harmless.
+    void ForwardImageEvents(Engine::GameObject& image);
+    void BindSwipes();
+    void BindHold();
+    void BindTap();
+    void BindStaticJoystick();
+    void BindPointerMovement();
+    void BindDynamicJoystick();
+    void BindRawEvents();
+
+    void ResetHorizontalSwipe();
+    void ResetVerticalSwipe();
+    void ResetDirectionalSwipe();
+
+    MInputSettings _settings;
+    Engine::Ref<Engine::GameObject> _forwardedImage;
+    Engine::Signal<Engine::PointerEventData> _pressed;
+    Engine::Signal<Engine::PointerEventData> _released;
+    Engine::Signal<Engine::PointerEventData> _dragBegan;
+    Engine::Signal<Engine::PointerEventData> _dragged;
+    Engine::Signal<Engine::PointerEventData> _dragEnded;
+
+    int _horizontalSwipesCount = 0;
+    int _verticalSwipesCount = 0;
+    int _directionalSwipesCount = 0;
+    float _swipeStartPositionX = 0.0f;
+    float _swipeStartPositionY = 0.0f;
+    glm::vec2 _directionalSwipeStartPosition{0.0f};
+    SwipeDirection _swipeHorizontalDirection = SwipeDirection::None;
+    SwipeDirection _swipeVerticalDirection = SwipeDirection::None;
+    glm::vec2 _directionalSwipeDir{0.0f};
+    Engine::ObservableValue<glm::vec2> _pointerPositionTimeAgo{glm::vec2(0.0f)};
+    Engine::ObservableValue<glm::vec2> _currentPointerPosition{glm::vec2(0.0f)};
+    Engine::Signal<glm::vec2> _dragPositions;  // source of the delayed copy
+
+    Engine::SubscriptionBag _absenceOfPointerHorizontalMovementDisposable;
+    Engine::SubscriptionBag _absenceOfPointerVerticalMovementDisposable;
+    Engine::SubscriptionBag _absenceOfPointerDirectionalMovementDisposable;
+    Engine::SubscriptionBag _absenceOfPointerMovementDisposable;
+};
+
+}  // namespace Brimlet::Modules::Input
