@@ -2,6 +2,7 @@
 // the references between them and the pointer pieces that make buildings draggable.
 #include "game/scenes/map_builder.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "engine/core/game_object.h"
@@ -9,8 +10,11 @@
 #include "engine/core/runtime.h"
 #include "engine/input/pointer_event_dispatcher.h"
 #include "engine/physics/collider_2d_shapes.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/text_renderer.h"
 #include "framework/modules/input/triggerable.h"
 #include "game/components/map_components.h"
+#include "game/scenes/map_art.h"
 #include "game/world/map_validation.h"
 #include "game/world/polygon.h"
 
@@ -23,6 +27,56 @@ using Brimlet::Modules::Input::Triggerable;
 constexpr float kBuildingPickRadius = 0.3f;  // world units around a building a finger hits
 constexpr float kButtonHalfWidth = 0.45f;
 constexpr float kButtonHalfHeight = 0.2f;
+// Drawing order of the map's layers, back to front.
+constexpr int kAreaBorderOrder = 0;
+constexpr int kAreaOrder = 1;
+constexpr int kPlateOrder = 30;
+constexpr int kBuildingOrder = 31;
+constexpr int kLockOrder = 50;
+constexpr float kAreaInset = 0.985f;  // the border shows as the rim the fill leaves free
+
+// Resource building plates before the systems colour anything; the look systems own colours.
+constexpr Engine::Color kResourcePlateColors[4] = {{0.96f, 0.72f, 0.18f, 1.0f},
+                                                   {0.23f, 0.61f, 0.92f, 1.0f},
+                                                   {0.36f, 0.72f, 0.29f, 1.0f},
+                                                   {0.8f, 0.8f, 0.8f, 1.0f}};
+
+Engine::SpriteRenderer& AddPicture(Engine::GameObject& object, const MapArt::SpritePtr& sprite,
+                                   Engine::Color color, int order, float scale) {
+    Engine::GameObject& holder = Engine::GameObject::Create("Picture", &object.GetTransform());
+    holder.GetTransform().SetLocalScale(glm::vec3(scale));
+    auto& renderer = holder.AddComponent<Engine::SpriteRenderer>();
+    renderer.SetSprite(sprite);
+    renderer.SetColor(color);
+    renderer.SetSortingOrder(order);
+    return renderer;
+}
+
+// The fill shrunk towards the area's centre, over its full-size outline in the border colour.
+void DressArea(CArea& area, const std::vector<World::Vec2>& ring) {
+    std::vector<glm::vec2> outline;
+    outline.reserve(ring.size());
+    glm::vec2 centre{0.0f};
+    for (const auto& p : ring) {
+        outline.push_back({static_cast<float>(p.X), static_cast<float>(p.Y)});
+        centre += outline.back();
+    }
+    if (!outline.empty()) {
+        centre /= static_cast<float>(outline.size());
+    }
+    Engine::GameObject& object = area.GetGameObject();
+    Engine::GameObject& border = Engine::GameObject::Create("Border", &object.GetTransform());
+    area.StateBorderSprite = &border.AddComponent<Engine::SpriteRenderer>();
+    area.StateBorderSprite->SetShape(outline);
+    area.StateBorderSprite->SetSortingOrder(kAreaBorderOrder);
+    for (glm::vec2& p : outline) {
+        p = centre + (p - centre) * kAreaInset;
+    }
+    Engine::GameObject& fill = Engine::GameObject::Create("Fill", &object.GetTransform());
+    area.StateSprite = &fill.AddComponent<Engine::SpriteRenderer>();
+    area.StateSprite->SetShape(outline);
+    area.StateSprite->SetSortingOrder(kAreaOrder);
+}
 
 glm::vec3 At(const World::MapPoint& p) {
     return {p.at(0), p.at(1), 0.0f};
@@ -50,6 +104,7 @@ CAreaUnlock& BuildLock(Engine::GameObject& regionObject, const World::RegionReco
     lockObject.GetTransform().SetPosition(At(record.LockPosition));
     auto& lock = lockObject.AddComponent<CAreaUnlock>();
     lock.LockedGO = &Engine::GameObject::Create("Padlock", &lockObject.GetTransform());
+    AddPicture(*lock.LockedGO, MapArt::Padlock(), Engine::Color::White(), kLockOrder, 0.55f);
 
     auto makeButton = [&](const char* name) -> Engine::GameObject& {
         Engine::GameObject& button = Engine::GameObject::Create(name, &lockObject.GetTransform());
@@ -58,6 +113,16 @@ CAreaUnlock& BuildLock(Engine::GameObject& regionObject, const World::RegionReco
     };
     lock.EnoughButtonObject = &makeButton("EnoughButton");
     lock.NotEnoughButtonObject = &makeButton("NotEnoughButton");
+    auto dress = [](Engine::GameObject& button, Engine::Color color) -> Engine::TextRenderer& {
+        AddPicture(button, MapArt::RoundBox(), color, kLockOrder, 2 * kButtonHalfWidth);
+        Engine::GameObject& label = Engine::GameObject::Create("Price", &button.GetTransform());
+        auto& text = label.AddComponent<Engine::TextRenderer>();
+        text.SetFontSize(0.28f);
+        text.SetSortingOrder(kLockOrder + 1);
+        return text;
+    };
+    lock.EnoughCostLabel = &dress(*lock.EnoughButtonObject, {0.3f, 0.72f, 0.35f, 1.0f});
+    lock.NotEnoughCostLabel = &dress(*lock.NotEnoughButtonObject, {0.6f, 0.62f, 0.65f, 1.0f});
     auto& box = lock.EnoughButtonObject->AddComponent<Engine::BoxCollider2D>();
     box.SetSize({2 * kButtonHalfWidth, 2 * kButtonHalfHeight});
     lock.UnlockForMoneyButton = &MakePressable(*lock.EnoughButtonObject);
@@ -114,6 +179,7 @@ BuiltMap BuildMap(const World::MapFile& map, std::string_view fileName, int pale
             area.ColorPaletteNumber = areaRecord.ColorPaletteNumber;
             region.ChildAreas.push_back(&area);
             areas.push_back({&area, Ring(areaRecord.Polygon)});
+            DressArea(area, areas.back().Ring);
         }
         if (record.UniqueID == map.Continent.StartRegion) {
             built.StartRegion = &region;
@@ -154,10 +220,21 @@ BuiltMap BuildMap(const World::MapFile& map, std::string_view fileName, int pale
         object.AddComponent<CDraggable>(&trigger);
         object.AddComponent<CHoverable>(&trigger);
 
+        Engine::GameObject& plate = Engine::GameObject::Create("Plate", &object.GetTransform());
+        building.PlateParent = &plate.GetTransform();
+        const bool small = record.Type == BuildingType::SmallResource;
+        building.PlateRenderer = &AddPicture(plate, MapArt::Disc(), Engine::Color::White(),
+                                             kPlateOrder, small ? 0.3f : 0.5f);
+        const MapArt::SpritePtr picture =
+            record.Type == BuildingType::City ? MapArt::House() : MapArt::Factory();
+        Engine::SpriteRenderer& look = AddPicture(object, picture, {0.3f, 0.33f, 0.38f, 1.0f},
+                                                  kBuildingOrder, small ? 0.35f : 0.6f);
         switch (record.Type) {
             case BuildingType::City: {
                 auto& city = object.AddComponent<CCity>();
                 city.ColorNumber = record.ColorNumber;
+                city.BuildingRenderer = &look;
+                city.BuildingRendererParent = &look.GetTransform();
                 object.AddComponent<CClickable>().Trig = &trigger;
                 cities[record.UniqueID] = &city;
                 if (home != nullptr) {
@@ -168,14 +245,29 @@ BuiltMap BuildMap(const World::MapFile& map, std::string_view fileName, int pale
             case BuildingType::Resource: {
                 auto& resource = object.AddComponent<CResource>();
                 resource.Type = record.ResourceType;
+                building.PlateRenderer->SetColor(kResourcePlateColors[static_cast<size_t>(
+                    std::min<int>(static_cast<int>(record.ResourceType), 3))]);
                 if (home != nullptr) {
                     home->Resources.push_back(&resource);
                 }
                 break;
             }
-            case BuildingType::SmallResource:
-                object.AddComponent<CSmallResource>();
+            case BuildingType::SmallResource: {
+                // The growth animation scales these holders from 0 to 1; the pictures below
+                // keep their own size.
+                auto& smallResource = object.AddComponent<CSmallResource>();
+                Engine::GameObject& coloured =
+                    Engine::GameObject::Create("ColoredPlate", &object.GetTransform());
+                smallResource.ColoredPlateParent = &coloured.GetTransform();
+                smallResource.ColoredPlateRenderer = &AddPicture(
+                    coloured, MapArt::Disc(), Engine::Color::White(), kPlateOrder - 1, 0.4f);
+                Engine::GameObject& wrap =
+                    Engine::GameObject::Create("BuildingParent", &object.GetTransform());
+                look.GetTransform().SetParent(&wrap.GetTransform());
+                smallResource.BuildingRenderer = &look;
+                smallResource.BuildingParent = &wrap.GetTransform();
                 break;
+            }
         }
         continent.BuildingsById.InsertOrAssign(record.UniqueID, &building);
     }
@@ -187,6 +279,8 @@ BuiltMap BuildMap(const World::MapFile& map, std::string_view fileName, int pale
         CBuilding* building = *continent.BuildingsById.TryGet(record.UniqueID);
         auto* small = building->GetGameObject().GetComponent<CSmallResource>();
         CCity* city = cities.at(record.ParentCity);
+        // Shown and hidden with its city.
+        building->GetTransform().SetParent(&city->GetTransform());
         small->ParentCity = city;
         city->ChildResources.push_back(small);
     }
