@@ -65,14 +65,24 @@ Engine::Task<Manager<>*> ManagersContainer::ResolveAsync(const Engine::TypeInfo&
     timeout.CancelAfter(timeOut);
     try {
         // The current value comes first: the most recently registered manager is tested too.
+        // A registration made inside another's notification replaces the value before every
+        // waiter has seen it, so each notification also asks the registry itself.
         Engine::Ref<Manager<>> found = co_await Engine::FirstValue(
             _newRegisteredManager,
-            [&managerType](const Engine::Ref<Manager<>>& candidate) {
+            [this, &managerType](const Engine::Ref<Manager<>>& candidate) {
                 const Manager<>* m = candidate.Get();
-                return m != nullptr && managerType.IsExactClassOf(*m);
+                if (m != nullptr && managerType.IsExactClassOf(*m)) {
+                    return true;
+                }
+                const Manager<>* registered = Find(managerType);
+                return registered != nullptr && managerType.IsExactClassOf(*registered);
             },
             timeout.Token());
-        co_return found.Get();
+        Manager<>* m = found.Get();
+        if (m == nullptr || !managerType.IsExactClassOf(*m)) {
+            m = Find(managerType);
+        }
+        co_return m;
     } catch (const Engine::OperationCanceledError&) {
         // Touches nothing of the container: it may be gone by now.
         Engine::Log::Error("[ManagersContainer]: Awaiting for " +

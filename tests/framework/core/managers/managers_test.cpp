@@ -93,6 +93,26 @@ TEST_F(ManagersTest, WaitersAreReleasedOnlyByTheirExactClass) {
     EXPECT_EQ(second.Result(), &alpha);
 }
 
+TEST_F(ManagersTest, ARegistrationInsideAnotherNotificationWakesEveryWaiter) {
+    // The first waiter for Alpha places Beta the moment it wakes, inside Alpha's notification.
+    auto first = [&]() -> Task<MAlpha*> {
+        MAlpha* alpha = co_await Managers::ResolveAsync<MAlpha>();
+        Place<MBeta>("Beta");
+        co_return alpha;
+    };
+    auto waitFor = []() -> Task<MAlpha*> { co_return co_await Managers::ResolveAsync<MAlpha>(); };
+    Task<MAlpha*> a = first();
+    Task<MAlpha*> b = waitFor();
+    Task<MAlpha*> c = waitFor();
+    auto& alpha = Place<MAlpha>("Alpha");
+    ASSERT_TRUE(a.IsCompleted());
+    ASSERT_TRUE(b.IsCompleted());
+    ASSERT_TRUE(c.IsCompleted());
+    EXPECT_EQ(b.Result(), &alpha);
+    EXPECT_EQ(c.Result(), &alpha);
+    EXPECT_NE(Managers::Resolve<MBeta>(), nullptr);
+}
+
 TEST_F(ManagersTest, WaitTimesOutAfterThirtySecondsOfRealTime) {
     Time::SetTimeScale(0.0);  // real time, not game time
     Task<MBeta*> wait = Managers::ResolveAsync<MBeta>();
