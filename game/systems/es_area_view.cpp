@@ -9,7 +9,6 @@
 #include "game/app_managers/m_config.h"
 #include "game/components/map_components.h"
 #include "game/configs/core_config.h"
-#include "game/systems/await_manager.h"
 
 namespace Veltra::Systems {
 
@@ -22,7 +21,7 @@ void ESAreaView::Declare(Brimlet::Core::ECS::SystemDeclarations& d) {
 }
 
 Engine::Task<> ESAreaView::OnSystemEnable() {
-    _mConfig = co_await AwaitManager<AppManagers::MConfig>();
+    _mConfig = co_await Brimlet::Core::ManagersCore::Managers::ResolveAsync<AppManagers::MConfig>();
 }
 
 void ESAreaView::OnEntityRegistered(Brimlet::Core::ECS::Entity& entity) {

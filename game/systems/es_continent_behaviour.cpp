@@ -6,7 +6,6 @@
 #include "game/app_managers/m_data.h"
 #include "game/app_managers/m_road_builder.h"
 #include "game/components/map_components.h"
-#include "game/systems/await_manager.h"
 
 namespace Veltra::Systems {
 
@@ -17,8 +16,9 @@ void ESContinentBehaviour::Declare(Brimlet::Core::ECS::SystemDeclarations& d) {
 }
 
 Engine::Task<> ESContinentBehaviour::OnSystemEnable() {
-    _mData = co_await AwaitManager<AppManagers::MData>();
-    _mRoadBuilder = co_await AwaitManager<AppManagers::MRoadBuilder>();
+    _mData = co_await Brimlet::Core::ManagersCore::Managers::ResolveAsync<AppManagers::MData>();
+    _mRoadBuilder =
+        co_await Brimlet::Core::ManagersCore::Managers::ResolveAsync<AppManagers::MRoadBuilder>();
 }
 
 void ESContinentBehaviour::OnEntityRegistered(Brimlet::Core::ECS::Entity& entity) {

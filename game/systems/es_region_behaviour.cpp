@@ -13,7 +13,6 @@
 #include "game/app_managers/m_data.h"
 #include "game/app_managers/m_meta.h"
 #include "game/components/map_components.h"
-#include "game/systems/await_manager.h"
 #include "game/utilities/utility_calculations.h"
 
 namespace Veltra::Systems {
@@ -36,8 +35,8 @@ void ESRegionBehaviour::Declare(Brimlet::Core::ECS::SystemDeclarations& d) {
 }
 
 Engine::Task<> ESRegionBehaviour::OnSystemEnable() {
-    _mData = co_await AwaitManager<AppManagers::MData>();
-    _mMeta = co_await AwaitManager<AppManagers::MMeta>();
+    _mData = co_await Brimlet::Core::ManagersCore::Managers::ResolveAsync<AppManagers::MData>();
+    _mMeta = co_await Brimlet::Core::ManagersCore::Managers::ResolveAsync<AppManagers::MMeta>();
     if (_mData == nullptr || _mMeta == nullptr) {
         co_return;
     }

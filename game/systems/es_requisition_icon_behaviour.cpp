@@ -14,7 +14,6 @@
 #include "framework/core/managers/managers.h"
 #include "game/app_managers/m_pool.h"
 #include "game/components/map_components.h"
-#include "game/systems/await_manager.h"
 
 namespace Veltra::Systems {
 
@@ -43,7 +42,7 @@ void ESRequisitionIconBehaviour::Declare(Brimlet::Core::ECS::SystemDeclarations&
 }
 
 Engine::Task<> ESRequisitionIconBehaviour::OnSystemEnable() {
-    _mPool = co_await AwaitManager<AppManagers::MPool>();
+    _mPool = co_await Brimlet::Core::ManagersCore::Managers::ResolveAsync<AppManagers::MPool>();
 }
 
 void ESRequisitionIconBehaviour::OnEntityRegistered(Brimlet::Core::ECS::Entity& entity) {

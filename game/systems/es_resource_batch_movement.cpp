@@ -19,7 +19,6 @@
 #include "game/app_managers/m_pool.h"
 #include "game/components/map_components.h"
 #include "game/configs/core_config.h"
-#include "game/systems/await_manager.h"
 
 namespace Veltra::Systems {
 
@@ -54,10 +53,10 @@ void ESResourceBatchMovement::Declare(Brimlet::Core::ECS::SystemDeclarations& d)
 }
 
 Engine::Task<> ESResourceBatchMovement::OnSystemEnable() {
-    _mConfig = co_await AwaitManager<AppManagers::MConfig>();
-    _mPool = co_await AwaitManager<AppManagers::MPool>();
-    _mMeta = co_await AwaitManager<AppManagers::MMeta>();
-    _mData = co_await AwaitManager<AppManagers::MData>();
+    _mConfig = co_await Brimlet::Core::ManagersCore::Managers::ResolveAsync<AppManagers::MConfig>();
+    _mPool = co_await Brimlet::Core::ManagersCore::Managers::ResolveAsync<AppManagers::MPool>();
+    _mMeta = co_await Brimlet::Core::ManagersCore::Managers::ResolveAsync<AppManagers::MMeta>();
+    _mData = co_await Brimlet::Core::ManagersCore::Managers::ResolveAsync<AppManagers::MData>();
     if (_mConfig == nullptr) {
         co_return;
     }

@@ -6,7 +6,6 @@
 #include "framework/utilities/cor_col.h"
 #include "game/app_managers/m_data.h"
 #include "game/components/map_components.h"
-#include "game/systems/await_manager.h"
 
 namespace Veltra::Systems {
 
@@ -17,7 +16,7 @@ void ESResourceBehaviour::Declare(Brimlet::Core::ECS::SystemDeclarations& d) {
 }
 
 Engine::Task<> ESResourceBehaviour::OnSystemEnable() {
-    _mData = co_await AwaitManager<AppManagers::MData>();
+    _mData = co_await Brimlet::Core::ManagersCore::Managers::ResolveAsync<AppManagers::MData>();
 }
 
 void ESResourceBehaviour::OnEntityRegistered(Brimlet::Core::ECS::Entity& entity) {

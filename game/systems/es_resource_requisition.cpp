@@ -11,7 +11,6 @@
 #include "game/app_managers/m_data.h"
 #include "game/app_managers/m_pool.h"
 #include "game/components/map_components.h"
-#include "game/systems/await_manager.h"
 
 namespace Veltra::Systems {
 
@@ -31,9 +30,9 @@ void ESResourceRequisition::Declare(Brimlet::Core::ECS::SystemDeclarations& d) {
 }
 
 Engine::Task<> ESResourceRequisition::OnSystemEnable() {
-    _mConfig = co_await AwaitManager<AppManagers::MConfig>();
-    _mData = co_await AwaitManager<AppManagers::MData>();
-    _mPool = co_await AwaitManager<AppManagers::MPool>();
+    _mConfig = co_await Brimlet::Core::ManagersCore::Managers::ResolveAsync<AppManagers::MConfig>();
+    _mData = co_await Brimlet::Core::ManagersCore::Managers::ResolveAsync<AppManagers::MData>();
+    _mPool = co_await Brimlet::Core::ManagersCore::Managers::ResolveAsync<AppManagers::MPool>();
 }
 
 CRequisitionIcon* ESResourceRequisition::IconOf(const CCity& city) const {

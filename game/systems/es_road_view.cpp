@@ -16,7 +16,6 @@
 #include "game/app_managers/m_config.h"
 #include "game/components/map_components.h"
 #include "game/configs/core_config.h"
-#include "game/systems/await_manager.h"
 #include "game/utilities/animation_curves/curves.h"
 
 namespace Veltra::Systems {
@@ -41,7 +40,7 @@ void ESRoadView::Declare(Brimlet::Core::ECS::SystemDeclarations& d) {
 }
 
 Engine::Task<> ESRoadView::OnSystemEnable() {
-    _mConfig = co_await AwaitManager<AppManagers::MConfig>();
+    _mConfig = co_await Brimlet::Core::ManagersCore::Managers::ResolveAsync<AppManagers::MConfig>();
 }
 
 ESRoadView::Geometry ESRoadView::Compute(const glm::vec3& a, const glm::vec3& b, int idA, int idB,

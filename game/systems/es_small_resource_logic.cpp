@@ -14,7 +14,6 @@
 #include "game/app_managers/m_config.h"
 #include "game/components/map_components.h"
 #include "game/configs/core_config.h"
-#include "game/systems/await_manager.h"
 #include "game/utilities/animation_curves/curves.h"
 
 namespace Veltra::Systems {
@@ -28,7 +27,7 @@ void ESSmallResourceLogic::Declare(Brimlet::Core::ECS::SystemDeclarations& d) {
 }
 
 Engine::Task<> ESSmallResourceLogic::OnSystemEnable() {
-    _mConfig = co_await AwaitManager<AppManagers::MConfig>();
+    _mConfig = co_await Brimlet::Core::ManagersCore::Managers::ResolveAsync<AppManagers::MConfig>();
 }
 
 void ESSmallResourceLogic::OnEntityRegistered(Brimlet::Core::ECS::Entity& entity) {
