@@ -10,6 +10,7 @@
 #include "app/demo_scene.h"
 #include "app/scenario.h"
 #include "app/settings_setup.h"
+#include "app/ui_demo_scene.h"
 #include "engine/core/application.h"
 #include "engine/core/random.h"
 #include "engine/core/runtime.h"
@@ -21,6 +22,7 @@
 #include "engine/render/scene_drawer.h"
 #include "engine/render/window.h"
 #include "engine/services/debug_panel.h"
+#include "engine/ui/ui_drawer.h"
 #include "game/scenes/main_scene.h"
 
 namespace Veltra::App {
@@ -107,6 +109,7 @@ bool FinishScenario(const Scenario& scenario, const std::string& dumpPath) {
 void RegisterScenes(const std::string& assetsDir) {
     Veltra::Scenes::RegisterMainScene(assetsDir);
     RegisterRenderDemoScene();
+    RegisterUIDemoScene(assetsDir);
 }
 
 int RunHeadless(const Options& options, bool displayMissing) {
@@ -128,6 +131,8 @@ int RunHeadless(const Options& options, bool displayMissing) {
     }
     std::unique_ptr<SceneDrawer> drawer =
         window != nullptr ? std::make_unique<SceneDrawer>(*window) : nullptr;
+    std::unique_ptr<UIDrawer> uiDrawer =
+        window != nullptr ? std::make_unique<UIDrawer>(*window) : nullptr;
     // Headless, the panel starts open so that screenshots show it.
     std::unique_ptr<DebugPanel> panel =
         window != nullptr && options.DevPanel ? std::make_unique<DebugPanel>(*window) : nullptr;
@@ -174,6 +179,7 @@ int RunHeadless(const Options& options, bool displayMissing) {
             continue;
         }
         drawer->DrawFrame();
+        uiDrawer->DrawFrame();
         if (panel != nullptr) {
             panel->Draw(Time::UnscaledDeltaTime());
         }
@@ -204,6 +210,7 @@ int RunWindowed(const Options& options) {
     Runtime runtime(std::make_unique<SystemClock>());
     Time::SetTargetFrameRate(options.TargetFps.value_or(60));
     SceneDrawer drawer(*window);
+    UIDrawer uiDrawer(*window);
     std::unique_ptr<DebugPanel> panel =
         options.DevPanel ? std::make_unique<DebugPanel>(*window) : nullptr;
     if (!Start(options)) {
@@ -213,6 +220,7 @@ int RunWindowed(const Options& options) {
         PumpEvents(window.get(), panel.get());
         runtime.Step();
         drawer.DrawFrame();
+        uiDrawer.DrawFrame();
         if (panel != nullptr) {
             panel->Draw(Time::UnscaledDeltaTime());
         }
