@@ -40,12 +40,14 @@ void RegisterGameTemplates(const Configs::CoreConfig* core) {
     for (const auto& [type, name] : kinds) {
         const Engine::Color color = ColorOf(core, type);
         Engine::Templates::Register(std::string("Batch") + name, [color](Engine::GameObject& go) {
-            auto& back = go.AddComponent<Engine::SpriteRenderer>();
+            // The root's scale belongs to the delivery animation; the body sets the size.
+            Engine::GameObject& body = Engine::GameObject::Create("Body", &go.GetTransform());
+            body.GetTransform().SetLocalScale(glm::vec3(0.3f));
+            auto& back = body.AddComponent<Engine::SpriteRenderer>();
             back.SetSprite(MapArt::RoundBox());
             back.SetColor(Engine::Color{0.2f, 0.22f, 0.26f, 1.0f});
             back.SetSortingOrder(kBatchOrder);
-            go.GetTransform().SetLocalScale(glm::vec3(0.3f));
-            Engine::GameObject& load = Engine::GameObject::Create("Load", &go.GetTransform());
+            Engine::GameObject& load = Engine::GameObject::Create("Load", &body.GetTransform());
             load.GetTransform().SetLocalScale(glm::vec3(0.7f));
             auto& front = load.AddComponent<Engine::SpriteRenderer>();
             front.SetSprite(MapArt::RoundBox());
