@@ -5,6 +5,8 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/template_pool.h"
+#include "engine/input/event_system.h"
+#include "engine/physics/physics_2d_raycaster.h"
 #include "engine/render/camera.h"
 #include "engine/storage/assets.h"
 #include "framework/modules/network/m_network.h"
@@ -88,6 +90,9 @@ void BuildMainScene(Engine::Scene& scene, const std::filesystem::path& assets) {
         config.StartArea = built.StartArea;
         Engine::GameObject& cameraObject = scene.CreateGameObject("Main Camera");
         auto& camera = cameraObject.AddComponent<Engine::Camera>();
+        // Pointer events reach map objects through the camera's colliders.
+        cameraObject.AddComponent<Engine::Physics2DRaycaster>();
+        scene.CreateGameObject("EventSystem").AddComponent<Engine::EventSystem>();
         if (built.Continent != nullptr) {
             camera.SetOrthographicSize(built.Continent->DefaultZoom);
         }

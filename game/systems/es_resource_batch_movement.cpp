@@ -79,7 +79,9 @@ Engine::Task<> ESResourceBatchMovement::OnSystemEnable() {
 void ESResourceBatchMovement::OnSystemDisable() {
     // Road loops ended with their entity ties; coins belong to the system.
     for (Coin& coin : _coins) {
-        _mPool->Despawn(*coin.Transform);
+        if (Engine::Transform* t = coin.Transform.Get()) {
+            _mPool->Despawn(*t);
+        }
     }
     _coins.clear();
 }
@@ -112,8 +114,8 @@ void ESResourceBatchMovement::RemoveRoad(CRoad* road) {
     }
     const size_t index = it->second;
     _roadIndex.erase(it);
-    if (_roads[index].Batch != nullptr) {
-        _mPool->Despawn(*_roads[index].Batch);
+    if (Engine::Transform* batch = _roads[index].Batch.Get()) {
+        _mPool->Despawn(*batch);
     }
     if (index + 1 != _roads.size()) {
         _roads[index] = _roads.back();

@@ -2,6 +2,8 @@
 // after each random pause, and its arrival pays the trip money and shows a flying coin.
 #pragma once
 
+#include "engine/core/object.h"
+
 #include <array>
 #include <unordered_map>
 #include <vector>
@@ -56,13 +58,14 @@ protected:
 private:
     struct RoadLoop {
         Components::CRoad* Road = nullptr;
-        Engine::Transform* Batch = nullptr;
+        // Weak: at shutdown pooled objects may go before the system is disabled.
+        Engine::Ref<Engine::Transform> Batch;
         float MovementTime = 0.0f;
         float WaitLeft = 0.0f;
         float Elapsed = 0.0f;
     };
     struct Coin {
-        Engine::Transform* Transform = nullptr;
+        Engine::Ref<Engine::Transform> Transform;
         glm::vec3 Start{0.0f};
         float Spin = 0.0f;  // degrees per second about the forward axis
         float Elapsed = 0.0f;
