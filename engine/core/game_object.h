@@ -100,6 +100,7 @@ private:
     Transform* _transform = nullptr;
     Scene* _scene;
     GameObject* _parent;
+    int _rootIndex = -1;  // position among its scene's roots, -1 when it has a parent
     bool _activeSelf = true;
     bool _activeInHierarchy = false;
     std::vector<std::unique_ptr<Component>> _components;

@@ -15,22 +15,30 @@ Scene::~Scene() {
 GameObject& Scene::CreateGameObject(std::string name) {
     std::unique_ptr<GameObject> object(new GameObject(std::move(name), *this, nullptr));
     GameObject& ref = *object;
-    _roots.push_back(std::move(object));
+    AttachRoot(std::move(object));
     return ref;
 }
 
+// Roots come and go with every pooled object, so removal must not search: the last root takes
+// the freed place. The order of roots carries no meaning.
 std::unique_ptr<GameObject> Scene::DetachRoot(GameObject& root) {
-    for (auto it = _roots.begin(); it != _roots.end(); ++it) {
-        if (it->get() == &root) {
-            std::unique_ptr<GameObject> owned = std::move(*it);
-            _roots.erase(it);
-            return owned;
-        }
+    const int index = root._rootIndex;
+    if (index < 0 || static_cast<size_t>(index) >= _roots.size() ||
+        _roots[static_cast<size_t>(index)].get() != &root) {
+        return nullptr;
     }
-    return nullptr;
+    std::unique_ptr<GameObject> owned = std::move(_roots[static_cast<size_t>(index)]);
+    if (static_cast<size_t>(index) + 1 != _roots.size()) {
+        _roots[static_cast<size_t>(index)] = std::move(_roots.back());
+        _roots[static_cast<size_t>(index)]->_rootIndex = index;
+    }
+    _roots.pop_back();
+    owned->_rootIndex = -1;
+    return owned;
 }
 
 void Scene::AttachRoot(std::unique_ptr<GameObject> root) {
+    root->_rootIndex = static_cast<int>(_roots.size());
     _roots.push_back(std::move(root));
 }
 

@@ -17,9 +17,19 @@ std::vector<Renderer*>& Registry() {
 Renderer::Renderer() : _material(DefaultMaterial()) {}
 
 Renderer::~Renderer() {
-    if (_listed) {
-        std::erase(Registry(), this);
+    Unlist();
+}
+
+void Renderer::Unlist() {
+    if (_registryIndex < 0) {
+        return;
     }
+    auto& registry = Registry();
+    const auto index = static_cast<size_t>(_registryIndex);
+    registry[index] = registry.back();
+    registry[index]->_registryIndex = _registryIndex;
+    registry.pop_back();
+    _registryIndex = -1;
 }
 
 const std::shared_ptr<Material>& Renderer::DefaultMaterial() {
@@ -49,13 +59,14 @@ const std::vector<Renderer*>& Renderer::AllEnabled() {
 }
 
 void Renderer::OnEnable() {
-    Registry().push_back(this);
-    _listed = true;
+    if (_registryIndex < 0) {
+        _registryIndex = static_cast<int>(Registry().size());
+        Registry().push_back(this);
+    }
 }
 
 void Renderer::OnDisable() {
-    std::erase(Registry(), this);
-    _listed = false;
+    Unlist();
 }
 
 }  // namespace Engine

@@ -51,7 +51,10 @@ private:
     int _sortingOrder = 0;
     std::shared_ptr<Material> _material;
     bool _ownsMaterial = false;
-    bool _listed = false;
+    void Unlist();
+    // Position in the registry of enabled renderers, -1 when not listed. Drawing sorts by its
+    // own keys, so the registry's order is free and removal can swap in the last entry.
+    int _registryIndex = -1;
 };
 
 }  // namespace Engine
