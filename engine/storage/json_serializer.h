@@ -339,10 +339,128 @@ void FromJson(const Value& json, T& out, const std::string& path = {}) {
     }
 }
 
-// Compact text, no white space.
+namespace detail {
+void AppendEscaped(std::string& out, std::string_view text);
+void AppendDouble(std::string& out, double value);
+
+template <class T>
+void AppendInteger(std::string& out, T value) {
+    char buffer[24];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    (void)ec;
+    out.append(buffer, end);
+}
+
+template <class T>
+void Write(const T& value, std::string& out);
+
+template <class Named>
+void WriteMember(bool& first, const char* name, const Named& value, std::string& out) {
+    out += first ? "{\"" : ",\"";
+    first = false;
+    out += name;
+    out += "\":";
+    Write(value, out);
+}
+
+// The same text as ToJson(value).dump(), written straight into `out` without building a tree.
+template <class T>
+void Write(const T& value, std::string& out) {
+    if constexpr (std::is_same_v<T, bool>) {
+        out += value ? "true" : "false";
+    } else if constexpr (std::is_enum_v<T>) {
+        AppendInteger(out, static_cast<int32_t>(value));
+    } else if constexpr (std::is_integral_v<T>) {
+        AppendInteger(out, value);
+    } else if constexpr (std::is_same_v<T, float>) {
+        AppendDouble(out, std::isfinite(value) ? ShortestDouble(value) : 0.0);
+    } else if constexpr (std::is_floating_point_v<T>) {
+        AppendDouble(out, std::isfinite(value) ? static_cast<double>(value) : 0.0);
+    } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
+        AppendEscaped(out, std::string_view(value));
+    } else if constexpr (IsVector<T>::value) {
+        out += '[';
+        bool first = true;
+        for (const auto& element : value) {
+            if (!first) {
+                out += ',';
+            }
+            first = false;
+            Write(element, out);
+        }
+        out += ']';
+    } else if constexpr (IsObservableValue<T>::value) {
+        out += "{\"value\":";
+        Write(value.Value(), out);
+        out += '}';
+    } else if constexpr (IsSerializedMap<T>::value) {
+        auto keys = [&] {
+            out += '[';
+            bool first = true;
+            for (const auto& [k, v] : value) {
+                if (!first) {
+                    out += ',';
+                }
+                first = false;
+                Write(k, out);
+            }
+            out += ']';
+        };
+        out += "{\"_keyValues\":";
+        keys();
+        out += ",\"_keys\":";
+        keys();
+        out += ",\"_values\":[";
+        bool first = true;
+        for (const auto& [k, v] : value) {
+            if (!first) {
+                out += ',';
+            }
+            first = false;
+            Write(v, out);
+        }
+        out += "]}";
+    } else if constexpr (SmallValue<T>) {
+        bool first = true;
+        for (const auto& [name, member] : Components<T>::List) {
+            WriteMember(first, name, value.*member, out);
+        }
+        out += '}';
+    } else if constexpr (std::is_same_v<T, Keyframe>) {
+        bool first = true;
+        WriteMember(first, "Time", value.Time, out);
+        WriteMember(first, "Value", value.Value, out);
+        WriteMember(first, "InTangent", value.InTangent, out);
+        WriteMember(first, "OutTangent", value.OutTangent, out);
+        out += '}';
+    } else if constexpr (std::is_same_v<T, AnimationCurve>) {
+        bool first = true;
+        WriteMember(first, "Keys", value.Keys(), out);
+        WriteMember(first, "PreWrap", value.PreWrap, out);
+        WriteMember(first, "PostWrap", value.PostWrap, out);
+        out += '}';
+    } else if constexpr (Record<T>) {
+        bool first = true;
+        std::apply(
+            [&](const auto&... field) {
+                (WriteMember(first, field.Name, value.*(field.Member), out), ...);
+            },
+            T::JsonFields());
+        out += first ? "{}" : "}";
+    } else {
+        static_assert(sizeof(T) == 0, "no JSON form for this type");
+    }
+}
+}  // namespace detail
+
+// Compact text, no white space: the text ToJson(value).dump() gives, written directly (a large
+// save record must not cost a tree of nodes).
 template <class T>
 std::string Serialize(const T& value) {
-    return ToJson(value).dump();
+    std::string out;
+    out.reserve(256);
+    detail::Write(value, out);
+    return out;
 }
 
 // Parses `text`; malformed JSON throws ReadError naming where it broke.

@@ -117,6 +117,25 @@ TEST(JsonSerializer, ErrorsNameTheMemberAndWhatWasExpected) {
     }
 }
 
+TEST(JsonSerializer, DirectWritingGivesTheTextOfTheTree) {
+    const double doubles[] = {0.0,   200.0,    0.1,  -3.5e-7, 123456789.25, 1e20,
+                              1e300, 2.5e-310, -0.0, 1e15,    1e16,         4.35e17};
+    for (double d : doubles) {
+        Save s;
+        s.Money.SetValue(d);
+        s.Ratio = static_cast<float>(d);
+        s.Name = "tab\there \"quoted\" back\\slash \x01 \u00e9t\u00e9";
+        s.Roads.push_back({-1, 2147483647, Kind::Food});
+        s.Grades.InsertOrAssign(-5, 7);
+        s.Discovered[Kind::Water].SetValue(true);
+        EXPECT_EQ(J::Serialize(s), J::ToJson(s).dump()) << d;
+    }
+    const AnimationCurve curve({{0.0f, 0.5f, 1.25f, -2.0f}, {1.0f, 1.0f, 0.0f, 0.3f}});
+    EXPECT_EQ(J::Serialize(curve), J::ToJson(curve).dump());
+    const glm::vec3 v{1.5f, -0.25f, 1e-8f};
+    EXPECT_EQ(J::Serialize(v), J::ToJson(v).dump());
+}
+
 TEST(JsonSerializer, MalformedTextFailsTheRead) {
     Save s;
     try {
