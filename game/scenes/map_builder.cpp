@@ -3,6 +3,7 @@
 #include "game/scenes/map_builder.h"
 
 #include <algorithm>
+#include <array>
 #include <unordered_map>
 
 #include "engine/core/game_object.h"
@@ -10,6 +11,7 @@
 #include "engine/core/runtime.h"
 #include "engine/input/pointer_event_dispatcher.h"
 #include "engine/physics/collider_2d_shapes.h"
+#include "engine/render/line_renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text_renderer.h"
 #include "framework/modules/input/triggerable.h"
@@ -31,6 +33,7 @@ constexpr float kButtonHalfHeight = 0.2f;
 constexpr int kAreaBorderOrder = 0;
 constexpr int kAreaOrder = 1;
 constexpr int kPlateOrder = 30;
+constexpr Engine::Color kLinkColor{0.62f, 0.65f, 0.70f, 1.0f};
 constexpr int kBuildingOrder = 31;
 constexpr int kLockOrder = 50;
 constexpr float kAreaInset = 0.985f;  // the border shows as the rim the fill leaves free
@@ -266,6 +269,18 @@ BuiltMap BuildMap(const World::MapFile& map, std::string_view fileName, int pale
                 look.GetTransform().SetParent(&wrap.GetTransform());
                 smallResource.BuildingRenderer = &look;
                 smallResource.BuildingParent = &wrap.GetTransform();
+                // The short link to the city, grey until a road gives the resource its type.
+                Engine::GameObject& connector =
+                    Engine::GameObject::Create("Connector", &object.GetTransform());
+                auto& link = connector.AddComponent<Engine::LineRenderer>();
+                link.SetUseWorldSpace(true);
+                link.SetStartWidth(0.05f);
+                link.SetEndWidth(0.05f);
+                link.SetStartColor(kLinkColor);
+                link.SetEndColor(kLinkColor);
+                link.SetSortingOrder(kPlateOrder - 2);
+                smallResource.Connector = &connector.GetTransform();
+                smallResource.Line = &link;
                 break;
             }
         }
@@ -282,6 +297,9 @@ BuiltMap BuildMap(const World::MapFile& map, std::string_view fileName, int pale
         // Shown and hidden with its city.
         building->GetTransform().SetParent(&city->GetTransform());
         small->ParentCity = city;
+        const std::array<glm::vec3, 2> link{building->GetTransform().Position(),
+                                            city->GetTransform().Position()};
+        small->Line->SetPositions(link);
         city->ChildResources.push_back(small);
     }
 
