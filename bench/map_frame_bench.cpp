@@ -21,14 +21,7 @@
 #include "game/app_managers/m_world.h"
 #include "game/components/map_components.h"
 #include "game/scenes/game_templates.h"
-#include "game/systems/es_area_view.h"
-#include "game/systems/es_continent_behaviour.h"
-#include "game/systems/es_region_behaviour.h"
-#include "game/systems/es_requisition_icon_behaviour.h"
-#include "game/systems/es_resource_batch_movement.h"
-#include "game/systems/es_resource_behaviour.h"
-#include "game/systems/es_resource_requisition.h"
-#include "game/systems/es_road_view.h"
+#include "game/scenes/map_systems.h"
 
 namespace {
 using namespace Engine;
@@ -114,16 +107,7 @@ struct SyntheticMap {
         csd.Money.SetValue(1e6);
 
         if (withSystems) {
-            GameObject& systems = GameObject::Create("Systems");
-            using namespace Systems;
-            systems.AddComponent<ESContinentBehaviour>();
-            systems.AddComponent<ESRegionBehaviour>();
-            systems.AddComponent<ESAreaView>();
-            systems.AddComponent<ESRoadView>();
-            systems.AddComponent<ESResourceBatchMovement>();
-            systems.AddComponent<ESResourceBehaviour>();
-            systems.AddComponent<ESResourceRequisition>();
-            systems.AddComponent<ESRequisitionIconBehaviour>();
+            Scenes::AddMapSystems(GameObject::Create("Systems"));
         }
         root.SetActive(true);
         runtime.RunFrames(kWarmFrames);

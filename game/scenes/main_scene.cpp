@@ -19,17 +19,8 @@
 #include "game/app_managers/m_world.h"
 #include "game/components/map_components.h"
 #include "game/scenes/game_templates.h"
-#include "game/scenes/map_art.h"
 #include "game/scenes/map_builder.h"
-#include "game/systems/es_area_view.h"
-#include "game/systems/es_continent_behaviour.h"
-#include "game/systems/es_region_behaviour.h"
-#include "game/systems/es_requisition_icon_behaviour.h"
-#include "game/systems/es_resource_batch_movement.h"
-#include "game/systems/es_resource_behaviour.h"
-#include "game/systems/es_resource_requisition.h"
-#include "game/systems/es_road_view.h"
-#include "game/systems/es_small_resource_logic.h"
+#include "game/scenes/map_systems.h"
 #include "game/utilities/animation_curves/curves.h"
 #include "game/world/map_file.h"
 
@@ -63,23 +54,7 @@ void BuildMainScene(Engine::Scene& scene, const std::filesystem::path& assets) {
     managers.AddComponent<MWorld>();
     managers.AddComponent<Brimlet::Modules::Network::MNetwork>();
 
-    Engine::GameObject& systems = scene.CreateGameObject("Systems");
-    {
-        using namespace Systems;
-        systems.AddComponent<ESContinentBehaviour>();
-        systems.AddComponent<ESRegionBehaviour>();
-        systems.AddComponent<ESAreaView>();
-        systems.AddComponent<ESRoadView>();
-        systems.AddComponent<ESResourceBatchMovement>();
-        systems.AddComponent<ESResourceBehaviour>();
-        systems.AddComponent<ESResourceRequisition>();
-        systems.AddComponent<ESRequisitionIconBehaviour>();
-        auto& small = systems.AddComponent<ESSmallResourceLogic>();
-        for (auto type : {Components::ResourceType::Electricity, Components::ResourceType::Water,
-                          Components::ResourceType::Food, Components::ResourceType::Empty}) {
-            small.SpritesDictionary.InsertOrAssign(type, MapArt::Factory());
-        }
-    }
+    AddMapSystems(scene.CreateGameObject("Systems"));
 
     const std::filesystem::path mapFile = assets / "maps" / "start_continent.json";
     try {
