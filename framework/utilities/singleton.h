@@ -5,6 +5,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/per_run.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "framework/utilities/mb_with_log.h"
@@ -69,20 +70,14 @@ protected:
 
 private:
     struct State {
-        uint64_t RuntimeId = 0;
         bool Initialized = false;
         bool ShuttingDown = false;
         Engine::Ref<T> InstanceRef;
     };
     // Static per class, but a new runtime (a new run of the application) starts it afresh.
     static State& CurrentState() {
-        static State state;
-        const uint64_t id = Engine::Runtime::Current().Id();
-        if (state.RuntimeId != id) {
-            state = State{};
-            state.RuntimeId = id;
-        }
-        return state;
+        static Engine::PerRun<State> state;
+        return state.Get();
     }
 };
 

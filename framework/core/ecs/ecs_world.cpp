@@ -12,12 +12,12 @@ namespace {
 struct Numbering {
     std::unordered_map<ComponentType, int> Ids;
 };
-detail::PerRun<Numbering>& CurrentNumbering() {
-    static detail::PerRun<Numbering> numbering;
+Engine::PerRun<Numbering>& CurrentNumbering() {
+    static Engine::PerRun<Numbering> numbering;
     return numbering;
 }
-detail::PerRun<Engine::Ref<EcsWorld>>& CurrentWorld() {
-    static detail::PerRun<Engine::Ref<EcsWorld>> world;
+Engine::PerRun<Engine::Ref<EcsWorld>>& CurrentWorld() {
+    static Engine::PerRun<Engine::Ref<EcsWorld>> world;
     return world;
 }
 }  // namespace

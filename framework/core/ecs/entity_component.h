@@ -3,9 +3,9 @@
 #pragma once
 
 #include "engine/core/object.h"
+#include "engine/core/per_run.h"
 #include "engine/reactive/subscription_bag.h"
 #include "framework/core/ecs/component_type_set.h"
-#include "framework/core/ecs/detail/per_run.h"
 #include "framework/core/ecs/ecs_read_only_list.h"
 #include "framework/utilities/mb_with_log.h"
 
@@ -92,12 +92,12 @@ protected:
     EntityComponent() = default;
 
 private:
-    static detail::PerRun<int>& IdState() {
-        static detail::PerRun<int> id(-1);
+    static Engine::PerRun<int>& IdState() {
+        static Engine::PerRun<int> id(-1);
         return id;
     }
-    static detail::PerRun<EcsReadOnlyList<T*>>& ActiveState() {
-        static detail::PerRun<EcsReadOnlyList<T*>> list(ActiveComponentsCapacity);
+    static Engine::PerRun<EcsReadOnlyList<T*>>& ActiveState() {
+        static Engine::PerRun<EcsReadOnlyList<T*>> list(ActiveComponentsCapacity);
         return list;
     }
 

@@ -7,25 +7,19 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "engine/core/runtime.h"
+#include "engine/core/per_run.h"
 
 namespace Brimlet::Core::OperationsCore {
 namespace {
 
 struct Registry {
-    uint64_t RuntimeId = 0;
     std::unordered_map<std::type_index, Engine::Ref<OperationBase<>>> Entries;
 };
 
 // Kept across scene loads; a new runtime (a new run) starts empty.
 Registry& CurrentRegistry() {
-    static Registry registry;
-    const uint64_t id = Engine::Runtime::Current().Id();
-    if (registry.RuntimeId != id) {
-        registry = Registry{};
-        registry.RuntimeId = id;
-    }
-    return registry;
+    static Engine::PerRun<Registry> registry;
+    return registry.Get();
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/core/log.h"
-#include "engine/core/runtime.h"
+#include "engine/core/per_run.h"
 #include "engine/core/scene.h"
 #include "engine/storage/assets.h"
 
@@ -13,19 +13,14 @@ namespace Veltra::Utilities::AnimationCurves {
 namespace {
 
 struct State {
-    uint64_t RuntimeId = 0;
     std::optional<Configs::CurvesDictionary> Presets;
     bool FillHooked = false;
 };
 
+// A new run (a new runtime) starts unfilled.
 State& CurrentState() {
-    static State state;
-    const uint64_t id = Engine::Runtime::Current().Id();
-    if (state.RuntimeId != id) {
-        state = State{};
-        state.RuntimeId = id;
-    }
-    return state;
+    static Engine::PerRun<State> state;
+    return state.Get();
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 #include "engine/core/runtime.h"
 
-namespace Brimlet::Core::ECS::detail {
+namespace Engine {
 
 template <class T>
 class PerRun {
@@ -17,7 +17,7 @@ public:
     explicit PerRun(Args... args) : _make([args...] { return T(args...); }) {}
 
     T& Get() {
-        const Engine::Runtime* runtime = Engine::Runtime::TryCurrent();
+        const Runtime* runtime = Runtime::TryCurrent();
         const uint64_t id = runtime != nullptr ? runtime->Id() : 0;
         if (id != _runId || !_value.has_value()) {
             _value.emplace(_make());
@@ -32,4 +32,4 @@ private:
     uint64_t _runId = 0;
 };
 
-}  // namespace Brimlet::Core::ECS::detail
+}  // namespace Engine
