@@ -239,20 +239,16 @@ void Runtime::EndCreationBatch() {
 }
 
 void Runtime::QueueDestroy(Object& object) {
-    _destroyQueue.push_back(&object);
+    _destroyQueue.emplace_back(object);
 }
 
 void Runtime::ProcessDestroyQueue() {
     // Destroying may request more destruction; those go in the same frame. A queued object may
     // already have gone with its parent, so only live ones are looked at.
     while (!_destroyQueue.empty()) {
-        std::vector<Ref<Object>> batch;
-        batch.reserve(_destroyQueue.size());
-        for (Object* o : _destroyQueue) {
-            batch.emplace_back(o);
-        }
-        _destroyQueue.clear();
-        for (const Ref<Object>& ref : batch) {
+        // Both lists keep their capacity, so destroying does not allocate once warm.
+        _destroyBatch.swap(_destroyQueue);
+        for (const Ref<Object>& ref : _destroyBatch) {
             Object* o = ref.Get();
             if (o == nullptr) {
                 continue;
@@ -263,6 +259,7 @@ void Runtime::ProcessDestroyQueue() {
                 DestroyComponentNow(*c);
             }
         }
+        _destroyBatch.clear();
     }
     if (_loopHasHoles) {
         std::erase(_loop, nullptr);

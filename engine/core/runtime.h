@@ -103,7 +103,9 @@ private:
     std::vector<Behaviour*> _loop;  // behaviours with at least one per-frame call
     bool _loopHasHoles = false;
     std::vector<Behaviour*> _pendingStart;
-    std::vector<Object*> _destroyQueue;
+    // Weak: a queued object may go with its parent or a scene load before its turn.
+    std::vector<Ref<Object>> _destroyQueue;
+    std::vector<Ref<Object>> _destroyBatch;
     Queue _queues[4];
 
     std::unordered_map<std::string, SceneManager::Builder> _sceneBuilders;

@@ -46,17 +46,6 @@ void TemplatePool::Despawn(Transform& instance) {
     _free[marker->Source].emplace_back(object);
 }
 
-void TemplatePool::Prewarm(const Template& target, int count) {
-    std::vector<Transform*> made;
-    made.reserve(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        made.push_back(&Spawn(target, &GetTransform()));
-    }
-    for (Transform* t : made) {
-        Despawn(*t);
-    }
-}
-
 size_t TemplatePool::FreeCount(const Template& target) const {
     auto it = _free.find(&target);
     return it != _free.end() ? it->second.size() : 0;

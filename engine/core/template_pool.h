@@ -33,8 +33,6 @@ public:
     // pool is an error and is left alone; one already in the pool is ignored.
     void Despawn(Transform& instance);
 
-    // Makes `count` instances ahead of use.
-    void Prewarm(const Template& target, int count);
     size_t FreeCount(const Template& target) const;
 
 private:

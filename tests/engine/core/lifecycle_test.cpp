@@ -165,6 +165,19 @@ TEST_F(LifecycleTest, DestroyHappensAtEndOfFrameAfterTheFramesPasses) {
     EXPECT_TRUE(SceneManager::ActiveScene().RootObjects().empty());
 }
 
+TEST_F(LifecycleTest, AQueuedObjectThatGoesWithItsSceneFirstIsSkipped) {
+    Runtime runtime;
+    SceneManager::RegisterScene("Next", [](Scene&) {});
+    GameObject& go = GameObject::Create("a");
+    go.AddComponent<Recorder>("a");
+    Object::Destroy(&go);
+    SceneManager::LoadScene("Next");
+    runtime.Step();  // the load tears the object down before the frame's end
+    const auto c = Take();
+    EXPECT_EQ(std::count(c.begin(), c.end(), "a.OnDestroy"), 1);
+    EXPECT_EQ(SceneManager::ActiveScene().Name(), "Next");
+}
+
 TEST_F(LifecycleTest, DestroyingOneComponentLeavesTheObject) {
     Runtime runtime;
     GameObject& go = GameObject::Create("a");
