@@ -52,6 +52,11 @@ const std::vector<OptionSpec>& Table() {
              }
              return e;
          }},
+        {"--draw", nullptr, "headless: draw every frame (default: only the screenshot's)",
+         [](Options& o, const std::string&) {
+             o.DrawEveryFrame = true;
+             return std::string();
+         }},
         {"--seed", "N", "seed of the random generator",
          [](Options& o, const std::string& v) {
              uint64_t n = 0;

@@ -10,8 +10,9 @@ namespace Veltra::App {
 
 struct Options {
     bool Help = false;
-    bool Headless = false;      // forced headless even with a display
-    std::optional<int> Frames;  // headless: frames to run
+    bool Headless = false;        // forced headless even with a display
+    std::optional<int> Frames;    // headless: frames to run
+    bool DrawEveryFrame = false;  // headless: draw frames nobody looks at (for profiling)
     std::optional<uint64_t> Seed;
     std::optional<int> TargetFps;
     std::string DataDir;

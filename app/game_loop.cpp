@@ -1,66 +1,27 @@
-// The frame loop.
+// The windowed and headless loops around the shared frame.
 #include "app/game_loop.h"
-
-#include <SDL.h>
 
 #include <cstdio>
 #include <memory>
 #include <string>
 
 #include "app/demo_scene.h"
+#include "app/frame.h"
 #include "app/scenario.h"
 #include "app/settings_setup.h"
 #include "app/ui_demo_scene.h"
-#include "engine/core/application.h"
 #include "engine/core/random.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
-#include "engine/input/input.h"
-#include "engine/input/sdl_input_feed.h"
 #include "engine/render/font.h"
-#include "engine/render/scene_drawer.h"
 #include "engine/render/window.h"
 #include "engine/services/debug_panel.h"
-#include "engine/ui/ui_drawer.h"
 #include "game/scenes/main_scene.h"
 
 namespace Veltra::App {
 namespace {
 using namespace Engine;
-
-// Events of the window itself; pointer events go to the panel first, then to Input.
-void PumpEvents(Window* window, DebugPanel* panel) {
-    Input::BeginFrame();
-    SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) {
-        if (event.type == SDL_QUIT) {
-            Application::Quit();
-        } else if (event.type == SDL_APP_WILLENTERBACKGROUND) {
-            Runtime::Current().NotifyApplicationPause(true);
-        } else if (event.type == SDL_APP_DIDENTERFOREGROUND) {
-            Runtime::Current().NotifyApplicationPause(false);
-        } else if (event.type == SDL_WINDOWEVENT &&
-                   event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && window != nullptr) {
-            window->RefreshSize();
-        }
-        if (panel != nullptr && panel->HandleEvent(event)) {
-            continue;
-        }
-        FeedSdlEvent(event);
-    }
-}
-
-bool Screenshot(const Window& window, const std::string& path, int64_t frame) {
-    std::string error;
-    if (!window.SaveScreenshot(path, &error)) {
-        std::fprintf(stderr, "veltra: cannot write the screenshot '%s': %s\n", path.c_str(),
-                     error.c_str());
-        return false;
-    }
-    std::printf("Screenshot of frame %lld: %s\n", static_cast<long long>(frame), path.c_str());
-    return true;
-}
 
 // False, with a message, when the scene does not exist.
 bool Start(const Options& options) {
@@ -129,14 +90,9 @@ int RunHeadless(const Options& options, bool displayMissing) {
         std::fprintf(stderr, "veltra: no offscreen renderer (%s); frames are not drawn\n",
                      error.c_str());
     }
-    std::unique_ptr<SceneDrawer> drawer =
-        window != nullptr ? std::make_unique<SceneDrawer>(*window) : nullptr;
-    std::unique_ptr<UIDrawer> uiDrawer =
-        window != nullptr ? std::make_unique<UIDrawer>(*window) : nullptr;
+    Frame frame(runtime, window.get(), options.DevPanel);
     // Headless, the panel starts open so that screenshots show it.
-    std::unique_ptr<DebugPanel> panel =
-        window != nullptr && options.DevPanel ? std::make_unique<DebugPanel>(*window) : nullptr;
-    if (panel != nullptr) {
+    if (DebugPanel* panel = frame.Panel()) {
         panel->SetOpen(true);
         panel->Profiler().SetActive(true);
     }
@@ -148,6 +104,8 @@ int RunHeadless(const Options& options, bool displayMissing) {
             std::fprintf(stderr, "veltra: %s\n", problem.c_str());
             return 2;
         }
+        frame.AddBeforeStep([&scenario] { scenario->BeforeFrame(); });
+        frame.AddAfterStep([&scenario] { scenario->AfterFrame(); });
     }
     if (!Start(options)) {
         return 2;
@@ -163,31 +121,23 @@ int RunHeadless(const Options& options, bool displayMissing) {
                     frames / 60.0);
     }
     int status = 0;
+    // Nobody looks at a headless frame unless it is the screenshot's: play runs every frame,
+    // drawing only when asked.
     for (int i = 0; i < frames && !runtime.QuitRequested(); ++i) {
-        PumpEvents(window.get(), panel.get());
-        if (scenario) {
-            scenario->BeforeFrame();
-        }
-        runtime.Step();
-        if (scenario) {
-            scenario->AfterFrame();
-            if (scenario->Finished()) {
-                break;
+        frame.Play();
+        const bool last =
+            i + 1 == frames || runtime.QuitRequested() || (scenario && scenario->Finished());
+        const bool shoot = last && !options.ScreenshotPath.empty();
+        if (options.DrawEveryFrame || shoot) {
+            frame.Draw();
+            if (shoot && !frame.Screenshot(options.ScreenshotPath)) {
+                status = 1;
             }
+            frame.Present();
         }
-        if (drawer == nullptr) {
-            continue;
+        if (scenario && scenario->Finished()) {
+            break;
         }
-        drawer->DrawFrame();
-        uiDrawer->DrawFrame();
-        if (panel != nullptr) {
-            panel->Draw(Time::UnscaledDeltaTime());
-        }
-        if (i + 1 == frames && !options.ScreenshotPath.empty() &&
-            !Screenshot(*window, options.ScreenshotPath, Time::FrameCount())) {
-            status = 1;
-        }
-        window->Present();
     }
     std::printf("Ran %lld frames; scene '%s'.\n", static_cast<long long>(Time::FrameCount()),
                 SceneManager::ActiveScene().Name().c_str());
@@ -209,26 +159,18 @@ int RunWindowed(const Options& options) {
     }
     Runtime runtime(std::make_unique<SystemClock>());
     Time::SetTargetFrameRate(options.TargetFps.value_or(60));
-    SceneDrawer drawer(*window);
-    UIDrawer uiDrawer(*window);
-    std::unique_ptr<DebugPanel> panel =
-        options.DevPanel ? std::make_unique<DebugPanel>(*window) : nullptr;
+    Frame frame(runtime, window.get(), options.DevPanel);
     if (!Start(options)) {
         return 2;
     }
     while (!runtime.QuitRequested()) {
-        PumpEvents(window.get(), panel.get());
-        runtime.Step();
-        drawer.DrawFrame();
-        uiDrawer.DrawFrame();
-        if (panel != nullptr) {
-            panel->Draw(Time::UnscaledDeltaTime());
-        }
+        frame.Play();
+        frame.Draw();
         if (!options.ScreenshotPath.empty() && options.Frames &&
             Time::FrameCount() == *options.Frames) {
-            Screenshot(*window, options.ScreenshotPath, Time::FrameCount());
+            frame.Screenshot(options.ScreenshotPath);
         }
-        window->Present();
+        frame.Present();
     }
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "engine/render/image.h"
@@ -48,6 +49,35 @@ TEST(Screenshot, HeadlessRunWritesThePngOfTheLastFrameAtTheRequestedSize) {
         EXPECT_EQ(image->AtBottomUp(2, 2), (Engine::Rgba8{0x2b, 0x5c, 0x86, 255})) << c.Size;
         EXPECT_EQ(at(-2.0f, -2.2f), (Engine::Rgba8{0xe0, 0xcf, 0x8e, 255})) << c.Size;
         EXPECT_EQ(at(-1.0f - 0.2f, -0.9f), (Engine::Rgba8{255, 255, 255, 255})) << c.Size;
+    }
+}
+
+// Frames nobody looks at are not drawn; drawing them anyway must not change the picture.
+TEST(Screenshot, DrawingEveryFrameGivesTheSamePictureAsDrawingOnlyTheLast) {
+    for (const char* size : {"540x960", "1280x720"}) {
+        std::optional<Engine::Image> images[2];
+        for (int drawAll = 0; drawAll < 2; ++drawAll) {
+            const std::string path = TempPng("veltra_e2e_draw.png");
+            const std::filesystem::path data =
+                E2e::IsolatedDataHome() / ("draw-" + std::to_string(drawAll) + size);
+            std::filesystem::remove_all(data);
+            const RunResult r = RunVeltra("--headless --frames 40 --seed 3 --size " +
+                                          std::string(size) + " --data-dir " + data.string() +
+                                          (drawAll ? " --draw" : "") + " --screenshot " + path);
+            ASSERT_EQ(r.ExitCode, 0) << r.Output;
+            images[drawAll] = Engine::Image::LoadPng(path);
+            std::filesystem::remove(path);
+            ASSERT_TRUE(images[drawAll].has_value()) << size;
+        }
+        ASSERT_EQ(images[0]->Width(), images[1]->Width());
+        ASSERT_EQ(images[0]->Height(), images[1]->Height());
+        int differing = 0;
+        for (int y = 0; y < images[0]->Height(); ++y) {
+            for (int x = 0; x < images[0]->Width(); ++x) {
+                differing += images[0]->At(x, y) == images[1]->At(x, y) ? 0 : 1;
+            }
+        }
+        EXPECT_EQ(differing, 0) << size;
     }
 }
 

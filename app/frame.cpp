@@ -1,0 +1,74 @@
+// The frame shared by both loops.
+#include "app/frame.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "engine/core/runtime.h"
+#include "engine/core/time.h"
+#include "engine/render/scene_drawer.h"
+#include "engine/render/window.h"
+#include "engine/services/debug_panel.h"
+#include "engine/ui/ui_drawer.h"
+
+namespace Veltra::App {
+
+Frame::Frame(Engine::Runtime& runtime, Engine::Window* window, bool devPanel)
+    : _runtime(runtime), _window(window), _events(window) {
+    if (window == nullptr) {
+        return;
+    }
+    _drawer = std::make_unique<Engine::SceneDrawer>(*window);
+    _uiDrawer = std::make_unique<Engine::UIDrawer>(*window);
+    if (devPanel) {
+        _panel = std::make_unique<Engine::DebugPanel>(*window);
+        Engine::DebugPanel* panel = _panel.get();
+        _events.AddHandler([panel](const SDL_Event& event) { return panel->HandleEvent(event); });
+    }
+}
+
+Frame::~Frame() = default;
+
+void Frame::Play() {
+    _events.Pump();
+    for (const auto& hook : _beforeStep) {
+        hook();
+    }
+    _runtime.Step();
+    for (const auto& hook : _afterStep) {
+        hook();
+    }
+}
+
+bool Frame::Draw() {
+    if (_window == nullptr) {
+        return false;
+    }
+    _drawer->DrawFrame();
+    _uiDrawer->DrawFrame();
+    if (_panel != nullptr) {
+        _panel->Draw(Engine::Time::UnscaledDeltaTime());
+    }
+    return true;
+}
+
+bool Frame::Screenshot(const std::string& path) const {
+    std::string error;
+    if (_window == nullptr || !_window->SaveScreenshot(path, &error)) {
+        std::fprintf(stderr, "veltra: cannot write the screenshot '%s': %s\n", path.c_str(),
+                     _window == nullptr ? "no renderer" : error.c_str());
+        return false;
+    }
+    std::printf("Screenshot of frame %lld: %s\n",
+                static_cast<long long>(Engine::Time::FrameCount()), path.c_str());
+    return true;
+}
+
+void Frame::Present() {
+    if (_window != nullptr) {
+        _window->Present();
+    }
+}
+
+}  // namespace Veltra::App

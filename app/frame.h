@@ -1,0 +1,60 @@
+// One frame of veltra, the same for the windowed and the headless loop: events, the step and,
+// when someone looks, the picture.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/input/sdl_event_pump.h"
+
+namespace Engine {
+class DebugPanel;
+class Runtime;
+class SceneDrawer;
+class UIDrawer;
+class Window;
+}  // namespace Engine
+
+namespace Veltra::App {
+
+class Frame {
+public:
+    // Without a window nothing is ever drawn; play runs the same.
+    Frame(Engine::Runtime& runtime, Engine::Window* window, bool devPanel);
+    ~Frame();
+    Frame(const Frame&) = delete;
+    Frame& operator=(const Frame&) = delete;
+
+    // Extension points. Event handlers see SDL events before Input; hooks run around the
+    // runtime step, in the order added (a scenario's pointer input goes before the step).
+    Engine::SdlEventPump& Events() { return _events; }
+    void AddBeforeStep(std::function<void()> hook) { _beforeStep.push_back(std::move(hook)); }
+    void AddAfterStep(std::function<void()> hook) { _afterStep.push_back(std::move(hook)); }
+
+    // Everything that affects play: events, hooks, the runtime step (UI layout and raycasts
+    // happen there). Draws nothing.
+    void Play();
+    // Draws the scene, the UI and the panel into the back buffer; false without a window.
+    bool Draw();
+    // Writes the drawn frame as a PNG; false, with a message, on failure.
+    bool Screenshot(const std::string& path) const;
+    // Shows the drawn frame (a no-op offscreen but for the renderer's bookkeeping).
+    void Present();
+
+    bool CanDraw() const { return _window != nullptr; }
+    Engine::DebugPanel* Panel() const { return _panel.get(); }
+
+private:
+    Engine::Runtime& _runtime;
+    Engine::Window* _window;
+    std::unique_ptr<Engine::SceneDrawer> _drawer;
+    std::unique_ptr<Engine::UIDrawer> _uiDrawer;
+    std::unique_ptr<Engine::DebugPanel> _panel;
+    Engine::SdlEventPump _events;
+    std::vector<std::function<void()>> _beforeStep;
+    std::vector<std::function<void()>> _afterStep;
+};
+
+}  // namespace Veltra::App

@@ -1,0 +1,41 @@
+// SDL event queue to the application, the window and Input.
+#include "engine/input/sdl_event_pump.h"
+
+#include <SDL.h>
+
+#include "engine/core/application.h"
+#include "engine/core/runtime.h"
+#include "engine/input/input.h"
+#include "engine/input/sdl_input_feed.h"
+#include "engine/render/window.h"
+
+namespace Engine {
+
+void SdlEventPump::Pump() {
+    Input::BeginFrame();
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        if (event.type == SDL_QUIT) {
+            Application::Quit();
+        } else if (event.type == SDL_APP_WILLENTERBACKGROUND) {
+            Runtime::Current().NotifyApplicationPause(true);
+        } else if (event.type == SDL_APP_DIDENTERFOREGROUND) {
+            Runtime::Current().NotifyApplicationPause(false);
+        } else if (event.type == SDL_WINDOWEVENT &&
+                   event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && _window != nullptr) {
+            _window->RefreshSize();
+        }
+        bool claimed = false;
+        for (const Handler& handler : _handlers) {
+            if (handler(event)) {
+                claimed = true;
+                break;
+            }
+        }
+        if (!claimed) {
+            FeedSdlEvent(event);
+        }
+    }
+}
+
+}  // namespace Engine
