@@ -23,8 +23,12 @@ public:
     Engine::ObservableValue<int> TotalPlaytime{0};
     DataContainers::ContinentSaveData CSD;
 
-    // Writes the record to the store and makes the store durable.
+    // Writes the record to the store and makes the store durable. Does nothing while no
+    // record was loaded or created, and after ResetData: a default must never replace a
+    // stored game, and a reset store must stay empty until the next start.
     void SaveCSD();
+    // Deletes every key and ends the bindings and the record's saves for this run.
+    void ResetData() override;
 
 protected:
     Engine::Task<> ManagerInitialization() override;
@@ -33,12 +37,15 @@ protected:
     void OnApplicationPause(bool paused) override;
 
 private:
-    void LoadCSD();
-    void StartNewRecord();
-    void KeepUnreadableRecord(const std::string& text, const std::string& reason);
+    enum class RecordState { NotLoaded, Loaded, Reset };
+
+    // True when CSD holds the stored record or a new game's.
+    bool LoadCSD();
+    bool StartNewRecord();
+    bool KeepUnreadableRecord(const std::string& text, const std::string& reason);
 
     MConfig* _mConfig = nullptr;
-    bool _loaded = false;
+    RecordState _record = RecordState::NotLoaded;
 };
 
 }  // namespace Veltra::AppManagers

@@ -20,7 +20,7 @@ template <class T>
 class DataManager : public Core::ManagersCore::Manager<T> {
 public:
     // Deletes every key of the whole store, not only this manager's.
-    void ResetData() { Store().DeleteAll(); }
+    virtual void ResetData() { Store().DeleteAll(); }
     // Makes the store durable on disk.
     void SaveData() { Store().Flush(); }
 

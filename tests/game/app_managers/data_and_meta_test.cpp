@@ -1,6 +1,8 @@
 // The progress record (new game, reload, unreadable text, saves) and the economy formulas.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
@@ -44,7 +46,8 @@ public:
 
 // One run of the game's managers over a store that outlives it.
 struct Session {
-    explicit Session(CountingStore*& storeOut, std::unique_ptr<CountingStore> store = nullptr) {
+    explicit Session(CountingStore*& storeOut, std::unique_ptr<CountingStore> store = nullptr,
+                     const std::function<void(Session&)>& beforeStart = {}) {
         if (!store) {
             store = std::make_unique<CountingStore>();
         }
@@ -64,6 +67,9 @@ struct Session {
         config->StartRegion = region;
         data = &managers.AddComponent<MData>();
         meta = &managers.AddComponent<MMeta>();
+        if (beforeStart) {
+            beforeStart(*this);
+        }
         managers.SetActive(true);
     }
     Runtime runtime;
@@ -72,6 +78,16 @@ struct Session {
     MData* data;
     MMeta* meta;
 };
+
+// True when some error contains `part`.
+bool ErrorMentions(const LogCapture& log, std::string_view part) {
+    for (const std::string& m : log.Messages(LogLevel::Error)) {
+        if (m.find(part) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
 
 struct DataTest : ::testing::Test {
     void TearDown() override { SettingsStore::Install(nullptr); }
@@ -143,6 +159,148 @@ TEST_F(DataTest, UnlockCreditChangesSaveAndResetRemovesEverything) {
               std::string::npos);
     s.data->ResetData();
     EXPECT_TRUE(store->Entries().empty());
+}
+
+// A text the reader refuses with something other than its own error, a record the map cannot
+// hold: each is kept aside, and neither the new game nor the quit save loses it.
+TEST_F(DataTest, ARecordThatFailsToLoadIsKeptAndNeverOverwrittenUnread) {
+    const std::string tooLarge =
+        std::string(kNewGame).replace(std::string(kNewGame).find("200.0"), 5, "1e400");
+    auto kept = std::make_unique<CountingStore>();
+    kept->SetString("RegionsData", tooLarge);
+    {
+        LogCapture log;
+        Session s(store, std::move(kept));
+        ASSERT_EQ(Managers::Resolve<MData>(), s.data);
+        EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+    }  // the quit save
+    EXPECT_EQ(store->GetString("RegionsData.Unreadable"), tooLarge);
+    EXPECT_NE(store->GetString("RegionsData").find("\"UnlockedRegions\":[7]"), std::string::npos);
+}
+
+TEST_F(DataTest, AfterResetNothingIsWrittenBackAtQuitOrInTheBackground) {
+    auto session = std::make_unique<Session>(store);
+    session->data->CSD.Money.SetValue(999.0);
+    session->data->ResetData();
+    EXPECT_TRUE(store->Entries().empty());
+    session->data->TutorialStagesCompleted.SetValue(3);  // a binding would write it back
+    session->data->CSD.CanUnlockRegionsCount.SetValue(2);
+    session->runtime.NotifyApplicationPause(true);
+    session.reset();
+    EXPECT_TRUE(store->Entries().empty());
+}
+
+TEST_F(DataTest, WithoutAStartRegionNothingIsStored) {
+    SettingsStore::Install(std::make_unique<CountingStore>());
+    auto* empty = static_cast<CountingStore*>(&SettingsStore::Get());
+    Runtime runtime;
+    Veltra::Configs::ConfigSet set;
+    set.Dev = std::make_shared<Veltra::Configs::DevConfig>();
+    set.Core = std::make_shared<Veltra::Configs::CoreConfig>();
+    set.Camera = std::make_shared<Veltra::Configs::CameraConfig>();
+    set.Levels = std::make_shared<Veltra::Configs::LevelsConfig>();
+    set.Upgrades = std::make_shared<Veltra::Configs::UpgradesConfig>();
+    LogCapture log;
+    {
+        GameObject& managers = GameObject::Create("Managers");
+        managers.SetActive(false);
+        managers.AddComponent<MConfig>(set);
+        managers.AddComponent<MData>();
+        managers.SetActive(true);
+        runtime.RunFrames(2);
+        EXPECT_EQ(Managers::Resolve<MData>(), nullptr);
+    }
+    EXPECT_TRUE(empty->Entries().empty());
+    EXPECT_TRUE(ErrorMentions(log, "the map has no start region"));
+}
+
+// Stored values outside their ranges, checked against a small map: regions 7 and 8, buildings
+// 1 (a city in 7) and 2 (a resource building in 8).
+struct RecordRangeTest : DataTest {
+    void Prepare(const std::string& text) {
+        auto kept = std::make_unique<CountingStore>();
+        kept->SetString("RegionsData", text);
+        pending = std::move(kept);
+    }
+    void Start() {
+        session = std::make_unique<Session>(store, std::move(pending), [](Session& s) {
+            auto& continent = GameObject::Create("Continent").AddComponent<CContinent>();
+            CRegion& other = GameObject::Create("R8").AddComponent<CRegion>();
+            other.UniqueID = 8;
+            s.region->NeighbourRegions.push_back(&other);
+            auto& city = GameObject::Create("City").AddComponent<CBuilding>();
+            city.UniqueID = 1;
+            city.Type = BuildingType::City;
+            city.ParentRegion = s.region;
+            auto& plant = GameObject::Create("Plant").AddComponent<CBuilding>();
+            plant.UniqueID = 2;
+            plant.Type = BuildingType::Resource;
+            plant.ParentRegion = &other;
+            continent.BuildingsById.InsertOrAssign(1, &city);
+            continent.BuildingsById.InsertOrAssign(2, &plant);
+            s.config->StartContinent = &continent;
+        });
+    }
+    std::unique_ptr<CountingStore> pending;
+    std::unique_ptr<Session> session;
+};
+
+TEST_F(RecordRangeTest, OutOfRangeValuesAreClampedOrLeftOutWithTheMemberNamed) {
+    Prepare(
+        "{\"UnlockedRegions\":[7,99,7],\"ConstructedRoads\":[{\"BuildingA\":2,\"BuildingB\":1,"
+        "\"Type\":1},{\"BuildingA\":2,\"BuildingB\":55,\"Type\":1},{\"BuildingA\":2,"
+        "\"BuildingB\":1,\"Type\":9}],\"UpgradedCities\":{\"_keys\":[1,2],\"_values\":[-4,3]},"
+        "\"Money\":{\"value\":-50},\"Experience\":{\"value\":12},\"Level\":{\"value\":3},"
+        "\"CanUnlockRegionsCount\":{\"value\":2147483647},\"ResourceTypesDiscovered\":{\"_keys\":"
+        "[0,17],\"_values\":[{\"value\":true},{\"value\":true}]}}");
+    LogCapture log;
+    Start();
+    const auto& csd = session->data->CSD;
+    EXPECT_EQ(csd.Money.Value(), 0.0);
+    EXPECT_EQ(csd.Experience.Value(), 12.0);
+    EXPECT_EQ(csd.Level.Value(), 3);
+    EXPECT_EQ(csd.CanUnlockRegionsCount.Value(), 2);  // the map has two regions
+    EXPECT_EQ(csd.UnlockedRegions, (std::vector<int32_t>{7}));
+    ASSERT_EQ(csd.ConstructedRoads.size(), 1u);
+    EXPECT_EQ(csd.ConstructedRoads[0].BuildingB, 1);
+    ASSERT_EQ(csd.UpgradedCities.Size(), 1u);
+    EXPECT_EQ(*csd.UpgradedCities.TryGet(1), 0);
+    EXPECT_EQ(csd.ResourceTypesDiscovered.Size(), 1u);
+    const char* named[] = {"Money -50",
+                           "CanUnlockRegionsCount 2147483647",
+                           "UnlockedRegions names region 99",
+                           "UnlockedRegions names region 7 twice",
+                           "between buildings the map does not have",
+                           "of resource type 9",
+                           "UpgradedCities gives city 1 the power level -4",
+                           "UpgradedCities names city 2",
+                           "ResourceTypesDiscovered names resource type 17"};
+    for (const char* text : named) {
+        EXPECT_TRUE(ErrorMentions(log, text)) << text;
+    }
+    // The credits saved at once are the clamped ones; a level-up cannot overflow them.
+    EXPECT_NE(store->GetString("RegionsData").find("\"CanUnlockRegionsCount\":{\"value\":2}"),
+              std::string::npos);
+}
+
+TEST_F(RecordRangeTest, ARecordWithMoreRoadsThanTheMapHoldsIsRefusedAndKept) {
+    std::string roads;
+    for (int i = 0; i < 7; ++i) {  // two buildings: at most 2 * 1 * 3 = 6 roads
+        roads += std::string(i ? "," : "") + "{\"BuildingA\":2,\"BuildingB\":1,\"Type\":0}";
+    }
+    const std::string text = "{\"UnlockedRegions\":[7],\"ConstructedRoads\":[" + roads + "]}";
+    Prepare(text);
+    LogCapture log;
+    Start();
+    EXPECT_EQ(store->GetString("RegionsData.Unreadable"), text);
+    EXPECT_TRUE(ErrorMentions(log, "ConstructedRoads holds 7 roads"));
+    EXPECT_TRUE(session->data->CSD.ConstructedRoads.empty());
+
+    Prepare(text + std::string(20000, ' '));  // refused by its length, before parsing
+    LogCapture second;
+    session.reset();
+    Start();
+    EXPECT_TRUE(ErrorMentions(second, "bytes long, more than this map can need"));
 }
 
 struct MetaTest : DataTest {

@@ -39,6 +39,7 @@ struct WorldFixture : ::testing::Test {
         GameObject& managers = GameObject::Create("Managers");
         managers.SetActive(false);
         config = &managers.AddComponent<MConfig>(set);
+        config->StartRegion = &GameObject::Create("Start").AddComponent<CRegion>();
         data = &managers.AddComponent<MData>();
         managers.AddComponent<MPool>(&pool, std::vector<const Template*>{});
         roads = &managers.AddComponent<MRoadBuilder>();
