@@ -42,4 +42,15 @@ std::string Fonts::DefaultPath() {
     return {};
 }
 
+std::string Fonts::BoldPath() {
+    const std::filesystem::path regular = DefaultPath();
+    if (regular.empty()) {
+        return {};
+    }
+    std::filesystem::path bold = regular;
+    bold.replace_filename(regular.stem().string() + "-Bold" + regular.extension().string());
+    std::error_code ec;
+    return std::filesystem::is_regular_file(bold, ec) ? bold.string() : std::string();
+}
+
 }  // namespace Engine

@@ -12,6 +12,8 @@ public:
     // empty if none exists.
     static std::string DefaultPath();
     static void SetDefaultPath(std::string path);
+    // The bold face beside the default one ("<name>-Bold.ttf"); empty if there is none.
+    static std::string BoldPath();
     // Where DejaVu Sans is installed on the systems we know.
     static const std::vector<std::string>& Candidates();
 };

@@ -1,9 +1,14 @@
-// UIDrawer: rectangles, sprites and text of the visible UI, back to front.
+// UIDrawer: rectangles, rounded shapes, shadows, sprites and text of the visible UI, back to front.
 #include "engine/ui/ui_drawer.h"
+
+#include <cmath>
+
+#include <glm/common.hpp>
 
 #include <SDL.h>
 
 #include "engine/core/game_object.h"
+#include "engine/render/detail/rounded_mask.h"
 #include "engine/render/detail/texture_cache.h"
 #include "engine/render/screen.h"
 #include "engine/render/window.h"
@@ -34,6 +39,48 @@ void AddRect(DrawList& list, glm::vec2 min, glm::vec2 max, Rgba8 color, glm::vec
     list.AddQuad(first, first + 1, first + 2, first + 3);
 }
 
+// A rounded rectangle as nine slices of the cached mask: corners at their own pixel size, edges
+// and middle stretched from the mask's middle row and column.
+void AddRounded(DrawList& list, detail::TextureCache& textures, glm::vec2 min, glm::vec2 max,
+                float radius, float softness, Rgba8 color) {
+    min = glm::round(min);
+    max = glm::round(max);
+    const glm::vec2 size = max - min;
+    if (size.x < 2.0f || size.y < 2.0f) {
+        return;
+    }
+    const int soft = static_cast<int>(std::lround(softness));
+    const int r =
+        detail::FittingRadius(static_cast<int>(std::lround(radius)), soft, size.x, size.y);
+    int corner = 0;
+    SDL_Texture* mask = textures.ForRoundedMask(r, soft, &corner);
+    if (mask == nullptr) {
+        return;
+    }
+    list.SetTexture(mask);
+    const float c = static_cast<float>(corner);
+    const float side = 2.0f * c + 1.0f;
+    const float xs[4] = {min.x, min.x + c, max.x - c, max.x};
+    const float ys[4] = {min.y, min.y + c, max.y - c, max.y};
+    // Texture coordinates of each slice's two ends; the middle slice samples one texel.
+    const float u[3][2] = {
+        {0.0f, c / side}, {(c + 0.5f) / side, (c + 0.5f) / side}, {(c + 1.0f) / side, 1.0f}};
+    for (int row = 0; row < 3; ++row) {
+        if (ys[row + 1] <= ys[row]) {
+            continue;
+        }
+        for (int col = 0; col < 3; ++col) {
+            if (xs[col + 1] <= xs[col]) {
+                continue;
+            }
+            // AddRect reads texture rows top down; the mask is symmetric, so its rows are
+            // handed over bottom up.
+            AddRect(list, {xs[col], ys[row]}, {xs[col + 1], ys[row + 1]}, color,
+                    {u[col][0], u[row][1]}, {u[col][1], u[row][0]});
+        }
+    }
+}
+
 }  // namespace
 
 UIDrawer::UIDrawer(Window& window)
@@ -53,6 +100,7 @@ void UIDrawer::DrawFrame() {
             continue;
         }
         const UIRect rect = rt->ScreenRect();
+        const float scale = rt->ScaleFactor();
         if (const auto* image = dynamic_cast<const UIImage*>(g.Element)) {
             const float fill = std::clamp(image->FillAmount, 0.0f, 1.0f);
             if (fill <= 0.0f) {
@@ -60,14 +108,30 @@ void UIDrawer::DrawFrame() {
             }
             glm::vec2 max = rect.Max;
             max.y = rect.Min.y + rect.Size().y * fill;
+            const DropShadow& shadow = image->Shadow;
+            if (shadow.Tint.a > 0.0f) {
+                const glm::vec2 offset = shadow.Offset * scale;
+                const float spread = shadow.Blur * scale * 0.5f;
+                AddRounded(
+                    _list, *_textures, rect.Min + offset - spread, max + offset + spread,
+                    image->CornerRadius * scale + spread, shadow.Blur * scale,
+                    Bytes(shadow.Tint, shadow.Tint.a * g.Alpha / std::max(image->Tint.a, 1e-4f)));
+            }
+            if (image->SpriteImage == nullptr &&
+                (image->CornerRadius > 0.0f || image->Softness > 0.0f)) {
+                AddRounded(_list, *_textures, rect.Min, max, image->CornerRadius * scale,
+                           image->Softness * scale, Bytes(image->Tint, g.Alpha));
+                continue;
+            }
             _list.SetTexture(image->SpriteImage ? _textures->ForSprite(*image->SpriteImage)
                                                 : nullptr);
             AddRect(_list, rect.Min, max, Bytes(image->Tint, g.Alpha), {0.0f, 0.0f}, {1.0f, fill});
         } else if (const auto* text = dynamic_cast<const UIText*>(g.Element)) {
-            const int size =
-                static_cast<int>(static_cast<float>(text->FontSize) * rt->ScaleFactor());
+            const int size = static_cast<int>(static_cast<float>(text->FontSize) * scale);
             const TextTexture t =
-                text->Text.empty() ? TextTexture{} : _textures->ForText(text->Text, size);
+                text->Text.empty()
+                    ? TextTexture{}
+                    : _textures->ForText(text->Text, size, text->Weight == FontWeight::Bold);
             if (t.Texture == nullptr) {
                 continue;
             }
@@ -78,7 +142,14 @@ void UIDrawer::DrawFrame() {
             } else if (text->Alignment == TextAlignment::Right) {
                 min.x = rect.Max.x - extent.x;
             }
+            min = glm::round(min);
             _list.SetTexture(t.Texture);
+            if (text->ShadowTint.a > 0.0f) {
+                const glm::vec2 offset = glm::round(text->ShadowOffset * scale);
+                const float alpha = text->ShadowTint.a * g.Alpha / std::max(text->Tint.a, 1e-4f);
+                AddRect(_list, min + offset, min + offset + extent,
+                        Bytes(text->ShadowTint, std::min(alpha, 1.0f)), {0.0f, 0.0f}, {1.0f, 1.0f});
+            }
             AddRect(_list, min, min + extent, Bytes(text->Tint, g.Alpha), {0.0f, 0.0f},
                     {1.0f, 1.0f});
         }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/ui/graphic.h"
+#include "engine/ui/ui_style.h"
 
 namespace Engine {
 
@@ -15,6 +16,16 @@ public:
     std::string Text;
     int FontSize = 36;  // canvas units
     TextAlignment Alignment = TextAlignment::Center;
+    FontWeight Weight = FontWeight::Regular;
+    // Drawn first, offset by ShadowOffset canvas units; clear: none. Keeps light text readable
+    // over the map.
+    Color ShadowTint = Color::Clear();
+    glm::vec2 ShadowOffset{0.0f, -4.0f};
+
+    void SetStyle(TextStyle style) {
+        FontSize = style.Size;
+        Weight = style.Weight;
+    }
 
     UIText() { RaycastTarget = false; }
 };

@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include "engine/core/log.h"
+#include "engine/render/detail/rounded_mask.h"
 #include "engine/render/font.h"
 #include "engine/render/sprite.h"
 
@@ -18,6 +19,9 @@ TextureCache::~TextureCache() {
         SDL_DestroyTexture(entry.Texture.Texture);
     }
     for (auto& [key, entry] : _texts) {
+        SDL_DestroyTexture(entry.Texture.Texture);
+    }
+    for (auto& [key, entry] : _masks) {
         SDL_DestroyTexture(entry.Texture.Texture);
     }
     for (auto& [size, font] : _fonts) {
@@ -46,14 +50,44 @@ SDL_Texture* TextureCache::ForSprite(const Sprite& sprite) {
     return texture;
 }
 
-TTF_Font* TextureCache::FontOfSize(int pixelSize) {
-    if (auto it = _fonts.find(pixelSize); it != _fonts.end()) {
+SDL_Texture* TextureCache::ForRoundedMask(int radius, int softness, int* corner) {
+    const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(radius)) << 32) |
+                         static_cast<uint32_t>(softness);
+    if (auto it = _masks.find(key); it != _masks.end()) {
+        it->second.LastUsed = _frame;
+        *corner = it->second.Texture.Width / 2;
+        return it->second.Texture.Texture;
+    }
+    const RoundedMask mask = MakeRoundedMask(radius, softness);
+    const Image& image = mask.Picture;
+    SDL_Texture* texture = SDL_CreateTexture(
+        _renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.Width(), image.Height());
+    if (texture == nullptr) {
+        return nullptr;
+    }
+    SDL_UpdateTexture(texture, nullptr, image.Data(), image.Width() * 4);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    _masks[key] = {{texture, image.Width(), image.Height()}, _frame};
+    *corner = mask.Corner;
+    return texture;
+}
+
+TTF_Font* TextureCache::FontOfSize(int pixelSize, bool bold) {
+    const int key = pixelSize * 2 + (bold ? 1 : 0);
+    if (auto it = _fonts.find(key); it != _fonts.end()) {
         return it->second;
     }
     if (_fontPath.empty()) {
         _fontPath = Fonts::DefaultPath();
+        _boldPath = Fonts::BoldPath();
     }
-    TTF_Font* font = _fontPath.empty() ? nullptr : TTF_OpenFont(_fontPath.c_str(), pixelSize);
+    // Without a bold face beside the regular one, the regular face is emboldened.
+    const std::string& path = bold && !_boldPath.empty() ? _boldPath : _fontPath;
+    TTF_Font* font = path.empty() ? nullptr : TTF_OpenFont(path.c_str(), pixelSize);
+    if (font != nullptr && bold && _boldPath.empty()) {
+        TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+    }
     if (font == nullptr) {
         if (!_fontMissingReported) {
             Log::Error(_fontPath.empty()
@@ -64,17 +98,17 @@ TTF_Font* TextureCache::FontOfSize(int pixelSize) {
         return nullptr;
     }
     TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-    _fonts[pixelSize] = font;
+    _fonts[key] = font;
     return font;
 }
 
-TextTexture TextureCache::ForText(std::string_view text, int pixelSize) {
-    const auto key = std::make_pair(pixelSize, std::string(text));
+TextTexture TextureCache::ForText(std::string_view text, int pixelSize, bool bold) {
+    const auto key = std::make_pair(pixelSize * 2 + (bold ? 1 : 0), std::string(text));
     if (auto it = _texts.find(key); it != _texts.end()) {
         it->second.LastUsed = _frame;
         return it->second.Texture;
     }
-    TTF_Font* font = FontOfSize(pixelSize);
+    TTF_Font* font = FontOfSize(pixelSize, bold);
     if (font == nullptr) {
         return {};
     }
@@ -99,6 +133,13 @@ void TextureCache::EndFrame() {
         return;
     }
     std::erase_if(_sprites, [this](auto& item) {
+        const bool stale = _frame - item.second.LastUsed > kUnusedFrames;
+        if (stale) {
+            SDL_DestroyTexture(item.second.Texture.Texture);
+        }
+        return stale;
+    });
+    std::erase_if(_masks, [this](auto& item) {
         const bool stale = _frame - item.second.LastUsed > kUnusedFrames;
         if (stale) {
             SDL_DestroyTexture(item.second.Texture.Texture);

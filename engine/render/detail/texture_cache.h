@@ -27,26 +27,33 @@ public:
     TextureCache& operator=(const TextureCache&) = delete;
 
     SDL_Texture* ForSprite(const Sprite& sprite);
-    TextTexture ForText(std::string_view text, int pixelSize);
+    TextTexture ForText(std::string_view text, int pixelSize, bool bold = false);
+    // The rounded-rectangle coverage of that radius and softness (see rounded_mask.h); `corner`
+    // receives its corner slice in pixels.
+    SDL_Texture* ForRoundedMask(int radius, int softness, int* corner);
     // Ends a frame: textures unused for a few seconds of frames go.
     void EndFrame();
 
     size_t SpriteTextureCount() const { return _sprites.size(); }
     size_t TextTextureCount() const { return _texts.size(); }
+    size_t MaskTextureCount() const { return _masks.size(); }
 
 private:
     struct Entry {
         TextTexture Texture;
         uint64_t LastUsed = 0;
     };
-    TTF_Font* FontOfSize(int pixelSize);
+    TTF_Font* FontOfSize(int pixelSize, bool bold);
 
     SDL_Renderer* _renderer;
     uint64_t _frame = 0;
     std::unordered_map<uint64_t, Entry> _sprites;
     std::map<std::pair<int, std::string>, Entry, std::less<>> _texts;
+    // Size and weight share one key: pixel size * 2 + bold.
     std::unordered_map<int, TTF_Font*> _fonts;
+    std::unordered_map<uint64_t, Entry> _masks;
     std::string _fontPath;
+    std::string _boldPath;
     bool _fontMissingReported = false;
 };
 
