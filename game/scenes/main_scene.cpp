@@ -21,6 +21,7 @@
 #include "game/scenes/game_templates.h"
 #include "game/scenes/map_builder.h"
 #include "game/scenes/map_systems.h"
+#include "game/scenes/road_and_city_systems.h"
 #include "game/utilities/animation_curves/curves.h"
 #include "game/world/map_file.h"
 
@@ -60,6 +61,9 @@ void BuildMainScene(Engine::Scene& scene, const std::filesystem::path& assets) {
     try {
         auto map = World::LoadMapFile(mapFile);
         const BuiltMap built = BuildMap(*map, mapFile.string(), palette);
+        if (built.Continent != nullptr) {
+            DressCities(*built.Continent);
+        }
         config.StartContinent = built.Continent;
         config.StartRegion = built.StartRegion;
         config.StartArea = built.StartArea;

@@ -3,6 +3,7 @@
 
 #include "engine/core/game_object.h"
 #include "game/scenes/map_art.h"
+#include "game/scenes/road_and_city_systems.h"
 #include "game/systems/es_area_view.h"
 #include "game/systems/es_continent_behaviour.h"
 #include "game/systems/es_region_behaviour.h"
@@ -30,6 +31,7 @@ void AddMapSystems(Engine::GameObject& systems) {
                       Components::ResourceType::Food, Components::ResourceType::Empty}) {
         small.SpritesDictionary.InsertOrAssign(type, MapArt::Factory());
     }
+    AddRoadAndCitySystems(systems);
 }
 
 }  // namespace Veltra::Scenes

@@ -214,7 +214,8 @@ void ESRegionBehaviour::Purchase(RegionRecord& record) {
     csd.Money.SetValue(csd.Money.Value() - record.Cost);
     csd.CanUnlockRegionsCount.SetValue(csd.CanUnlockRegionsCount.Value() - 1);
     csd.UnlockedRegions.push_back(region.UniqueID);
-    region.UnlockedAtLevel = csd.Level.Value() - 1;
+    // Its place in the list, as a restart gives it: prices must not change across a restart.
+    region.UnlockedAtLevel = static_cast<int32_t>(csd.UnlockedRegions.size()) - 1;
     region.CurrentState.SetValue(AreaState::Unlocked);
     _mData->SaveCSD();
 }

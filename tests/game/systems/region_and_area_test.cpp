@@ -71,6 +71,28 @@ TEST_F(RegionTest, ALevelUpMakesTheNeighboursPurchasableAndBuyingOneLocksTheRest
     EXPECT_EQ(data->CSD.Money.Value(), 400.0);
 }
 
+TEST_F(RegionTest, ARegionBoughtLateIsPricedByItsPlaceInTheListAsAfterARestart) {
+    Start();
+    data->CSD.Money.SetValue(100000.0);
+    LevelUp();
+    LevelUp();
+    LevelUp();  // level 4: three credits
+    Click(Reg(2));
+    // The second region owned: the same level a restart derives from the stored list.
+    EXPECT_EQ(data->CSD.UnlockedRegions, (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(Reg(2).R->UnlockedAtLevel, 1);
+    const double price = meta->CalculateRoadCost(*waterWorks, *city);
+
+    // Registered again from the stored list, as the next start does.
+    Reg(2).R->GetGameObject().SetActive(false);
+    runtime.Step();
+    Reg(2).R->UnlockedAtLevel = -7;
+    Reg(2).R->GetGameObject().SetActive(true);
+    runtime.Step();
+    EXPECT_EQ(Reg(2).R->UnlockedAtLevel, 1);
+    EXPECT_DOUBLE_EQ(meta->CalculateRoadCost(*waterWorks, *city), price);
+}
+
 TEST_F(RegionTest, WithTwoCreditsTheNewRegionsNeighboursWaitForTheNextCountChange) {
     Start();
     data->CSD.Money.SetValue(100000.0);
@@ -80,7 +102,7 @@ TEST_F(RegionTest, WithTwoCreditsTheNewRegionsNeighboursWaitForTheNextCountChang
     Click(Reg(2));
     EXPECT_EQ(StateOf(3), AreaState::CanUnlockForMoney);
     EXPECT_EQ(StateOf(4), AreaState::Locked);  // region 2's neighbour: not yet
-    EXPECT_EQ(Reg(2).R->UnlockedAtLevel, 2);
+    EXPECT_EQ(Reg(2).R->UnlockedAtLevel, 1);   // its place in the list, not the level
     LevelUp();
     EXPECT_EQ(StateOf(4), AreaState::CanUnlockForMoney);
 }

@@ -1,0 +1,336 @@
+// Road building by dragging: what is under the finger, the selection line, which pairs make a
+// road, and the charge and the road on release.
+#include "game/systems/es_road_building.h"
+
+#include <glm/geometric.hpp>
+
+#include "engine/core/game_object.h"
+#include "engine/input/input.h"
+#include "engine/physics/collider_2d.h"
+#include "engine/render/camera.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/material.h"
+#include "framework/core/ecs/entity.h"
+#include "framework/core/managers/managers.h"
+#include "game/app_managers/m_config.h"
+#include "game/app_managers/m_data.h"
+#include "game/app_managers/m_meta.h"
+#include "game/app_managers/m_road_builder.h"
+#include "game/components/map_components.h"
+
+namespace Veltra::Systems {
+
+using Brimlet::Core::ECS::Entity;
+using Brimlet::Core::ManagersCore::Managers;
+using Components::CBuilding;
+using Components::CCity;
+using Components::CResource;
+using Components::CSmallResource;
+using Components::ResourceType;
+
+namespace {
+
+CCity* CityOf(const CBuilding& b) {
+    return b.GetGameObject().GetComponent<CCity>();
+}
+CResource* ResourceOf(const CBuilding& b) {
+    return b.GetGameObject().GetComponent<CResource>();
+}
+CSmallResource* SmallOf(const CBuilding& b) {
+    return b.GetGameObject().GetComponent<CSmallResource>();
+}
+CBuilding* BuildingOf(const CCity* city) {
+    return city != nullptr ? city->GetGameObject().GetComponent<CBuilding>() : nullptr;
+}
+bool Connected(const CCity& city, ResourceType type) {
+    const auto* value = city.ResourceTypesConnected.TryGet(type);
+    return value != nullptr && value->Value();
+}
+void Connect(CCity& city, ResourceType type) {
+    city.ResourceTypesConnected[type].SetValue(true);
+}
+glm::vec3 ConnectionOf(const CBuilding& b) {
+    return b.ConnectionPosition != nullptr ? b.ConnectionPosition->Position()
+                                           : b.GetTransform().Position();
+}
+
+}  // namespace
+
+void ESRoadBuilding::Declare(Brimlet::Core::ECS::SystemDeclarations& d) {
+    d.OnEntitiesWithComponents<CBuilding, Components::CDraggable, Components::CHoverable>();
+}
+
+Engine::Task<> ESRoadBuilding::OnSystemEnable() {
+    _selectionLines.clear();
+    Engine::Transform& self = GetTransform();
+    for (int i = 0; i < self.ChildCount(); ++i) {
+        if (auto* line = self.GetChild(i).GetGameObject().GetComponent<Engine::LineRenderer>()) {
+            _selectionLines.push_back(line);
+        }
+    }
+    _mConfig = co_await Managers::ResolveAsync<AppManagers::MConfig>();
+    _mData = co_await Managers::ResolveAsync<AppManagers::MData>();
+    _mMeta = co_await Managers::ResolveAsync<AppManagers::MMeta>();
+    _mRoadBuilder = co_await Managers::ResolveAsync<AppManagers::MRoadBuilder>();
+    if (!_selectionLines.empty()) {
+        Engine::LineRenderer& first = *_selectionLines.front();
+        _selectionCurveDefaultWidth = first.StartWidth();
+        _selectionCurveDefaultTiling =
+            first.SharedMaterial() != nullptr ? first.SharedMaterial()->MainTextureScale().x : 1.0f;
+    }
+    _selectionDefaultLineOffset = LineOffset;
+    _selectionDefaultCircleCastSize = CircleCastSize;
+    for (Engine::LineRenderer* line : _selectionLines) {
+        line->SetPositionCount(2);
+        line->GetGameObject().SetActive(false);
+    }
+}
+
+void ESRoadBuilding::ApplyContinentScale(float scale) {
+    for (Engine::LineRenderer* line : _selectionLines) {
+        line->SetStartWidth(_selectionCurveDefaultWidth * scale);
+        line->SetEndWidth(_selectionCurveDefaultWidth * scale);
+        line->GetMaterial().SetTextureScale(Engine::Material::MainTexId(),
+                                            {_selectionCurveDefaultTiling / scale, 1.0f});
+    }
+    LineOffset = _selectionDefaultLineOffset * scale;
+    CircleCastSize = _selectionDefaultCircleCastSize * scale;
+}
+
+void ESRoadBuilding::OnEntityRegistered(Entity& entity) {
+    if (_mData == nullptr || _mMeta == nullptr || _mRoadBuilder == nullptr) {
+        return;
+    }
+    CBuilding& building = *entity.EComponent<CBuilding>();
+    auto& hover = *entity.EComponent<Components::CHoverable>();
+    AddToEntityDisposable(
+        entity, hover.OnMouseEnter.Subscribe(
+                    [this, &building](const Engine::PointerEventData&) { HoverIn(building); }));
+    AddToEntityDisposable(
+        entity, hover.OnMouseExit.Subscribe(
+                    [this, &building](const Engine::PointerEventData&) { HoverOut(building); }));
+    if (CityOf(building) != nullptr) {
+        return;  // drags never start at a city
+    }
+    auto& drag = *entity.EComponent<Components::CDraggable>();
+    AddToEntityDisposable(
+        entity, drag.OnDragStarted.Subscribe([this, &building](const Engine::PointerEventData&) {
+            _targetEntity = &building;
+        }));
+    AddToEntityDisposable(entity, drag.OnDragged.Subscribe(
+                                      [this, &building](const Engine::PointerEventData& pointer) {
+                                          DragStep(pointer, building);
+                                      }));
+    AddToEntityDisposable(
+        entity, drag.OnDragEnded.Subscribe(
+                    [this, &building](const Engine::PointerEventData&) { DragEnd(building); }));
+}
+
+void ESRoadBuilding::OnEntityUnregistered(Entity& entity) {
+    if (CBuilding* building = entity.EComponent<CBuilding>()) {
+        building->ConnectedRoads.Clear();
+    }
+}
+
+void ESRoadBuilding::HoverIn(CBuilding& building) {
+    _hoveredEntity = &building;
+    building.Selected.SetValue(true);
+    ++_colEnteredCount;
+}
+
+void ESRoadBuilding::HoverOut(CBuilding& building) {
+    --_colEnteredCount;
+    building.Selected.SetValue(false);
+    if (_colEnteredCount <= 0) {
+        _hoveredEntity = nullptr;
+    }
+}
+
+ESRoadBuilding::PairRule ESRoadBuilding::DecidePair(CBuilding& source, CBuilding& target,
+                                                    bool canBuildToExistingResources) {
+    PairRule rule;
+    ResourceType type = ResourceType::Empty;
+    CCity* sourceCity = nullptr;  // set when the source is a small resource
+    if (const CResource* resource = ResourceOf(source)) {
+        type = resource->Type;
+    } else if (const CSmallResource* small = SmallOf(source)) {
+        type = small->Type.Value();
+        sourceCity = small->ParentCity;
+        if (type == ResourceType::Empty || sourceCity == nullptr) {
+            return rule;  // an untyped small resource starts nothing
+        }
+    } else {
+        return rule;  // cities start nothing
+    }
+    CBuilding* roadStart = sourceCity != nullptr ? BuildingOf(sourceCity) : &source;
+    if (roadStart == nullptr) {
+        return rule;
+    }
+    auto free = [&](const CCity& city) {
+        return canBuildToExistingResources || !Connected(city, type);
+    };
+
+    CCity* city = CityOf(target);
+    CBuilding* cityBuilding = &target;
+    if (city == nullptr) {
+        const CSmallResource* small = SmallOf(target);
+        if (small == nullptr || small->ParentCity == nullptr) {
+            return rule;  // a resource building never takes a road
+        }
+        city = small->ParentCity;
+        cityBuilding = BuildingOf(city);
+        if (cityBuilding == nullptr) {
+            return rule;
+        }
+    }
+    // A road back into the source's own city joins nothing.
+    if (city == sourceCity || !free(*city) ||
+        AppManagers::MRoadBuilder::CheckIfResourceConnected(source, target, type)) {
+        return rule;
+    }
+    rule.Valid = true;
+    rule.DrawnEnd = cityBuilding;
+    rule.PricedEnd = cityBuilding;
+    rule.RoadA = roadStart;
+    rule.RoadB = cityBuilding;
+    rule.Connects = city;
+    rule.Type = type;
+    return rule;
+}
+
+void ESRoadBuilding::TurnOffSelection() {
+    for (Engine::LineRenderer* line : _selectionLines) {
+        line->GetGameObject().SetActive(false);
+    }
+    for (Engine::RaycastHit2D& hit : _hitResults) {
+        if (Engine::Collider2D* collider = hit.Collider.Get()) {
+            if (auto* building = collider->GetGameObject().GetComponentInParent<CBuilding>()) {
+                building->Selected.SetValue(false);
+            }
+        }
+    }
+}
+
+void ESRoadBuilding::DrawSelectionLine(const glm::vec3& from, const glm::vec3& to) {
+    if (_selectionLines.empty()) {
+        return;
+    }
+    Engine::LineRenderer& line = *_selectionLines.front();
+    const glm::vec2 planar{to.x - from.x, to.y - from.y};
+    const float length = glm::length(planar);
+    if (length < LineOffset) {
+        line.GetGameObject().SetActive(false);
+        return;
+    }
+    line.GetGameObject().SetActive(true);
+    const glm::vec2 dir = planar / length;
+    _linePoints[0] = {from.x + dir.x * LineOffset, from.y + dir.y * LineOffset, RoadZ};
+    _linePoints[1] = {to.x, to.y, RoadZ};
+    line.SetPositions(_linePoints);
+}
+
+void ESRoadBuilding::DragStep(const Engine::PointerEventData& pointer, CBuilding& source) {
+    TurnOffSelection();
+    // A second finger belongs to the camera's pinch; the event's used flag is read by nobody,
+    // so there is nothing of it to reset.
+    if (Engine::Input::TouchCount() > 1) {
+        return;
+    }
+    const glm::vec3 start = source.GetTransform().Position();
+    glm::vec3 end = start;
+    if (const Engine::Camera* camera = Engine::Camera::Main()) {
+        const glm::vec3 world =
+            camera->ScreenToWorldPoint({pointer.Position.x, pointer.Position.y, 0.0f});
+        end = {world.x, world.y, 0.0f};
+    }
+    CBuilding* hovered = _hoveredEntity.Get();
+    if (hovered != nullptr && hovered != &source) {
+        Engine::Physics2D::Linecast({start.x, start.y}, {end.x, end.y}, CityMask, _hitResults);
+        _targetEntity = hovered;
+        DrawSelectionLine(start, ConnectionOf(*hovered));
+        const PairRule rule = DecidePair(source, *hovered, CanBuildToExistingResources);
+        if (rule.Valid) {
+            DrawSelectionLine(start, ConnectionOf(*rule.DrawnEnd));
+            _currentCost = _mMeta->CalculateRoadCost(source, *rule.PricedEnd);
+            return;
+        }
+    }
+    _targetEntity = nullptr;
+    DrawSelectionLine(start, end);
+}
+
+bool ESRoadBuilding::ApplyRelease(CBuilding& source, CBuilding& target, CBuilding*& roadA,
+                                  CBuilding*& roadB, ResourceType& type) {
+    CResource* resource = ResourceOf(source);
+    CSmallResource* sourceSmall = SmallOf(source);
+    CCity* targetCity = CityOf(target);
+    CSmallResource* targetSmall = SmallOf(target);
+    if (resource != nullptr) {
+        type = resource->Type;
+        if (targetCity != nullptr) {
+            Connect(*targetCity, type);
+            roadA = &source;
+            roadB = &target;
+            return true;
+        }
+        if (targetSmall != nullptr && targetSmall->ParentCity != nullptr) {
+            if (targetSmall->Type.Value() == ResourceType::Empty) {
+                targetSmall->Type.SetValue(type);
+            }
+            CCity& parent = *targetSmall->ParentCity;
+            if (Connected(parent, type) && !CanBuildToExistingResources) {
+                return false;
+            }
+            Connect(parent, type);
+            roadA = &source;
+            roadB = BuildingOf(&parent);
+            return roadB != nullptr;
+        }
+        return false;
+    }
+    if (sourceSmall == nullptr || sourceSmall->ParentCity == nullptr ||
+        sourceSmall->Type.Value() == ResourceType::Empty) {
+        return false;
+    }
+    type = sourceSmall->Type.Value();
+    CCity* parent = sourceSmall->ParentCity;
+    CCity* destination = targetCity;
+    if (destination == nullptr && targetSmall != nullptr) {
+        destination = targetSmall->ParentCity;
+    }
+    if (destination == nullptr || destination == parent ||
+        (Connected(*destination, type) && !CanBuildToExistingResources)) {
+        return false;
+    }
+    Connect(*destination, type);
+    roadA = BuildingOf(parent);
+    roadB = BuildingOf(destination);
+    return roadA != nullptr && roadB != nullptr;
+}
+
+void ESRoadBuilding::DragEnd(CBuilding& source) {
+    CBuilding* target = _targetEntity.Get();
+    if (Engine::Input::TouchCount() <= 1 && target != nullptr && _hoveredEntity.Get() != &source &&
+        _currentCost <= _mData->CSD.Money.Value()) {
+        CBuilding* a = nullptr;
+        CBuilding* b = nullptr;
+        ResourceType type = ResourceType::Empty;
+        if (ApplyRelease(source, *target, a, b, type) &&
+            !AppManagers::MRoadBuilder::CheckIfResourceConnected(*a, *b, type)) {
+            // Charged only for a road that exists: a failed spawn costs nothing.
+            if (_mRoadBuilder->BuildNewRoad(*a, *b, type) != nullptr) {
+                auto& money = _mData->CSD.Money;
+                money.SetValue(money.Value() - _currentCost);
+            }
+        }
+    }
+    ResetDrag();
+}
+
+void ESRoadBuilding::ResetDrag() {
+    _targetEntity = nullptr;
+    _hoveredEntity = nullptr;
+    TurnOffSelection();
+}
+
+}  // namespace Veltra::Systems

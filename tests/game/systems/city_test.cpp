@@ -1,0 +1,186 @@
+// Cities: grade from connected types, plates and small resources by grade, plate colours in
+// map order, pictures by power level (saved per city), the coin bounce, and the purchase.
+#include <gtest/gtest.h>
+
+#include "engine/render/shape_painter.h"
+#include "engine/render/sprite.h"
+#include "game/configs/core_config.h"
+#include "game/systems/es_city_click.h"
+#include "game/systems/es_city_logic.h"
+#include "game/systems/es_city_view.h"
+#include "map_systems_fixture.h"
+
+namespace {
+using namespace MapTest;
+using Veltra::Systems::ESCityClick;
+using Veltra::Systems::ESCityLogic;
+using Veltra::Systems::ESCityView;
+
+std::shared_ptr<const Sprite> Picture(const std::string& name) {
+    ShapePainter p(4, 4);
+    return Sprite::Create(p.TakeImage(), 4.0f, {0.5f, 0.5f}, name);
+}
+
+// City 10 with three plates and three small resources.
+struct CityTest : MapFixture {
+    CityTest() {
+        BuildDefaultMap();
+        CCity& c = City();
+        GameObject& pictureParent = GameObject::Create("PictureParent", &city->GetTransform());
+        c.BuildingRendererParent = &pictureParent.GetTransform();
+        c.BuildingRenderer = &GameObject::Create("Picture", &pictureParent.GetTransform())
+                                  .AddComponent<SpriteRenderer>();
+        for (int i = 0; i < 3; ++i) {
+            GameObject& plate = GameObject::Create("Plate", &city->GetTransform());
+            c.PlateTransforms.push_back(&plate.GetTransform());
+            c.PlateRenderers.push_back(&plate.AddComponent<SpriteRenderer>());
+            GameObject& small = GameObject::Create("Small", &city->GetTransform());
+            auto& s = small.AddComponent<CSmallResource>();
+            s.ParentCity = &c;
+            c.ChildResources.push_back(&s);
+        }
+        c.ColorNumber = 1;
+        logic = &systems->AddComponent<ESCityLogic>();
+        view = &systems->AddComponent<ESCityView>();
+        view->PlateActiveScales = {1.1f, 1.3f, 1.5f};
+        for (const auto& list : configs.Core->CityGradeSprites) {
+            for (const std::string& name : list.List) {
+                view->CitySprites[name] = Picture(name);
+            }
+        }
+        click = &systems->AddComponent<ESCityClick>();
+    }
+    void Connect(ResourceType t) { City().ResourceTypesConnected[t].SetValue(true); }
+    float PlateScale(size_t i) { return City().PlateTransforms[i]->LocalScale().x; }
+    bool SmallShown(size_t i) { return City().ChildResources[i]->GetGameObject().ActiveSelf(); }
+    ResourceType SmallType(size_t i) { return City().ChildResources[i]->Type.Value(); }
+    Color PlateColor(size_t i) { return City().PlateRenderers[i]->GetColor(); }
+    Color ColorOf(ResourceType t) { return *configs.Core->ResourceColors.TryGet(t); }
+    const std::string& PictureName() { return City().BuildingRenderer->GetSprite()->Name(); }
+
+    ESCityLogic* logic = nullptr;
+    ESCityView* view = nullptr;
+    ESCityClick* click = nullptr;
+};
+
+TEST_F(CityTest, ACityWithoutARoadHasGradeZeroNoPlatesAndNoSmallResources) {
+    Start();
+    EXPECT_EQ(City().Grade.Value(), 0);
+    EXPECT_EQ(City().PowerLevel.Value(), 1);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(PlateScale(i), 0.0f) << i;
+        EXPECT_FALSE(SmallShown(i)) << i;
+    }
+}
+
+TEST_F(CityTest, FoodThenElectricityColoursPlatesInMapOrderWhileSmallResourcesKeepTheirTypes) {
+    Start();
+    Connect(ResourceType::Food);
+    EXPECT_EQ(City().Grade.Value(), 1);
+    EXPECT_FLOAT_EQ(PlateScale(0), 1.1f);
+    EXPECT_EQ(PlateScale(1), 0.0f);
+    EXPECT_TRUE(SmallShown(0));
+    EXPECT_FALSE(SmallShown(1));
+    EXPECT_EQ(PlateColor(0), ColorOf(ResourceType::Food));
+    EXPECT_EQ(SmallType(0), ResourceType::Food);
+
+    Connect(ResourceType::Electricity);
+    EXPECT_EQ(City().Grade.Value(), 2);
+    EXPECT_FLOAT_EQ(PlateScale(1), 1.3f);
+    EXPECT_EQ(PlateColor(0), ColorOf(ResourceType::Electricity));
+    EXPECT_EQ(PlateColor(1), ColorOf(ResourceType::Food));
+    EXPECT_EQ(SmallType(0), ResourceType::Food);
+    EXPECT_EQ(SmallType(1), ResourceType::Electricity);
+    EXPECT_TRUE(SmallShown(1));
+    EXPECT_FALSE(SmallShown(2));
+
+    Connect(ResourceType::Water);
+    EXPECT_EQ(City().Grade.Value(), 3);
+    EXPECT_FLOAT_EQ(PlateScale(2), 1.5f);
+    EXPECT_EQ(PlateColor(2), ColorOf(ResourceType::Water));
+    EXPECT_EQ(SmallType(2), ResourceType::Water);
+}
+
+TEST_F(CityTest, PowerLevelsChooseThePictureByBandsOfFiveAndAreSavedPerCity) {
+    Start();
+    struct Case {
+        int Level;
+        const char* Picture;
+    };
+    for (const Case& c : {Case{1, "City1Grade1"}, Case{5, "City1Grade1"}, Case{6, "City1Grade2"},
+                          Case{10, "City1Grade2"}, Case{11, "City1Grade3"},
+                          Case{40, "City1Grade3"}}) {  // past the last band: the last picture
+        City().PowerLevel.SetValue(c.Level);
+        EXPECT_EQ(PictureName(), c.Picture) << c.Level;
+        ASSERT_NE(data->CSD.UpgradedCities.TryGet(10), nullptr);
+        EXPECT_EQ(*data->CSD.UpgradedCities.TryGet(10), c.Level);
+    }
+}
+
+TEST_F(CityTest, ASavedPowerLevelIsRestoredWhenTheCityRegisters) {
+    SettingsStore::Get().SetString(
+        "RegionsData",
+        R"({"UnlockedRegions":[1],"ConstructedRoads":[],"UpgradedCities":{"_keyValues":[10],)"
+        R"("_keys":[10],"_values":[7]},"Money":{"value":5.0},"Experience":{"value":0.0},)"
+        R"("Level":{"value":1},"CanUnlockRegionsCount":{"value":0},"ResourceTypesDiscovered":)"
+        R"({"_keyValues":[],"_keys":[],"_values":[]}})");
+    Start();
+    EXPECT_EQ(City().PowerLevel.Value(), 7);
+    EXPECT_EQ(PictureName(), "City1Grade2");
+}
+
+TEST_F(CityTest, TheUpgradeComparesThePriceWholeAndChargesItTruncated) {
+    Start();
+    struct Case {
+        double Money;
+        double Cost;
+        bool Bought;
+        double Left;
+    };
+    for (const Case& c : {Case{300.8, 300.75, true, 300.8 - 300.0},
+                          Case{300.75, 300.8, false, 300.75}, Case{300.0, 300.0, true, 0.0}}) {
+        City().PowerLevel.SetValue(1);
+        data->CSD.Money.SetValue(c.Money);
+        EXPECT_EQ(click->Upgrade(City(), c.Cost), c.Bought) << c.Cost;
+        EXPECT_DOUBLE_EQ(data->CSD.Money.Value(), c.Left) << c.Cost;
+        EXPECT_EQ(City().PowerLevel.Value(), c.Bought ? 2 : 1) << c.Cost;
+    }
+    EXPECT_DOUBLE_EQ(meta->CalculateCityUpgradeCost(*city, City()), 2.0 * 75 * 3);
+}
+
+TEST_F(CityTest, AnUpgradeFinishesTheTutorialsUpgradeStageOnly) {
+    Start();
+    for (const auto& [before, after] : {std::pair{2, 3}, std::pair{0, 0}, std::pair{3, 3}}) {
+        data->TutorialStagesCompleted.SetValue(before);
+        data->CSD.Money.SetValue(1000.0);
+        ASSERT_TRUE(click->Upgrade(City(), 300.0));
+        EXPECT_EQ(data->TutorialStagesCompleted.Value(), after) << before;
+    }
+}
+
+TEST_F(CityTest, ACoinSquashesThePictureForHalfASecondAndARepeatRestartsIt) {
+    Start();
+    Transform& parent = *City().BuildingRendererParent;
+    City().OnCoinReceived.Execute();
+    RunSeconds(0.2);
+    const glm::vec3 mid = parent.LocalScale();
+    EXPECT_GT(mid.x, 1.05f);
+    EXPECT_NEAR(mid.y, 2.0f - mid.x, 1e-5f);
+    EXPECT_FLOAT_EQ(mid.z, 1.0f);
+    RunSeconds(0.2);
+    City().OnCoinReceived.Execute();  // starts over
+    RunSeconds(0.2);
+    EXPECT_GT(parent.LocalScale().x, 1.05f);
+    RunSeconds(0.35);
+    EXPECT_NEAR(parent.LocalScale().x, 1.0f, 1e-5f);
+    EXPECT_NEAR(parent.LocalScale().y, 1.0f, 1e-5f);
+    // Disabling the city stops a running bounce where it is.
+    City().OnCoinReceived.Execute();
+    RunSeconds(0.2);
+    const float stopped = parent.LocalScale().x;
+    City().Disable();
+    RunSeconds(0.2);
+    EXPECT_FLOAT_EQ(parent.LocalScale().x, stopped);
+}
+
+}  // namespace
