@@ -1,5 +1,6 @@
 // Reading scenarios and playing them against the running main scene.
 #include "app/scenario.h"
+#include "app/scenario_roads.h"
 
 #include <fstream>
 #include <sstream>
@@ -250,6 +251,7 @@ ordered_json Scenario::State(const std::string& label) const {
         regions[std::to_string(region->UniqueID)] = StateName(region->CurrentState.Value());
     }
     state["regions"] = regions;
+    AddRoadsAndCities(state);
     return state;
 }
 

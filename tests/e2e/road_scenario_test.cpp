@@ -1,0 +1,104 @@
+// A new game played by a finger: the first road is priced, charged and stored; roads that the
+// rules or the money refuse cost nothing; dumps show cities and roads.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "e2e/run_veltra.h"
+
+namespace {
+using E2e::RunVeltra;
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+json Building(int id) {
+    std::ifstream mapFile(VELTRA_ASSETS_DIR "/maps/start_continent.json");
+    const json map = json::parse(mapFile);
+    for (const auto& b : map["Buildings"]) {
+        if (b["UniqueID"] == id) {
+            return b;
+        }
+    }
+    ADD_FAILURE() << "no building " << id;
+    return json::object();
+}
+
+// Default configuration, both ends in the start region: 2^1 x 40 per unit, in single precision.
+double RoadCost(int a, int b) {
+    const json pa = Building(a)["Position"];
+    const json pb = Building(b)["Position"];
+    const float d = std::hypot(pa[0].get<float>() - pb[0].get<float>(),
+                               pa[1].get<float>() - pb[1].get<float>());
+    return 2.0 * static_cast<double>(40.0f * d);
+}
+
+// What deliveries on the one road may add between two dumps: whole trips only.
+bool IsTrips(double gain, double trip) {
+    const double n = std::round(gain / trip);
+    return n >= 0 && std::abs(gain - n * trip) < 1e-6;
+}
+
+TEST(RoadScenario, TheFirstRoadIsChargedAndStoredAndRefusedDragsCostNothing) {
+    const fs::path data = E2e::IsolatedDataHome() / "roads";
+    fs::remove_all(data);
+    fs::create_directories(data);
+    const fs::path script = data / "play.json";
+    // 800 is the power plant, 790 the nearest city, 830 the other city of the start region.
+    std::ofstream(script) << R"({"steps":[
+        {"wait":4}, {"dump":"start"},
+        {"drag":{"from":800,"to":790}}, {"dump":"built"},
+        {"drag":{"from":800,"to":790}}, {"dump":"second"},
+        {"drag":{"from":790,"to":830}}, {"dump":"fromCity"},
+        {"drag":{"from":800,"to":830}}, {"dump":"unaffordable"}]})";
+    const fs::path dumpFile = data / "dumps.json";
+    const auto run = RunVeltra("--headless --data-dir '" + data.string() + "' --script '" +
+                               script.string() + "' --dump '" + dumpFile.string() + "'");
+    ASSERT_EQ(run.ExitCode, 0) << run.Output;
+    std::ifstream in(dumpFile);
+    const json dumps = json::parse(in);
+    ASSERT_EQ(dumps.size(), 5u);
+
+    const json& start = dumps[0];
+    EXPECT_EQ(start["roads"], 0);
+    EXPECT_EQ(start["roadList"], json::array());
+    EXPECT_EQ(start["cities"]["790"]["grade"], 0);
+    EXPECT_EQ(start["cities"]["790"]["connected"], json::array());
+
+    const double cost = RoadCost(800, 790);
+    const json& built = dumps[1];
+    EXPECT_NEAR(built["money"].get<double>(), start["money"].get<double>() - cost, 1e-3);
+    EXPECT_EQ(built["roads"], 1);
+    EXPECT_EQ(built["roadList"],
+              json::parse(R"([{"a":800,"b":790,"type":"Electricity","rank":1}])"));
+    EXPECT_EQ(built["cities"]["790"]["grade"], 1);
+    EXPECT_EQ(built["cities"]["790"]["connected"], json::array({"Electricity"}));
+    EXPECT_EQ(built["cities"]["790"]["powerLevel"], 1);
+
+    // The second road of the type to the same city, a drag from a city, a road dearer than the
+    // money: each refused, the money moved only by deliveries.
+    ASSERT_GT(RoadCost(800, 830), 200.0 - cost + 5 * (15.0 + cost * 0.04));
+    const double paid = start["money"].get<double>() - built["money"].get<double>();
+    const double trip = 15.0 + paid * static_cast<double>(0.04f);
+    for (size_t i = 2; i < dumps.size(); ++i) {
+        const json& before = dumps[i - 1];
+        const json& after = dumps[i];
+        EXPECT_EQ(after["roads"], 1) << after["label"];
+        EXPECT_TRUE(IsTrips(after["money"].get<double>() - before["money"].get<double>(), trip))
+            << after["label"] << ": " << before["money"] << " -> " << after["money"];
+        EXPECT_EQ(after["cities"]["830"]["connected"], json::array()) << after["label"];
+    }
+
+    // Stored at the end of the run, with the price paid.
+    const auto print = RunVeltra("--print-store --data-dir '" + data.string() + "'");
+    ASSERT_EQ(print.ExitCode, 0) << print.Output;
+    const json store = json::parse(print.Output);
+    const json record = json::parse(store["RegionsData"]["value"].get<std::string>());
+    EXPECT_EQ(record["ConstructedRoads"],
+              json::parse(R"([{"BuildingA":800,"BuildingB":790,"Type":0}])"));
+    EXPECT_EQ(store["RoadBuiltCount"]["value"], 1);
+}
+
+}  // namespace
