@@ -34,27 +34,37 @@ Engine::Task<> LerpTask(Engine::Behaviour& owner, float duration,
     if (token.IsCancellationRequested()) {
         throw Engine::OperationCanceledError();
     }
-    if (duration <= 0.0f) {
-        // Nothing to spread over frames: the end value now, the end on the next frame.
+    if (duration <= 0.0f || !owner.IsActiveAndEnabled()) {
+        // Nothing to spread over frames, or nothing to run the routine on: the end value now,
+        // the end on the next frame. Awaiting a routine that cannot start would never end.
         update(1.0f);
         co_await Engine::NextFrame(token);
         co_return;
     }
+    // Shared with the routine: when the owner is disabled the routine ends without its final
+    // step, and the end value is applied from here instead.
+    auto shared = std::make_shared<std::function<void(float)>>(std::move(update));
     auto done = std::make_shared<bool>(false);
-    Engine::RoutineHandle routine =
-        StartLerp(owner, duration, timeScale, std::move(update), std::move(curve), done);
+    Engine::RoutineHandle routine = StartLerp(
+        owner, duration, timeScale, [shared](float p) { (*shared)(p); }, std::move(curve), done);
+    const Engine::Ref<Engine::Behaviour> alive(owner);
     // GCC 12 destroys coroutine locals twice when a handler rethrows, so the cancellation is
     // noted in the handler and thrown again outside it.
     bool canceled = false;
     try {
-        // A plain pointer: the flag lives in this frame's `done` until the end.
-        co_await Engine::WaitUntil([flag = done.get()] { return *flag; }, token);
+        // Plain pointers: the flag and the handle live in this frame until the end.
+        co_await Engine::WaitUntil(
+            [flag = done.get(), handle = &routine] { return *flag || !handle->IsRunning(); },
+            token);
     } catch (const Engine::OperationCanceledError&) {
         canceled = true;
     }
     if (canceled) {
         routine.Stop();
         throw Engine::OperationCanceledError();
+    }
+    if (!*done && alive) {
+        (*shared)(1.0f);
     }
 }
 

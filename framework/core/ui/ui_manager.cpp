@@ -309,13 +309,19 @@ Engine::Task<UIEntity*> UIManager::ResolveUIEntityAsync(UIEntityType entityType,
     Engine::CancellationTokenSource timer;
     timer.CancelAfter(timeOut);
     try {
+        // A registration made inside another's notification replaces the value before every
+        // waiter has seen it, so each notification also asks the registry itself.
         Engine::Ref<UIEntity> entity = co_await Engine::FirstValue(
             _newRegisteredEntity,
-            [index = entityType.Index](const Engine::Ref<UIEntity>& e) {
-                return e && std::type_index(typeid(*e.Get())) == index;
+            [this, &entityType](const Engine::Ref<UIEntity>& e) {
+                return (e && std::type_index(typeid(*e.Get())) == entityType.Index) ||
+                       ResolveUIEntity(entityType) != nullptr;
             },
             timer.Token());
-        co_return entity.Get();
+        if (entity && std::type_index(typeid(*entity.Get())) == entityType.Index) {
+            co_return entity.Get();
+        }
+        co_return ResolveUIEntity(entityType);
     } catch (const Engine::OperationCanceledError&) {
         LogError("Awaiting for UI Entity (" + std::string(entityType.Name) +
                  ") registration timed out!");

@@ -3,8 +3,10 @@
 
 #include "engine/core/time.h"
 #include "engine/render/screen.h"
+#include "engine/storage/assets.h"
 #include "engine/ui/safe_area.h"
 #include "framework/core/ui/ui_test_support.h"
+#include "game/configs/curves_config.h"
 #include "game/ui/ui_animations.h"
 #include "game/ui/ui_safe_area.h"
 #include "game/ui/ui_transitions.h"
@@ -219,7 +221,14 @@ TEST_F(AnimationsTest, SlideFromBottomStartsAScreenBelowAndEndsInPlace) {
 }
 
 TEST_F(AnimationsTest, AnimationsRunInRealTimeAndEndExactly) {
+    // An easing curve that stops at half way: the last value must still be the end value, not
+    // the curve's value at the end.
+    auto curves = std::make_shared<Veltra::Configs::CurvesConfig>();
+    curves->CurvePresets.InsertOrAssign(Veltra::Configs::CurveType::EaseInOut,
+                                        AnimationCurve::LinearRamp(0.0f, 0.0f, 1.0f, 0.5f));
+    Assets::Add(curves);
     Time::SetTimeScale(0.0);
+    runtime.Step();  // a frame's real duration for the first step
     auto& scale = go.AddComponent<UIAScale>();
     scale.ScaleTarget = &rt;
     scale.BeforeStart();
@@ -228,12 +237,49 @@ TEST_F(AnimationsTest, AnimationsRunInRealTimeAndEndExactly) {
     fade.Target = &group;
     fade.BeforeStart();
     Task<> f = fade.Play({});
+    // The first frame's step, in real time, through the curve.
+    const float p = static_cast<float>(Time::UnscaledDeltaTime()) / scale.Duration;
+    EXPECT_GT(p, 0.0f);
+    EXPECT_FLOAT_EQ(go.GetTransform().LocalScale().x,
+                    scale.StartScale + (scale.EndScale - scale.StartScale) * p * 0.5f);
+    EXPECT_FLOAT_EQ(group.Alpha, fade.StartAlpha + (fade.EndAlpha - fade.StartAlpha) * p);
     runtime.RunFrames(25);
     Finish(s);
     Finish(f);
-    EXPECT_EQ(go.GetTransform().LocalScale().x, 1.0f);
-    EXPECT_EQ(group.Alpha, 1.0f);
+    EXPECT_EQ(go.GetTransform().LocalScale().x, scale.EndScale);
+    EXPECT_EQ(group.Alpha, fade.EndAlpha);
     Time::SetTimeScale(1.0);
+    Assets::Clear();
+}
+
+TEST_F(AnimationsTest, AnimationWhoseBehaviourCannotRunEndsAtItsEndValue) {
+    enum class Stop { DisabledBeforePlay, InactiveBeforePlay, DisabledMidway, InactiveMidway };
+    for (Stop stop : {Stop::DisabledBeforePlay, Stop::InactiveBeforePlay, Stop::DisabledMidway,
+                      Stop::InactiveMidway}) {
+        SCOPED_TRACE(static_cast<int>(stop));
+        GameObject& target = GameObject::Create("Faded");
+        auto& cg = target.AddComponent<CanvasGroup>();
+        auto& fade = target.AddComponent<UIAFade>();
+        fade.Target = &cg;
+        fade.Duration = 1.0f;
+        fade.BeforeStart();
+        if (stop == Stop::DisabledBeforePlay) {
+            fade.SetEnabled(false);
+        } else if (stop == Stop::InactiveBeforePlay) {
+            target.SetActive(false);
+        }
+        Task<> f = fade.Play({});
+        runtime.RunFrames(10);
+        if (stop == Stop::DisabledMidway) {
+            fade.SetEnabled(false);
+        } else if (stop == Stop::InactiveMidway) {
+            target.SetActive(false);
+        }
+        runtime.RunFrames(2);
+        ASSERT_TRUE(f.IsCompleted());
+        f.Result();
+        EXPECT_EQ(cg.Alpha, fade.EndAlpha);
+    }
 }
 
 TEST_F(AnimationsTest, CancelledFadeStaysNearTheMiddle) {

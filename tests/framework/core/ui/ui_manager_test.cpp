@@ -13,6 +13,18 @@
 
 namespace Veltra::UI::Testing {
 class UIPNeverCreated : public Journaled<Brimlet::Core::UI::UIDefaultPanel> {};
+
+// Waits in its creation step for window B, as a panel bound to a window would.
+template <int N>
+class UIPWaitsForB : public Brimlet::Core::UI::UIDefaultPanel {
+public:
+    UIWB* Found = nullptr;
+
+protected:
+    Engine::Task<> OnCreation() override {
+        Found = co_await Brimlet::Core::UI::Manager::UIM::ResolveUIEntityAsync<UIWB>();
+    }
+};
 }  // namespace Veltra::UI::Testing
 
 namespace {
@@ -148,6 +160,26 @@ TEST_F(UIManagerTest, RegistrationWaitTimesOutAfterThirtySecondsOfRealTime) {
             "<b>[UIManager]:</b> Awaiting for UI Entity (Veltra::UI::Testing::UIPNeverCreated) "
             "registration timed out!"}));
     Time::SetTimeScale(1.0);
+}
+
+TEST_F(UIManagerTest, PanelsWaitingForOneWindowAllSeeIt) {
+    // The first panel's own registration happens inside the window's notification.
+    RegisterEntityTemplate<UIPWaitsForB<1>>("W1");
+    RegisterEntityTemplate<UIPWaitsForB<2>>("W2");
+    RegisterEntityTemplate<UIPWaitsForB<3>>("W3");
+    UIManager& m =
+        BuildManager(WithConfig(Config({{"W1", true}, {"W2", true}, {"W3", true}, {"B", false}})));
+    runtime.RunFrames(3);
+    UIWB* b = m.ResolveUIEntity<UIWB>();
+    ASSERT_NE(b, nullptr);
+    auto* w1 = m.ResolveUIEntity<UIPWaitsForB<1>>();
+    auto* w2 = m.ResolveUIEntity<UIPWaitsForB<2>>();
+    auto* w3 = m.ResolveUIEntity<UIPWaitsForB<3>>();
+    ASSERT_TRUE(w1 && w2 && w3);
+    EXPECT_EQ(w1->Found, b);
+    EXPECT_EQ(w2->Found, b);
+    EXPECT_EQ(w3->Found, b);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0u);
 }
 
 TEST_F(UIManagerTest, SecondInstanceOfARegisteredClassIsDestroyed) {
