@@ -62,6 +62,13 @@ std::string MWorld::GetLevel(int levelIndex, LevelAnalyticsData& analyticsData) 
     analyticsData.IsRandom = false;
     analyticsData.LevelLoop = 0;
     const int n = static_cast<int>(levels.Levels.size());
+    if (n == 0) {
+        // Refused when the configuration is read; one built in code can still be empty.
+        LogError("LevelsConfig has no levels to choose from");
+        throw std::out_of_range("Levels");
+    }
+    // Read configurations are clamped already; this keeps a hand-made one in range too.
+    const glm::ivec2 interval = levels.ClampedInterval();
     int chosen = levelIndex;
     if (levelIndex >= n) {
         switch (levels.WhenAllLevelsCompletedChoose) {
@@ -74,12 +81,12 @@ std::string MWorld::GetLevel(int levelIndex, LevelAnalyticsData& analyticsData) 
                 analyticsData.LevelLoop = levelIndex / n;
                 break;
             case Choose::RandomFromInterval:
-                chosen = Engine::Random::Range(levels.Interval.x, levels.Interval.y + 1);
+                chosen = Engine::Random::Range(interval.x, interval.y + 1);
                 analyticsData.IsRandom = true;
                 break;
             case Choose::LoopInterval: {
-                const int w = levels.Interval.y - levels.Interval.x + 1;
-                chosen = levels.Interval.x + (levelIndex - n) % w;
+                const int w = interval.y - interval.x + 1;
+                chosen = interval.x + (levelIndex - n) % w;
                 analyticsData.LevelLoop = (levelIndex - n) / w + 1;
                 break;
             }

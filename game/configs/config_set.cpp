@@ -1,21 +1,46 @@
 // Loading every configuration file; one bad file does not hide the others' problems.
 #include "game/configs/config_set.h"
 
+#include <concepts>
+#include <type_traits>
+
 #include "engine/storage/assets.h"
 
 namespace Veltra::Configs {
 namespace {
 
 template <class T>
-std::shared_ptr<const T> Load(const std::filesystem::path& folder, const char* name,
-                              std::vector<std::string>& errors) {
-    const std::filesystem::path file = folder / "configs" / (std::string(name) + ".json");
+concept Checkable = requires(const T& config) {
+    { config.Check() } -> std::same_as<std::vector<std::string>>;
+};
+
+template <class T>
+std::shared_ptr<const T> Load(const std::filesystem::path& folder, const std::string& name,
+                              std::vector<std::string>& problems) {
+    const std::filesystem::path file = folder / "configs" / (name + ".json");
+    std::shared_ptr<T> config;
     try {
-        return Engine::LoadJsonAsset<T>(file);
+        config = Engine::LoadJsonAsset<T>(file);
     } catch (const Engine::AssetError& e) {
-        errors.emplace_back(e.what());
+        problems.emplace_back(e.what());
         return nullptr;
     }
+    if constexpr (std::is_same_v<T, LevelsConfig>) {
+        config->ClampInterval();
+    }
+    if constexpr (Checkable<T>) {
+        // Each line is "Member: what was expected".
+        const std::vector<std::string> found = config->Check();
+        for (const std::string& p : found) {
+            const size_t colon = p.find(':');
+            problems.push_back(file.string() + ": member \"" + p.substr(0, colon) + "\"" +
+                               p.substr(colon));
+        }
+        if (!found.empty()) {
+            return nullptr;
+        }
+    }
+    return config;
 }
 
 }  // namespace
@@ -23,23 +48,20 @@ std::shared_ptr<const T> Load(const std::filesystem::path& folder, const char* n
 ConfigSet LoadConfigSet(const std::filesystem::path& assetsFolder,
                         std::vector<std::string>& errors) {
     ConfigSet set;
-    set.Dev = Load<DevConfig>(assetsFolder, "DevConfig", errors);
-    set.Core = Load<CoreConfig>(assetsFolder, "CoreConfig", errors);
-    set.Camera = Load<CameraConfig>(assetsFolder, "CameraConfig", errors);
-    set.Levels = Load<LevelsConfig>(assetsFolder, "LevelsConfig", errors);
-    set.Upgrades = Load<UpgradesConfig>(assetsFolder, "UpgradesConfig", errors);
-    set.Curves = Load<CurvesConfig>(assetsFolder, "CurvesConfig", errors);
-    if (set.Core) {
-        const auto problems = set.Core->Check();
+    auto load = [&]<class T>(std::shared_ptr<const T>& slot, const std::string& name) {
+        std::vector<std::string> problems;
+        slot = Load<T>(assetsFolder, name, problems);
         if (!problems.empty()) {
-            const std::string file = (assetsFolder / "configs" / "CoreConfig.json").string();
-            for (const std::string& p : problems) {
-                errors.push_back(file + ": member \"" + p.substr(0, p.find(':')) + "\"" +
-                                 p.substr(p.find(':')));
-            }
-            set.Core = nullptr;
+            errors.insert(errors.end(), problems.begin(), problems.end());
+            set.Problems[name] = std::move(problems);
         }
-    }
+    };
+    load(set.Dev, "DevConfig");
+    load(set.Core, "CoreConfig");
+    load(set.Camera, "CameraConfig");
+    load(set.Levels, "LevelsConfig");
+    load(set.Upgrades, "UpgradesConfig");
+    load(set.Curves, "CurvesConfig");
     return set;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,11 +22,15 @@ struct ConfigSet {
     std::shared_ptr<const LevelsConfig> Levels;
     std::shared_ptr<const UpgradesConfig> Upgrades;
     std::shared_ptr<const CurvesConfig> Curves;
+    // Why a configuration was left out, by its name ("CoreConfig"): its file, member and what
+    // was expected, one line each.
+    std::map<std::string, std::vector<std::string>> Problems;
 };
 
 // Reads <assets>/configs/<Name>.json for every configuration. A file that is missing, malformed
 // or has a member of the wrong type, or whose values would break play, is reported in `errors`
-// (file, member, what was expected) and left out of the set.
+// and in the set's `Problems` (file, member, what was expected) and left out of the set. The
+// level interval is clamped into the level list as it is read.
 ConfigSet LoadConfigSet(const std::filesystem::path& assetsFolder,
                         std::vector<std::string>& errors);
 

@@ -17,13 +17,16 @@ std::vector<std::string> CoreConfig::Check() const {
     if (MapAreaColors.empty()) {
         problems.push_back("MapAreaColors: expected at least one palette entry");
     }
-    for (auto type : {Components::ResourceType::Electricity, Components::ResourceType::Water,
-                      Components::ResourceType::Food}) {
+    using Components::ResourceType;
+    // Plates of unconnected cities and small resources not yet assigned take the Empty colour.
+    for (auto type : {ResourceType::Electricity, ResourceType::Water, ResourceType::Food,
+                      ResourceType::Empty}) {
         const std::string name = Components::ResourceTypeName(type);
         if (!ResourceColors.Contains(type)) {
             problems.push_back("ResourceColors: no colour for " + name);
         }
-        if (!ResourceBatchPrefabs.Contains(type)) {
+        // Nothing is delivered as Empty, so it has no batch.
+        if (type != ResourceType::Empty && !ResourceBatchPrefabs.Contains(type)) {
             problems.push_back("ResourceBatchPrefabs: no batch template for " + name);
         }
     }

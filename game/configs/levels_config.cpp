@@ -1,4 +1,4 @@
-// Round reward rule.
+// Round reward rule and the level interval.
 #include "game/configs/levels_config.h"
 
 #include <algorithm>
@@ -13,6 +13,21 @@ int32_t LevelsConfig::GetRoundReward(int32_t roundIndex) const {
         reward += RoundRewardIncreasePerInterval * intervals;
     }
     return std::min(reward, MaxRoundReward);
+}
+
+glm::ivec2 LevelsConfig::ClampedInterval() const {
+    const int32_t last = std::max(static_cast<int32_t>(Levels.size()) - 1, 0);
+    const int32_t y = std::clamp(Interval.y, 0, last);
+    const int32_t x = y == 0 ? 0 : std::clamp(Interval.x, 0, y);
+    return {x, y};
+}
+
+std::vector<std::string> LevelsConfig::Check() const {
+    std::vector<std::string> problems;
+    if (Levels.empty()) {
+        problems.push_back("Levels: expected at least one level");
+    }
+    return problems;
 }
 
 }  // namespace Veltra::Configs

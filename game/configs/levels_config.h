@@ -32,6 +32,13 @@ struct LevelsConfig {
     // DefaultRoundReward, raised every RoundRewardIncreaseInterval levels, capped.
     int32_t GetRoundReward(int32_t roundIndex) const;
 
+    // The interval kept inside the level list: y in [0, last index], then x in [0, y].
+    glm::ivec2 ClampedInterval() const;
+    // Applied when the configuration is read, as an editor would on every edit.
+    void ClampInterval() { Interval = ClampedInterval(); }
+    // Problems that would break play, one line each ("Levels: ...").
+    std::vector<std::string> Check() const;
+
     static constexpr auto JsonFields() {
         using L = LevelsConfig;
         using Engine::Json::Field;

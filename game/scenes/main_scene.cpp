@@ -33,7 +33,8 @@ using namespace AppManagers;
 void BuildMainScene(Engine::Scene& scene, const std::filesystem::path& assets) {
     std::vector<std::string> errors;
     Configs::ConfigSet configs = Configs::LoadConfigSet(assets, errors);
-    for (const std::string& e : errors) {
+    // MConfig reports the problems of the configurations it requires, next to its own message.
+    for (const std::string& e : configs.Problems["CurvesConfig"]) {
         Engine::Log::Error(e);
     }
     Configs::RegisterAsAssets(configs);

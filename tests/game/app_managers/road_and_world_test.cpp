@@ -136,6 +136,10 @@ TEST_F(WorldFixture, LevelChoiceByPolicy) {
         {Choose::LoopInterval, {1, 3}, 5, "L1", 1, 2},
         {Choose::LoopInterval, {1, 3}, 8, "L1", 2, 2},
         {Choose::LoopInterval, {1, 3}, 9, "L2", 2, 3},
+        // Intervals not kept inside the list: end below start, end past the last level.
+        {Choose::LoopInterval, {3, 2}, 7, "L2", 3, 3},
+        {Choose::LoopInterval, {1, 9}, 9, "L1", 2, 2},
+        {Choose::LoopInterval, {-2, -1}, 6, "L0", 2, 1},
     };
     for (const auto& c : cases) {
         levels->WhenAllLevelsCompletedChoose = c.Policy;
@@ -147,6 +151,7 @@ TEST_F(WorldFixture, LevelChoiceByPolicy) {
         EXPECT_FALSE(analytics.IsRandom);
     }
     levels->WhenAllLevelsCompletedChoose = Choose::RandomFromInterval;
+    levels->Interval = {1, 3};
     LevelAnalyticsData analytics;
     const std::string chosen = world->GetLevel(12, analytics);
     EXPECT_TRUE(chosen == "L1" || chosen == "L2" || chosen == "L3") << chosen;
@@ -156,6 +161,19 @@ TEST_F(WorldFixture, LevelChoiceByPolicy) {
     EXPECT_THROW(world->GetLevel(-1), std::out_of_range);
     EXPECT_EQ(log.Messages(LogLevel::Error),
               (std::vector<std::string>{"<b>[MWorld]:</b> level index is less than 0!"}));
+}
+
+TEST_F(WorldFixture, AnEmptyLevelListIsRefusedWithAMessage) {
+    using Choose = LevelsConfig::OnAllCompletedChoose;
+    for (Choose policy : {Choose::RandomFromAll, Choose::LoopAll, Choose::RandomFromInterval,
+                          Choose::LoopInterval}) {
+        levels->WhenAllLevelsCompletedChoose = policy;
+        LogCapture log;
+        EXPECT_THROW(world->GetLevel(0), std::out_of_range);
+        EXPECT_EQ(log.Messages(LogLevel::Error),
+                  (std::vector<std::string>{
+                      "<b>[MWorld]:</b> LevelsConfig has no levels to choose from"}));
+    }
 }
 
 TEST_F(WorldFixture, LoadingDeclaresTheLevelReadyAndUnloadingWithoutALevelOnlyClears) {

@@ -8,6 +8,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/storage/assets.h"
 #include "framework/core/managers/managers.h"
 #include "game/app_managers/m_config.h"
 #include "game/configs/config_set.h"
@@ -27,6 +28,23 @@ TEST(Configs, ShippedFilesLoadWithTheirTunedValues) {
     EXPECT_EQ(set.Core->MapAreaColors.size(), 8u);
     EXPECT_LE(set.Core->MinMaxBatchDelay.x, set.Core->MinMaxBatchDelay.y);
     EXPECT_EQ(set.Upgrades->Upgrades.Size(), 3u);
+}
+
+TEST(Configs, EveryResourceTypeNeedsAColourEmptyIncluded) {
+    using Veltra::Components::ResourceType;
+    const auto shipped = LoadJsonAsset<CoreConfig>(VELTRA_ASSETS_DIR "/configs/CoreConfig.json");
+    EXPECT_TRUE(shipped->Check().empty());
+    const std::pair<ResourceType, const char*> table[] = {
+        {ResourceType::Electricity, "ResourceColors: no colour for Electricity"},
+        {ResourceType::Water, "ResourceColors: no colour for Water"},
+        {ResourceType::Food, "ResourceColors: no colour for Food"},
+        {ResourceType::Empty, "ResourceColors: no colour for Empty"},
+    };
+    for (const auto& [type, message] : table) {
+        CoreConfig core = *shipped;
+        ASSERT_TRUE(core.ResourceColors.Erase(type));
+        EXPECT_EQ(core.Check(), (std::vector<std::string>{message}));
+    }
 }
 
 TEST(Configs, BadFilesAreReportedWithFileMemberAndExpectation) {
@@ -65,6 +83,89 @@ TEST(Configs, BadFilesAreReportedWithFileMemberAndExpectation) {
     EXPECT_NE(all.find("CoreConfig.json: member \"ResourceColors\": no colour for Water"),
               std::string::npos)
         << all;
+}
+
+// The shipped configuration files in a folder of their own, to be spoiled one at a time.
+struct ConfigFolder {
+    std::filesystem::path Root;
+    explicit ConfigFolder(const std::string& name)
+        : Root(std::filesystem::path(::testing::TempDir()) / name) {
+        namespace fs = std::filesystem;
+        fs::remove_all(Root);
+        fs::create_directories(Root / "configs");
+        fs::copy(fs::path(VELTRA_ASSETS_DIR) / "configs", Root / "configs",
+                 fs::copy_options::overwrite_existing | fs::copy_options::recursive);
+    }
+    ~ConfigFolder() { std::filesystem::remove_all(Root); }
+    void Write(const std::string& file, const std::string& text) const {
+        std::ofstream(Root / "configs" / file) << text;
+    }
+    std::string File(const std::string& file) const { return (Root / "configs" / file).string(); }
+};
+
+TEST(Configs, LevelIntervalIsClampedIntoTheListAsItIsRead) {
+    const struct {
+        glm::ivec2 Read;
+        glm::ivec2 Kept;
+    } cases[] = {
+        {{3, 2}, {2, 2}},    // end below start
+        {{1, 9}, {1, 3}},    // end past the last level
+        {{-4, -1}, {0, 0}},  // both below the first
+        {{2, 0}, {0, 0}},    // an end of 0 takes the start with it
+        {{1, 2}, {1, 2}},    // inside: unchanged
+    };
+    const ConfigFolder folder("veltra-levels");
+    for (const auto& c : cases) {
+        folder.Write("LevelsConfig.json",
+                     "{\"WhenAllLevelsCompletedChoose\": 3, \"Interval\": {\"x\": " +
+                         std::to_string(c.Read.x) + ", \"y\": " + std::to_string(c.Read.y) +
+                         "}, \"Levels\": [\"A\", \"B\", \"C\", \"D\"]}");
+        std::vector<std::string> errors;
+        const ConfigSet set = LoadConfigSet(folder.Root, errors);
+        ASSERT_TRUE(set.Levels) << (errors.empty() ? "" : errors.front());
+        EXPECT_EQ(set.Levels->Interval, c.Kept) << c.Read.x << "," << c.Read.y;
+    }
+}
+
+TEST(MConfig, ARefusedFileIsNamedWithItsMemberBeforeItIsCalledNotStated) {
+    const struct {
+        const char* File;
+        const char* Text;
+        std::string Problem;
+        const char* Missing;
+    } cases[] = {
+        {"LevelsConfig.json", R"({"Levels": []})", "member \"Levels\": expected at least one level",
+         "LevelsConfig is not stated"},
+        {"CoreConfig.json", nullptr, "member \"CostExponent\": expected a positive base",
+         "CoreConfig is not stated"},
+    };
+    for (const auto& c : cases) {
+        const ConfigFolder folder("veltra-refused");
+        std::string text;
+        if (c.Text != nullptr) {
+            text = c.Text;
+        } else {
+            std::ifstream in(folder.File(c.File));
+            text.assign(std::istreambuf_iterator<char>(in), {});
+            const size_t at = text.find("\"CostExponent\"");
+            ASSERT_NE(at, std::string::npos);
+            text.replace(at, text.find(',', at) - at, "\"CostExponent\": 0");
+        }
+        folder.Write(c.File, text);
+        std::vector<std::string> errors;
+        const ConfigSet set = LoadConfigSet(folder.Root, errors);
+        const std::string problem = folder.File(c.File) + ": " + c.Problem;
+        EXPECT_EQ(errors, (std::vector<std::string>{problem}));
+
+        Runtime runtime;
+        LogCapture log;
+        GameObject::Create("Config").AddComponent<MConfig>(set);
+        EXPECT_EQ(log.Messages(LogLevel::Error),
+                  (std::vector<std::string>{
+                      "<b>[MConfig]:</b> " + problem, std::string("<b>[MConfig]:</b> ") + c.Missing,
+                      "<b>[MConfig]:</b> Couldn't initialize due to errors"}));
+        EXPECT_EQ(Brimlet::Core::ManagersCore::Managers::Resolve<MConfig>(), nullptr);
+    }
 }
 
 TEST(MConfig, MissingAssetsAreNamedInOrderThenRegistrationIsAborted) {
