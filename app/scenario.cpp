@@ -8,6 +8,7 @@
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
+#include "engine/storage/json_serializer.h"
 #include "framework/core/managers/managers.h"
 #include "game/app_managers/m_config.h"
 #include "game/app_managers/m_data.h"
@@ -42,16 +43,18 @@ const char* StateName(Components::AreaState state) {
 }  // namespace
 
 std::unique_ptr<Scenario> Scenario::Load(const std::string& path, std::string& error) {
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = path + ": cannot be opened";
         return nullptr;
     }
+    std::ostringstream text;
+    text << in.rdbuf();
     ordered_json doc;
     try {
-        doc = ordered_json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
-        error = path + ": malformed JSON: " + e.what();
+        doc = Engine::Json::Parse(text.str());
+    } catch (const Engine::Json::ReadError& e) {
+        error = path + ": " + e.what();
         return nullptr;
     }
     if (!doc.is_object() || !doc.contains("steps") || !doc["steps"].is_array()) {
@@ -80,12 +83,19 @@ std::unique_ptr<Scenario> Scenario::Load(const std::string& path, std::string& e
             const std::string kind = member.key();
             const ordered_json& arg = member.value();
             step.Kind = kind;
+            auto needObject = [&] {
+                if (!arg.is_object()) {
+                    throw std::invalid_argument(where + kind + " takes an object");
+                }
+            };
             if (kind == "wait") {
                 step.Seconds = number(arg, "wait");
             } else if (kind == "waitUntil") {
+                needObject();
                 step.Level = static_cast<int>(number(arg.value("level", ordered_json()), "level"));
                 step.Seconds = number(arg.value("timeout", ordered_json(600.0)), "timeout");
             } else if (kind == "click") {
+                needObject();
                 if (arg.contains("building")) {
                     step.Kind = "clickBuilding";
                     step.Id = static_cast<int>(number(arg["building"], "building"));
@@ -96,6 +106,7 @@ std::unique_ptr<Scenario> Scenario::Load(const std::string& path, std::string& e
                     throw std::invalid_argument(where + "click needs \"building\" or \"unlock\"");
                 }
             } else if (kind == "drag") {
+                needObject();
                 step.Id = static_cast<int>(number(arg.value("from", ordered_json()), "from"));
                 step.To = static_cast<int>(number(arg.value("to", ordered_json()), "to"));
             } else if (kind == "dump") {
@@ -108,6 +119,9 @@ std::unique_ptr<Scenario> Scenario::Load(const std::string& path, std::string& e
             }
         } catch (const std::invalid_argument& e) {
             error = e.what();
+            return nullptr;
+        } catch (const nlohmann::json::exception& e) {
+            error = where + e.what();
             return nullptr;
         }
         scenario->_steps.push_back(std::move(step));

@@ -56,11 +56,30 @@ void AppendDouble(std::string& out, double value) {
 }  // namespace detail
 
 Value Parse(std::string_view text) {
+    struct TooDeep {};
+    // The library parses without recursion, but copies and walks of a tree recurse: a value
+    // nested deeper than any real file is refused before it exists.
+    const Value::parser_callback_t limit = [](int depth, Value::parse_event_t event, Value&) {
+        if ((event == Value::parse_event_t::object_start ||
+             event == Value::parse_event_t::array_start) &&
+            depth >= kMaxDepth) {
+            throw TooDeep{};
+        }
+        return true;
+    };
     try {
-        return Value::parse(text.begin(), text.end());
+        return Value::parse(text.begin(), text.end(), limit);
     } catch (const nlohmann::json::parse_error& e) {
         throw ReadError({}, "JSON text",
                         "malformed JSON at byte " + std::to_string(e.byte) + ": " + e.what());
+    } catch (const nlohmann::json::out_of_range& e) {
+        throw ReadError({}, "JSON text", std::string("number out of range: ") + e.what());
+    } catch (const nlohmann::json::exception& e) {
+        throw ReadError({}, "JSON text", std::string("unreadable JSON: ") + e.what());
+    } catch (const TooDeep&) {
+        throw ReadError(
+            {}, "JSON text",
+            "malformed JSON: nested deeper than " + std::to_string(kMaxDepth) + " levels");
     }
 }
 

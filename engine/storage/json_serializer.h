@@ -225,7 +225,11 @@ void FromJson(const Value& json, T& out, const std::string& path = {}) {
         if (!json.is_number()) {
             detail::Fail(path, "a number", json);
         }
-        out = json.get<T>();
+        const double d = json.get<double>();
+        if (std::abs(d) > static_cast<double>(std::numeric_limits<T>::max())) {
+            detail::Fail(path, "a number that fits a float", json);
+        }
+        out = static_cast<T>(d);
     } else if constexpr (std::is_same_v<T, std::string>) {
         if (!json.is_string()) {
             detail::Fail(path, "a string", json);
@@ -463,7 +467,11 @@ std::string Serialize(const T& value) {
     return out;
 }
 
-// Parses `text`; malformed JSON throws ReadError naming where it broke.
+// Deeper nesting than this is refused by every reader: no real file needs it.
+inline constexpr int kMaxDepth = 64;
+
+// Parses `text`; malformed JSON, a number out of range of a double or nesting deeper than
+// kMaxDepth throws ReadError saying what and where.
 Value Parse(std::string_view text);
 
 // Parses `text` into a record; throws ReadError for malformed text or a member of the wrong

@@ -147,4 +147,58 @@ TEST(JsonSerializer, MalformedTextFailsTheRead) {
     }
 }
 
+std::string Nested(int depth, const char* inner = "1") {
+    return std::string(depth, '[') + inner + std::string(depth, ']');
+}
+
+// Whatever the library raises, a reader gets its own error: no other exception, no abort, and
+// no stack overflow on a value nested far deeper than any real file.
+TEST(JsonSerializer, EveryLibraryErrorAndDeepNestingIsAReadError) {
+    const std::string deep = "{\"Unknown\":" + Nested(100000) + "}";
+    const struct {
+        std::string Text;
+        const char* Message;  // a part of the error text
+    } cases[] = {
+        {R"({"Money":{"value":1e400}})", "out of range"},
+        {R"({"Money":{"value":-1e400}})", "out of range"},
+        {R"({"Unknown":[1e999]})", "1e999"},
+        {"{\"Name\":\"\xff\"}", "malformed JSON at byte"},
+        {deep, "nested deeper than 64 levels"},
+        {"{\"Unknown\":" + Nested(64) + "}", "nested deeper than 64 levels"},
+        {Nested(100000), "nested deeper than 64 levels"},
+    };
+    for (const auto& c : cases) {
+        Save s;
+        try {
+            J::Deserialize(c.Text, s);
+            ADD_FAILURE() << "accepted " << c.Text.substr(0, 60);
+        } catch (const J::ReadError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.Message), std::string::npos)
+                << e.what() << " for " << c.Text.substr(0, 60);
+        }
+        EXPECT_THROW(J::Parse(c.Text), J::ReadError) << c.Text.substr(0, 60);
+    }
+    // The deepest nesting that is allowed reads.
+    Save s;
+    EXPECT_NO_THROW(J::Deserialize("{\"Unknown\":" + Nested(63) + "}", s));
+    EXPECT_EQ(J::Parse(Nested(64)).dump(), Nested(64));
+}
+
+TEST(JsonSerializer, NumbersBeyondAFloatAreRefusedForFloatMembers) {
+    Save s;
+    try {
+        J::Deserialize(R"({"Ratio":1e300})", s);
+        FAIL() << "accepted 1e300 as a float";
+    } catch (const J::ReadError& e) {
+        EXPECT_EQ(e.Path, "Ratio");
+        EXPECT_NE(std::string(e.what()).find("member \"Ratio\": expected a number that fits a "
+                                             "float, found number"),
+                  std::string::npos)
+            << e.what();
+    }
+    J::Deserialize(R"({"Ratio":-3e38,"Money":{"value":1e300}})", s);
+    EXPECT_EQ(s.Ratio, -3e38f);
+    EXPECT_EQ(s.Money.Value(), 1e300);
+}
+
 }  // namespace

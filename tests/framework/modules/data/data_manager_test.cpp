@@ -163,6 +163,12 @@ TEST_F(DataManagerTest, SerializedRecordsWithTheirErrors) {
                                         "serializable from key \"Profile\""}));
     counting->SetString("Profile", "{\"Coins\":");
     EXPECT_THROW(data.GetSerializedFromPrefs("Profile", fallback), Json::ReadError);
+    // Numbers beyond a double and absurd nesting are the reader's errors too.
+    counting->SetString("Profile", "{\"Name\":\"ada\",\"Coins\":1e400}");
+    EXPECT_THROW(data.GetSerializedFromPrefs("Profile", fallback), Json::ReadError);
+    counting->SetString("Profile",
+                        "{\"Extra\":" + std::string(100000, '[') + std::string(100000, ']') + "}");
+    EXPECT_THROW(data.GetSerializedFromPrefs("Profile", fallback), Json::ReadError);
 }
 
 TEST_F(DataManagerTest, DateTimesAsDecimalTextOfTheBinaryForm) {
