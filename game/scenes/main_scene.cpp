@@ -63,7 +63,7 @@ void BuildMainScene(Engine::Scene& scene, const std::filesystem::path& assets) {
         auto map = World::LoadMapFile(mapFile);
         const BuiltMap built = BuildMap(*map, mapFile.string(), palette);
         if (built.Continent != nullptr) {
-            DressCities(*built.Continent);
+            DressBuildings(*built.Continent);
         }
         config.StartContinent = built.Continent;
         config.StartRegion = built.StartRegion;

@@ -2,7 +2,7 @@
 #include "game/scenes/map_systems.h"
 
 #include "engine/core/game_object.h"
-#include "game/scenes/map_art.h"
+#include "game/scenes/resource_art.h"
 #include "game/scenes/road_and_city_systems.h"
 #include "game/systems/es_area_view.h"
 #include "game/systems/es_continent_behaviour.h"
@@ -29,7 +29,7 @@ void AddMapSystems(Engine::GameObject& systems) {
     auto& small = systems.AddComponent<ESSmallResourceLogic>();
     for (auto type : {Components::ResourceType::Electricity, Components::ResourceType::Water,
                       Components::ResourceType::Food, Components::ResourceType::Empty}) {
-        small.SpritesDictionary.InsertOrAssign(type, MapArt::Factory());
+        small.SpritesDictionary.InsertOrAssign(type, ResourceArt::ForType(type));
     }
     AddRoadAndCitySystems(systems);
 }

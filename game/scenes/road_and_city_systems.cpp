@@ -12,6 +12,7 @@
 #include "game/components/map_components.h"
 #include "game/scenes/city_art.h"
 #include "game/scenes/map_art.h"
+#include "game/scenes/resource_art.h"
 #include "game/systems/es_city_click.h"
 #include "game/systems/es_city_logic.h"
 #include "game/systems/es_city_view.h"
@@ -69,37 +70,67 @@ void AddRoadAndCitySystems(Engine::GameObject& systems) {
     systems.AddComponent<ESCityClick>();
 }
 
-void DressCities(Components::CContinent& continent) {
+namespace {
+
+void DressCity(Components::CCity& city) {
+    Engine::GameObject& object = city.GetGameObject();
+    // The bounce scales this holder; the picture keeps its own size under it.
+    if (city.BuildingRenderer != nullptr) {
+        Engine::GameObject& holder =
+            Engine::GameObject::Create("PictureParent", &object.GetTransform());
+        Engine::Transform& picture = city.BuildingRenderer->GetTransform();
+        picture.SetParent(&holder.GetTransform());
+        picture.SetLocalPosition({0.0f, 0.06f, 0.0f});
+        picture.SetLocalScale(glm::vec3(0.78f));
+        city.BuildingRenderer->SetColor(Engine::Color::White());
+        city.BuildingRendererParent = &holder.GetTransform();
+    }
+    for (int i = 0; i < kCityPlates; ++i) {
+        Engine::GameObject& plate =
+            Engine::GameObject::Create("ResourcePlate", &object.GetTransform());
+        plate.GetTransform().SetLocalScale(glm::vec3(0.0f));
+        Engine::GameObject& disc = Engine::GameObject::Create("Disc", &plate.GetTransform());
+        disc.GetTransform().SetLocalScale(glm::vec3(kCityPlateDiameter));
+        auto& renderer = disc.AddComponent<Engine::SpriteRenderer>();
+        renderer.SetSprite(MapArt::Disc());
+        renderer.SetSortingOrder(kCityPlateOrder + kCityPlates - 1 - i);
+        city.PlateTransforms.push_back(&plate.GetTransform());
+        city.PlateRenderers.push_back(&renderer);
+    }
+}
+
+// The producer's picture is the building's child named "Picture".
+Engine::SpriteRenderer* PictureOf(Engine::GameObject& building) {
+    for (const auto& child : building.Children()) {
+        if (child->Name() == "Picture") {
+            return child->GetComponent<Engine::SpriteRenderer>();
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void DressBuildings(Components::CContinent& continent) {
     for (const auto& [id, building] : continent.BuildingsById) {
-        auto* city = building != nullptr
-                         ? building->GetGameObject().GetComponent<Components::CCity>()
-                         : nullptr;
-        if (city == nullptr || !city->PlateRenderers.empty()) {
+        if (building == nullptr) {
             continue;
         }
-        Engine::GameObject& object = city->GetGameObject();
-        // The bounce scales this holder; the picture keeps its own size under it.
-        if (city->BuildingRenderer != nullptr) {
-            Engine::GameObject& holder =
-                Engine::GameObject::Create("PictureParent", &object.GetTransform());
-            Engine::Transform& picture = city->BuildingRenderer->GetTransform();
-            picture.SetParent(&holder.GetTransform());
-            picture.SetLocalPosition({0.0f, 0.06f, 0.0f});
-            picture.SetLocalScale(glm::vec3(0.78f));
-            city->BuildingRenderer->SetColor(Engine::Color::White());
-            city->BuildingRendererParent = &holder.GetTransform();
-        }
-        for (int i = 0; i < kCityPlates; ++i) {
-            Engine::GameObject& plate =
-                Engine::GameObject::Create("ResourcePlate", &object.GetTransform());
-            plate.GetTransform().SetLocalScale(glm::vec3(0.0f));
-            Engine::GameObject& disc = Engine::GameObject::Create("Disc", &plate.GetTransform());
-            disc.GetTransform().SetLocalScale(glm::vec3(kCityPlateDiameter));
-            auto& renderer = disc.AddComponent<Engine::SpriteRenderer>();
-            renderer.SetSprite(MapArt::Disc());
-            renderer.SetSortingOrder(kCityPlateOrder + kCityPlates - 1 - i);
-            city->PlateTransforms.push_back(&plate.GetTransform());
-            city->PlateRenderers.push_back(&renderer);
+        Engine::GameObject& object = building->GetGameObject();
+        if (auto* city = object.GetComponent<Components::CCity>()) {
+            if (city->PlateRenderers.empty()) {
+                DressCity(*city);
+            }
+        } else if (auto* resource = object.GetComponent<Components::CResource>()) {
+            if (Engine::SpriteRenderer* picture = PictureOf(object)) {
+                picture->SetSprite(ResourceArt::ForType(resource->Type));
+                picture->SetColor(Engine::Color::White());
+                picture->GetTransform().SetLocalScale(glm::vec3(0.66f));
+            }
+        } else if (auto* small = object.GetComponent<Components::CSmallResource>()) {
+            if (small->BuildingRenderer != nullptr) {
+                small->BuildingRenderer->SetColor(Engine::Color::White());
+            }
         }
     }
 }

@@ -1,5 +1,5 @@
 // The road building and city systems of the map, with the selection line they draw, and the
-// city objects they expect (picture holder, plates).
+// building looks they expect (city picture holder and plates, producer pictures).
 #pragma once
 
 namespace Engine {
@@ -13,7 +13,8 @@ namespace Veltra::Scenes {
 
 // Adds the systems (and the selection line as a child) to the systems' object.
 void AddRoadAndCitySystems(Engine::GameObject& systems);
-// Gives every city of the continent its plates and a holder for the picture's bounce.
-void DressCities(Components::CContinent& continent);
+// Gives every city of the continent its plates and a holder for the picture's bounce, and the
+// producers their pictures by type.
+void DressBuildings(Components::CContinent& continent);
 
 }  // namespace Veltra::Scenes
