@@ -1,7 +1,39 @@
 // DrawList batching.
 #include "engine/render/draw_list.h"
 
+#include <cstring>
+#include <utility>
+
 namespace Engine {
+
+bool DrawList::SameAs(const DrawList& other) const {
+    static_assert(sizeof(DrawVertex) == 20, "vertices compare as bytes");
+    return _vertices.size() == other._vertices.size() && SameBatches(other) &&
+           (_vertices.empty() || std::memcmp(_vertices.data(), other._vertices.data(),
+                                             _vertices.size() * sizeof(DrawVertex)) == 0);
+}
+
+bool DrawList::SameBatches(const DrawList& other) const {
+    if (_indices != other._indices || _batches.size() != other._batches.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < _batches.size(); ++i) {
+        const Batch& a = _batches[i];
+        const Batch& b = other._batches[i];
+        if (a.Texture != b.Texture || a.FirstIndex != b.FirstIndex ||
+            a.IndexCount != b.IndexCount || a.Opaque != b.Opaque) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void DrawList::Swap(DrawList& other) noexcept {
+    _vertices.swap(other._vertices);
+    _indices.swap(other._indices);
+    _batches.swap(other._batches);
+    std::swap(_texture, other._texture);
+}
 
 void DrawList::Clear() {
     _vertices.clear();
@@ -15,8 +47,11 @@ void DrawList::SetTexture(SDL_Texture* texture) {
 }
 
 void DrawList::AddTriangle(uint32_t a, uint32_t b, uint32_t c) {
-    if (_batches.empty() || _batches.back().Texture != _texture) {
-        _batches.push_back({_texture, static_cast<uint32_t>(_indices.size()), 0});
+    const bool opaque = _texture == nullptr && _vertices[a].Color.a == 255 &&
+                        _vertices[b].Color.a == 255 && _vertices[c].Color.a == 255;
+    if (_batches.empty() || _batches.back().Texture != _texture ||
+        _batches.back().Opaque != opaque) {
+        _batches.push_back({_texture, static_cast<uint32_t>(_indices.size()), 0, opaque});
     }
     _indices.push_back(static_cast<int32_t>(a));
     _indices.push_back(static_cast<int32_t>(b));

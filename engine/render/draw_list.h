@@ -25,10 +25,14 @@ public:
         SDL_Texture* Texture;  // null: untextured
         uint32_t FirstIndex;
         uint32_t IndexCount;
+        // Untextured and opaque at every corner: the device may draw it without blending,
+        // which the software renderer does far faster and with the same pixels.
+        bool Opaque;
     };
 
     void Clear();
-    // Following triangles use `texture`; a change of texture starts a new batch.
+    // Following triangles use `texture`; a change of texture, or between opaque untextured
+    // triangles and the others, starts a new batch.
     void SetTexture(SDL_Texture* texture);
     // Index of the next vertex added.
     uint32_t NextVertex() const { return static_cast<uint32_t>(_vertices.size()); }
@@ -41,6 +45,12 @@ public:
         AddTriangle(a, b, c);
         AddTriangle(a, c, d);
     }
+
+    // The same triangles, colours, textures and batches.
+    bool SameAs(const DrawList& other) const;
+    // The same indices and batches; vertices may differ.
+    bool SameBatches(const DrawList& other) const;
+    void Swap(DrawList& other) noexcept;
 
     const std::vector<DrawVertex>& Vertices() const { return _vertices; }
     const std::vector<int32_t>& Indices() const { return _indices; }

@@ -22,6 +22,11 @@ public:
     void SetSortingLayer(int layer) { _sortingLayer = layer; }
     int SortingOrder() const { return _sortingOrder; }
     void SetSortingOrder(int order) { _sortingOrder = order; }
+    // A hint that this renderer rarely changes. Static renderers that sort beneath every other
+    // one are drawn into a picture kept between frames; it is redrawn when the view or what they
+    // draw changes, so the hint never changes what is seen.
+    bool IsStatic() const { return _static; }
+    void SetStatic(bool isStatic) { _static = isStatic; }
 
     // Shared between renderers; changing it changes all of them. Never null.
     const std::shared_ptr<Material>& SharedMaterial() const { return _material; }
@@ -49,6 +54,7 @@ protected:
 private:
     int _sortingLayer = 0;
     int _sortingOrder = 0;
+    bool _static = false;
     std::shared_ptr<Material> _material;
     bool _ownsMaterial = false;
     void Unlist();

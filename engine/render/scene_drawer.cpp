@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/render/camera.h"
+#include "engine/render/detail/static_layer_cache.h"
 #include "engine/render/detail/texture_cache.h"
 #include "engine/render/draw_context.h"
 #include "engine/render/material.h"
@@ -36,7 +37,8 @@ private:
 SceneDrawer::SceneDrawer(Window& window)
     : _window(window),
       _textures(std::make_unique<detail::TextureCache>(window.NativeRenderer())),
-      _context(std::make_unique<detail::DrawContextImpl>(*_textures)) {}
+      _context(std::make_unique<detail::DrawContextImpl>(*_textures)),
+      _staticLayer(std::make_unique<detail::StaticLayerCache>(window.NativeRenderer())) {}
 
 SceneDrawer::~SceneDrawer() = default;
 
@@ -49,13 +51,17 @@ void SceneDrawer::DrawFrame() {
         clear = main->BackgroundColor();
     }
     _window.Clear(clear);
+    _clear = {Color::ToByte(clear.r), Color::ToByte(clear.g), Color::ToByte(clear.b), 255};
+    bool first = true;
     for (const Camera* camera : Camera::AllEnabled()) {
-        DrawCamera(*camera);
+        DrawCamera(*camera, first);
+        first = false;
     }
+    _stats.StaticRedraws = _staticLayer->Redraws();
     _textures->EndFrame();
 }
 
-void SceneDrawer::DrawCamera(const Camera& camera) {
+void SceneDrawer::DrawCamera(const Camera& camera, bool onClear) {
     SDL_Renderer* device = _window.NativeRenderer();
     const glm::vec4 rect = camera.PixelRect();
     const SDL_Rect clip{static_cast<int>(std::lround(rect.x)),
@@ -87,24 +93,55 @@ void SceneDrawer::DrawCamera(const Camera& camera) {
         return a.Item->InstanceId() < b.Item->InstanceId();
     });
 
-    _list.Clear();
-    for (const SortEntry& entry : entries) {
-        entry.Item->Emit(*_context);
+    // Static renderers beneath every other one form the static layer.
+    size_t staticCount = 0;
+    if (onClear) {
+        while (staticCount < entries.size() && entries[staticCount].Item->IsStatic()) {
+            ++staticCount;
+        }
     }
-    const auto& vertices = _list.Vertices();
-    const auto& indices = _list.Indices();
-    for (const DrawList::Batch& batch : _list.Batches()) {
+    int triangles = 0;
+    bool shown = false;
+    if (staticCount > 0) {
+        DrawList& layer = _staticLayer->Begin();
+        _context->Start(camera, layer);
+        for (size_t i = 0; i < staticCount; ++i) {
+            entries[i].Item->Emit(*_context);
+        }
+        triangles += static_cast<int>(layer.Indices().size() / 3);
+        shown = _staticLayer->Show(clip, _clear, _window.PixelWidth(), _window.PixelHeight());
+        SDL_RenderSetClipRect(device, &clip);
+        if (!shown) {
+            Submit(layer);
+        }
+        _context->Start(camera, _list);
+    }
+    _list.Clear();
+    for (size_t i = staticCount; i < entries.size(); ++i) {
+        entries[i].Item->Emit(*_context);
+    }
+    Submit(_list);
+    triangles += static_cast<int>(_list.Indices().size() / 3);
+    _stats.Renderers += static_cast<int>(entries.size());
+    _stats.Batches += static_cast<int>(_list.Batches().size());
+    _stats.Triangles += triangles;
+    SDL_RenderSetClipRect(device, nullptr);
+}
+
+void SceneDrawer::Submit(const DrawList& list) {
+    SDL_Renderer* device = _window.NativeRenderer();
+    const auto& vertices = list.Vertices();
+    const auto& indices = list.Indices();
+    for (const DrawList::Batch& batch : list.Batches()) {
         const DrawVertex* v = vertices.data();
+        SDL_SetRenderDrawBlendMode(device, batch.Opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_RenderGeometryRaw(device, batch.Texture, &v->Position.x, sizeof(DrawVertex),
                               reinterpret_cast<const SDL_Color*>(&v->Color), sizeof(DrawVertex),
                               &v->Uv.x, sizeof(DrawVertex), static_cast<int>(vertices.size()),
                               indices.data() + batch.FirstIndex, static_cast<int>(batch.IndexCount),
                               sizeof(int32_t));
     }
-    _stats.Renderers += static_cast<int>(entries.size());
-    _stats.Batches += static_cast<int>(_list.Batches().size());
-    _stats.Triangles += static_cast<int>(indices.size() / 3);
-    SDL_RenderSetClipRect(device, nullptr);
+    SDL_SetRenderDrawBlendMode(device, SDL_BLENDMODE_BLEND);
 }
 
 }  // namespace Engine

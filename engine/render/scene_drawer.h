@@ -15,12 +15,14 @@ class Window;
 namespace detail {
 class TextureCache;
 class DrawContextImpl;
+class StaticLayerCache;
 }  // namespace detail
 
 struct DrawStats {
     int Renderers = 0;
     int Batches = 0;
     int Triangles = 0;
+    int StaticRedraws = 0;  // times the static layer was drawn again, since the drawer began
 };
 
 class SceneDrawer {
@@ -33,13 +35,20 @@ public:
     // Clears to the sky colour (or the main camera's background, or black) and draws every
     // camera in depth order. Reads the scene; changes nothing in it.
     void DrawFrame();
-    void DrawCamera(const Camera& camera);
+    void DrawCamera(const Camera& camera) { DrawCamera(camera, false); }
     const DrawStats& LastStats() const { return _stats; }
 
 private:
+    // `onClear`: the camera draws first, over the clear colour, so its static layer may be
+    // shown from the kept picture.
+    void DrawCamera(const Camera& camera, bool onClear);
+    void Submit(const DrawList& list);
+
     Window& _window;
     std::unique_ptr<detail::TextureCache> _textures;
     std::unique_ptr<detail::DrawContextImpl> _context;
+    std::unique_ptr<detail::StaticLayerCache> _staticLayer;
+    Rgba8 _clear{};
     DrawList _list;
     struct SortEntry {
         const Renderer* Item;

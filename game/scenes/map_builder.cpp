@@ -72,6 +72,7 @@ void DressArea(CArea& area, const std::vector<World::Vec2>& ring) {
     area.StateBorderSprite = &border.AddComponent<Engine::SpriteRenderer>();
     area.StateBorderSprite->SetShape(outline);
     area.StateBorderSprite->SetSortingOrder(kAreaBorderOrder);
+    area.StateBorderSprite->SetStatic(true);
     for (glm::vec2& p : outline) {
         p = centre + (p - centre) * kAreaInset;
     }
@@ -79,6 +80,7 @@ void DressArea(CArea& area, const std::vector<World::Vec2>& ring) {
     area.StateSprite = &fill.AddComponent<Engine::SpriteRenderer>();
     area.StateSprite->SetShape(outline);
     area.StateSprite->SetSortingOrder(kAreaOrder);
+    area.StateSprite->SetStatic(true);
 }
 
 glm::vec3 At(const World::MapPoint& p) {

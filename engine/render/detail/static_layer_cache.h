@@ -1,0 +1,51 @@
+// The picture of a camera's static renderers, kept between frames on the device.
+#pragma once
+
+#include "engine/render/draw_list.h"
+
+struct SDL_Rect;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace Engine::detail {
+
+// Holds the clear colour and the static renderers' triangles as last drawn, with a margin
+// around the screen. Each frame it is given the triangles again: the same ones are shown from
+// the picture; the same ones moved (a pan) are shown shifted by whole pixels while the camera
+// moves; anything else, or a camera that came to rest off the drawn view, is drawn again.
+class StaticLayerCache {
+public:
+    explicit StaticLayerCache(SDL_Renderer* device) : _device(device) {}
+    ~StaticLayerCache();
+    StaticLayerCache(const StaticLayerCache&) = delete;
+    StaticLayerCache& operator=(const StaticLayerCache&) = delete;
+
+    // The list to fill with this frame's static triangles (cleared).
+    DrawList& Begin();
+    // Puts the static layer on the current target, replacing whatever is inside `clip` (device
+    // pixels, y down). False if the device cannot keep a picture: draw normally then.
+    bool Show(const SDL_Rect& clip, Rgba8 clear, int width, int height);
+
+    int Redraws() const { return _redraws; }
+
+private:
+    bool Redraw(Rgba8 clear, int width, int height);
+    // Whole-pixel shift from the drawn triangles to `list`'s, if it is only a translation.
+    bool ShiftFromDrawn(const DrawList& list, int& dx, int& dy) const;
+
+    SDL_Renderer* _device;
+    SDL_Texture* _texture = nullptr;
+    int _textureWidth = 0;
+    int _textureHeight = 0;
+    int _margin = 0;
+    DrawList _current;   // this frame's triangles
+    DrawList _previous;  // last frame's
+    DrawList _drawn;     // those in the picture
+    Rgba8 _drawnClear{};
+    int _drawnWidth = 0;
+    int _drawnHeight = 0;
+    bool _valid = false;
+    int _redraws = 0;
+};
+
+}  // namespace Engine::detail

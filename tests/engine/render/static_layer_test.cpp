@@ -1,0 +1,163 @@
+// The kept picture of static renderers: whatever happens to them or to the view, a frame at rest
+// is pixel for pixel the frame a drawer without the picture makes, and it is reused when
+// nothing changed.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/runtime.h"
+#include "engine/core/transform.h"
+#include "engine/render/camera.h"
+#include "engine/render/image.h"
+#include "engine/render/polygon.h"
+#include "engine/render/scene_drawer.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/window.h"
+
+namespace {
+using namespace Engine;
+
+class StaticLayerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WindowOptions options;
+        options.Width = 160;
+        options.Height = 120;
+        options.Headless = true;
+        std::string error;
+        window = Window::Open(options, &error);
+        ASSERT_NE(window, nullptr) << error;
+        drawer = std::make_unique<SceneDrawer>(*window);
+        GameObject& go = GameObject::Create("camera");
+        go.GetTransform().SetLocalPosition({0.0f, 0.0f, -20.0f});
+        camera = &go.AddComponent<Camera>();
+        camera->SetOrthographicSize(3.0f);
+        // Translucent and opaque, overlapping, with soft edges: the map's areas in small.
+        fill = &Shape({-1.0f, 0.0f, 0.0f}, {3.0f, 2.0f}, Color(0.9f, 0.7f, 0.3f, 1.0f), 0);
+        Shape({0.5f, 0.5f, 0.0f}, {2.0f, 2.5f}, Color(0.2f, 0.5f, 0.8f, 0.6f), 1);
+        Shape({1.5f, -1.0f, 0.0f}, {1.0f, 1.0f}, Color(0.1f, 0.8f, 0.2f, 1.0f), 2);
+        road = &Shape({0.0f, -0.5f, 0.0f}, {4.0f, 0.3f}, Color(0.3f, 0.3f, 0.3f, 1.0f), 5);
+        road->SetStatic(false);
+    }
+
+    SpriteRenderer& Shape(glm::vec3 at, glm::vec2 size, Color color, int order) {
+        GameObject& go = GameObject::Create("shape");
+        go.GetTransform().SetLocalPosition(at);
+        auto& r = go.AddComponent<SpriteRenderer>();
+        r.SetShape(Polygon::Rectangle(size));
+        r.SetColor(color);
+        r.SetSortingOrder(order);
+        r.SetStatic(true);
+        statics.push_back(&r);
+        return r;
+    }
+
+    // This frame through the kept picture, and through a new drawer with every renderer
+    // drawn directly.
+    void DrawBoth(Image& kept, Image& direct) {
+        runtime.Step();
+        drawer->DrawFrame();
+        kept = window->ReadPixels();
+        std::vector<bool> flags;
+        for (SpriteRenderer* r : statics) {
+            flags.push_back(r->IsStatic());
+            r->SetStatic(false);
+        }
+        SceneDrawer plain(*window);
+        plain.DrawFrame();
+        direct = window->ReadPixels();
+        for (size_t i = 0; i < statics.size(); ++i) {
+            statics[i]->SetStatic(flags[i]);
+        }
+    }
+
+    static int Differing(const Image& a, const Image& b) {
+        int n = 0;
+        for (int y = 0; y < a.Height(); ++y) {
+            for (int x = 0; x < a.Width(); ++x) {
+                n += a.At(x, y) == b.At(x, y) ? 0 : 1;
+            }
+        }
+        return n;
+    }
+
+    Runtime runtime;
+    std::unique_ptr<Window> window;
+    std::unique_ptr<SceneDrawer> drawer;
+    Camera* camera = nullptr;
+    SpriteRenderer* fill = nullptr;
+    SpriteRenderer* road = nullptr;
+    std::vector<SpriteRenderer*> statics;
+};
+
+TEST_F(StaticLayerTest, AFrameAtRestMatchesDirectDrawingAfterEveryKindOfChange) {
+    const glm::vec3 home = camera->GetTransform().LocalPosition();
+    const struct {
+        const char* What;
+        std::function<void()> Change;
+        bool Redraws;  // the kept picture must be drawn again for this frame
+    } steps[] = {
+        {"first frame", [] {}, true},
+        {"nothing changed", [] {}, false},
+        {"a dynamic renderer moved",
+         [&] {
+             road->GetTransform().SetLocalPosition({0.3f, 0.f, 0.f});
+         },
+         false},
+        {"a static colour changed", [&] { fill->SetColor(Color(0.5f, 0.2f, 0.6f, 1.0f)); }, true},
+        {"a static renderer moved",
+         [&] {
+             fill->GetTransform().SetLocalPosition({-1.2f, 0.3f, 0.f});
+         },
+         true},
+        {"a static renderer disabled", [&] { statics[2]->SetEnabled(false); }, true},
+        {"the camera zoomed", [&] { camera->SetOrthographicSize(2.5f); }, true},
+        {"a static renderer sorts above a dynamic one", [&] { fill->SetSortingOrder(6); }, true},
+        {"back beneath it", [&] { fill->SetSortingOrder(0); }, true},
+        {"the view moved by whole pixels",
+         [&] { camera->GetTransform().SetLocalPosition(home + glm::vec3(0.5f, 0.25f, 0.0f)); },
+         false},
+    };
+    Image kept;
+    Image direct;
+    for (const auto& step : steps) {
+        step.Change();
+        const int before = drawer->LastStats().StaticRedraws;
+        DrawBoth(kept, direct);
+        EXPECT_EQ(Differing(kept, direct), 0) << step.What;
+        if (step.Redraws) {
+            EXPECT_GT(drawer->LastStats().StaticRedraws, before) << step.What;
+        } else {
+            EXPECT_EQ(drawer->LastStats().StaticRedraws, before) << step.What;
+        }
+    }
+}
+
+TEST_F(StaticLayerTest, APanShowsThePictureShiftedAndTheFirstFrameAtRestIsExact) {
+    Image kept;
+    Image direct;
+    DrawBoth(kept, direct);
+    const int drawn = drawer->LastStats().StaticRedraws;
+    // 20 pixels a unit; steps of a third of a pixel and more, never whole.
+    glm::vec3 at = camera->GetTransform().LocalPosition();
+    for (int frame = 0; frame < 6; ++frame) {
+        at += glm::vec3(0.117f, -0.043f, 0.0f);
+        camera->GetTransform().SetLocalPosition(at);
+        DrawBoth(kept, direct);
+        // Whole-pixel shifts of one picture: off by at most the pixels along the edges.
+        EXPECT_LT(Differing(kept, direct), kept.Width() * kept.Height() / 4) << frame;
+    }
+    EXPECT_EQ(drawer->LastStats().StaticRedraws, drawn);
+    DrawBoth(kept, direct);
+    EXPECT_EQ(Differing(kept, direct), 0);
+    EXPECT_EQ(drawer->LastStats().StaticRedraws, drawn + 1);
+    DrawBoth(kept, direct);
+    EXPECT_EQ(Differing(kept, direct), 0);
+    EXPECT_EQ(drawer->LastStats().StaticRedraws, drawn + 1);
+}
+
+}  // namespace
