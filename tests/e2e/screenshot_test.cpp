@@ -57,7 +57,8 @@ TEST(Screenshot, DrawingEveryFrameGivesTheSamePictureAsDrawingOnlyTheLast) {
     for (const char* size : {"540x960", "1280x720"}) {
         std::optional<Engine::Image> images[2];
         for (int drawAll = 0; drawAll < 2; ++drawAll) {
-            const std::string path = TempPng("veltra_e2e_draw.png");
+            // In this process's own folder: other test runs on the machine use the same names.
+            const std::string path = (E2e::IsolatedDataHome() / "draw.png").string();
             const std::filesystem::path data =
                 E2e::IsolatedDataHome() / ("draw-" + std::to_string(drawAll) + size);
             std::filesystem::remove_all(data);
