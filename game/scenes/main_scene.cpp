@@ -16,9 +16,12 @@
 #include "game/app_managers/m_meta.h"
 #include "game/app_managers/m_pool.h"
 #include "game/app_managers/m_road_builder.h"
+#include "game/app_managers/m_vibrations.h"
 #include "game/app_managers/m_world.h"
 #include "game/components/map_components.h"
 #include "game/scenes/game_templates.h"
+#include "game/scenes/main_scene_camera.h"
+#include "game/scenes/main_scene_ui.h"
 #include "game/scenes/map_builder.h"
 #include "game/scenes/map_systems.h"
 #include "game/scenes/road_and_city_systems.h"
@@ -55,6 +58,9 @@ void BuildMainScene(Engine::Scene& scene, const std::filesystem::path& assets) {
     managers.AddComponent<MRoadBuilder>();
     managers.AddComponent<MWorld>();
     managers.AddComponent<Brimlet::Modules::Network::MNetwork>();
+    managers.AddComponent<MVibrations>(
+        Configs::TryLoadVibrationsConfig(assets / "configs" / "VibrationsConfig.json"));
+    AddMainSceneUI(assets, configs.Core.get());
 
     AddMapSystems(scene.CreateGameObject("Systems"));
 
@@ -73,14 +79,7 @@ void BuildMainScene(Engine::Scene& scene, const std::filesystem::path& assets) {
         // Pointer events reach map objects through the camera's colliders.
         cameraObject.AddComponent<Engine::Physics2DRaycaster>();
         scene.CreateGameObject("EventSystem").AddComponent<Engine::EventSystem>();
-        if (built.Continent != nullptr) {
-            camera.SetOrthographicSize(built.Continent->DefaultZoom);
-        }
-        glm::vec3 focus{0.0f};
-        if (built.StartArea != nullptr && !built.StartArea->Cities.empty()) {
-            focus = built.StartArea->Cities.front()->GetTransform().Position();
-        }
-        cameraObject.GetTransform().SetPosition({focus.x, focus.y, -20.0f});
+        AddMapCamera(camera, built.Continent);
     } catch (const Engine::AssetError& e) {
         Engine::Log::Error(e.what());
     }

@@ -1,0 +1,38 @@
+// The main scene's UI root.
+#include "game/scenes/main_scene_ui.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/storage/assets.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/canvas_scaler.h"
+#include "engine/ui/rect_transform.h"
+#include "framework/core/ui/ui_config.h"
+#include "framework/core/ui/ui_manager.h"
+#include "game/ui/popups/popup_templates.h"
+
+namespace Veltra::Scenes {
+
+void AddMainSceneUI(const std::filesystem::path& assetsFolder, const Configs::CoreConfig* core) {
+    UI::RegisterPopupTemplates(core);
+    Brimlet::Core::UI::Manager::UIManagerSettings settings;
+    try {
+        settings.Config = Brimlet::Core::UI::LoadUIConfig(assetsFolder / "ui" / "UIConfig.json");
+    } catch (const Engine::AssetError& e) {
+        Engine::Log::Error(e.what());
+        return;
+    }
+    settings.StartFaded = false;
+    Engine::GameObject& root = Engine::GameObject::Create("UI");
+    root.SetActive(false);
+    root.AddComponent<Engine::RectTransform>().Stretch();
+    root.AddComponent<Engine::Canvas>();
+    // Portrait phones and landscape windows alike: halfway between matching width and height.
+    root.AddComponent<Engine::CanvasScaler>().MatchWidthOrHeight = 0.5f;
+    root.AddComponent<Engine::CanvasGroup>();
+    root.AddComponent<Brimlet::Core::UI::Manager::UIManager>().Configure(std::move(settings));
+    root.SetActive(true);
+}
+
+}  // namespace Veltra::Scenes

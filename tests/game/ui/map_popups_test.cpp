@@ -1,0 +1,197 @@
+// The city upgrade and cost popups: texts, the affordable and unaffordable looks, the top-level
+// mark, the selected city, the per-frame follow, and the resource label.
+#include <gtest/gtest.h>
+
+#include "engine/core/time.h"
+#include "engine/ui/button.h"
+#include "engine/ui/ui_image.h"
+#include "engine/ui/ui_text.h"
+#include "game/app_managers/camera_fixture.h"
+#include "game/utilities/utility_calculations.h"
+
+namespace CameraTest {
+namespace {
+
+using Veltra::UI::UIPCityUpgradePopup;
+using Veltra::UI::UIPCostPopup;
+
+TEST(PowerLabel, ShowsTheIncomeFactorInPercentInItsShortestForm) {
+    struct Case {
+        float IncomePerUpgrade;
+        int Power;
+        const char* Text;
+    };
+    const Case cases[] = {{0.35f, 2, "135%"},  {0.35f, 1, "100%"}, {0.125f, 2, "112.5%"},
+                          {0.05f, 30, "245%"}, {0.1f, 4, "130%"},  {0.333f, 2, "133.3%"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(UIPCityUpgradePopup::PowerText(c.IncomePerUpgrade, c.Power), c.Text)
+            << c.IncomePerUpgrade << " at " << c.Power;
+    }
+}
+
+struct PopupsFixture : CameraFixture {
+    void SetUp() override {
+        Start();
+        FinishStartFlight();
+        city = Popup<UIPCityUpgradePopup>();
+        cost = Popup<UIPCostPopup>();
+        ASSERT_NE(city, nullptr);
+        ASSERT_NE(cost, nullptr);
+    }
+    CBuilding& AddCity(const char* name, glm::vec3 at) {
+        GameObject& go = GameObject::Create(name);
+        go.GetTransform().SetPosition(at);
+        return go.AddComponent<CBuilding>();
+    }
+    static bool Active(const Behaviour* part) {
+        return part != nullptr && part->GetGameObject().ActiveInHierarchy();
+    }
+    static bool Active(const GameObject* part) {
+        return part != nullptr && part->ActiveInHierarchy();
+    }
+    void SetMoney(double money) { data->CSD.Money.SetValue(money); }
+
+    UIPCityUpgradePopup* city = nullptr;
+    UIPCostPopup* cost = nullptr;
+};
+
+TEST_F(PopupsFixture, TheUpgradeButtonsShowUpToLevel29AndTheMaxMarkFrom30WhateverTheMoney) {
+    CBuilding& a = AddCity("A", {3.0f, 2.0f, 0.0f});
+    SetMoney(1e12);
+    city->SetPopup(&a, 100.0, 29, nullptr, nullptr);
+    Frame();
+    EXPECT_TRUE(Active(city->UpgradeButtonEnough));
+    EXPECT_FALSE(Active(city->MaxGradeParent));
+    EXPECT_EQ(city->GradeLabel->Text, "29");
+
+    for (int power : {30, 31}) {
+        city->SetPopup(&a, 100.0, power, nullptr, nullptr);
+        Frame();
+        EXPECT_FALSE(Active(city->UpgradeButtonEnough)) << power;
+        EXPECT_FALSE(Active(city->UpgradeButtonNotEnough)) << power;
+        EXPECT_TRUE(Active(city->MaxGradeParent)) << power;
+        // The money no longer drives the buttons.
+        SetMoney(0.0);
+        EXPECT_FALSE(Active(city->UpgradeButtonNotEnough)) << power;
+        SetMoney(1e12);
+    }
+}
+
+TEST_F(PopupsFixture, MoneyEqualToTheCostAffordsAndRisingMoneySwitchesTheButtonAtOnce) {
+    CBuilding& a = AddCity("A", {3.0f, 2.0f, 0.0f});
+    SetMoney(1499.0);
+    city->SetPopup(&a, 1500.0, 3, nullptr, nullptr);
+    Frame();
+    EXPECT_FALSE(Active(city->UpgradeButtonEnough));
+    EXPECT_TRUE(Active(city->UpgradeButtonNotEnough));
+    const std::string costText = Veltra::Utilities::UtilityCalculations::FormatDoubleShort(1500.0);
+    EXPECT_EQ(city->UpgradeCostLabelEnough->Text, costText);
+    EXPECT_EQ(city->UpgradeCostLabelNotEnough->Text, costText);
+    const float income = config->Core().IncomePerUpgrade;
+    EXPECT_EQ(city->PowerLabel->Text, UIPCityUpgradePopup::PowerText(income, 3));
+
+    SetMoney(1500.0);
+    EXPECT_TRUE(Active(city->UpgradeButtonEnough));
+    EXPECT_FALSE(Active(city->UpgradeButtonNotEnough));
+    SetMoney(10.0);
+    EXPECT_FALSE(Active(city->UpgradeButtonEnough));
+}
+
+TEST_F(PopupsFixture, AClickOnTheAffordableButtonClosesThePopupThenRunsThePurchaseOnce) {
+    CBuilding& a = AddCity("A", {3.0f, 2.0f, 0.0f});
+    SetMoney(100.0);
+    int purchases = 0;
+    bool openDuringPurchase = true;
+    city->SetPopup(
+        &a, 50.0, 2,
+        [&] {
+            ++purchases;
+            openDuringPurchase = city->IsOpen().Value();
+        },
+        nullptr);
+    Frame();
+    city->UpgradeButtonEnough->Click();
+    runtime.RunFrames(30);
+    EXPECT_EQ(purchases, 1);
+    EXPECT_FALSE(openDuringPurchase);
+    EXPECT_FALSE(Shown<UIPCityUpgradePopup>());
+    EXPECT_EQ(city->CurrentBuilding(), nullptr);
+    // The look-alike never buys.
+    city->SetPopup(
+        &a, 500.0, 2, [&] { ++purchases; }, nullptr);
+    Frame();
+    city->UpgradeButtonNotEnough->Click();
+    runtime.RunFrames(5);
+    EXPECT_EQ(purchases, 1);
+}
+
+TEST_F(PopupsFixture, OpeningOnAThenBSelectsOnlyBFollowsItAndClosingSelectsNone) {
+    CBuilding& a = AddCity("A", {3.0f, 2.0f, 0.0f});
+    CBuilding& b = AddCity("B", {2.0f, 0.0f, 0.0f});
+    city->SetPopup(&a, 10.0, 1, nullptr, nullptr);
+    Frame();
+    EXPECT_TRUE(a.Selected.Value());
+    city->SetPopup(&b, 10.0, 1, nullptr, nullptr);
+    Frame();
+    EXPECT_FALSE(a.Selected.Value());
+    EXPECT_TRUE(b.Selected.Value());
+    EXPECT_EQ(city->CurrentBuilding(), &b);
+    EXPECT_TRUE(Shown<UIPCityUpgradePopup>());
+
+    // The pivot sits on B's screen point while the camera moves under it.
+    mCamera->MoveSmoothlyTo({4.0f, 3.0f, -20.0f}, 0.5f, true);
+    for (int i = 0; i < 40; ++i) {
+        Frame();
+        const glm::vec3 screen = camera->WorldToScreenPoint(b.GetTransform().Position());
+        const UIRect pivot = city->PivotParent()->ScreenRect();
+        ASSERT_NEAR((pivot.Min.x + pivot.Max.x) / 2.0f, screen.x, 1.0f) << "frame " << i;
+        ASSERT_NEAR(pivot.Min.y, screen.y, 1.0f) << "frame " << i;
+    }
+    EXPECT_NE(CameraPosition().x, kStartTarget.x);
+
+    Brimlet::Core::UI::Manager::UIManager* manager = ui;
+    manager->HideAllPanelsOfType<UIPCityUpgradePopup>();
+    runtime.RunFrames(2);
+    EXPECT_FALSE(a.Selected.Value());
+    EXPECT_FALSE(b.Selected.Value());
+    EXPECT_EQ(city->CurrentBuilding(), nullptr);
+}
+
+TEST_F(PopupsFixture, TheCostPopupShowsOneResourceLabelAndTheMoneyStatusLook) {
+    SetMoney(100.0);
+    cost->SetPopup({3.0f, 2.0f, 0.0f}, 120.0, ResourceType::Food);
+    Frame();
+    EXPECT_TRUE(Shown<UIPCostPopup>());
+    for (const auto& [type, label] : cost->LabelDictionary) {
+        EXPECT_EQ(Active(label), type == ResourceType::Food) << static_cast<int>(type);
+    }
+    EXPECT_EQ(cost->CostLabel->Text,
+              Veltra::Utilities::UtilityCalculations::FormatDoubleShort(120.0));
+    EXPECT_EQ(cost->StatusIcon->SpriteImage, cost->NotEnoughMoneySprite);
+    EXPECT_EQ(cost->StatusIcon->Tint, cost->NotEnoughMoneyColor);
+    EXPECT_EQ(cost->CostLabel->Tint, cost->NotEnoughMoneyColor);
+
+    SetMoney(120.0);
+    EXPECT_EQ(cost->StatusIcon->SpriteImage, cost->EnoughMoneySprite);
+    EXPECT_EQ(cost->StatusIcon->Tint, cost->EnoughMoneySpriteColor);
+    EXPECT_EQ(cost->CostLabel->Tint, cost->EnoughMoneyLabelColor);
+
+    // Placed once on the point, in the middle of the screen where the camera looks.
+    const UIRect pivot = cost->PivotParent->ScreenRect();
+    EXPECT_NEAR((pivot.Min.x + pivot.Max.x) / 2.0f, 270.0f, 1.0f);
+    EXPECT_NEAR(pivot.Min.y, 480.0f, 1.0f);
+
+    cost->SetPopup({3.0f, 2.0f, 0.0f}, 5.0, ResourceType::Empty);
+    Frame();
+    for (const auto& [type, label] : cost->LabelDictionary) {
+        EXPECT_FALSE(Active(label)) << static_cast<int>(type);
+    }
+    // After hiding, money changes no longer touch the popup.
+    ui->HideAllPanelsOfType<UIPCostPopup>();
+    runtime.RunFrames(2);
+    SetMoney(0.0);
+    EXPECT_EQ(cost->StatusIcon->SpriteImage, cost->EnoughMoneySprite);
+}
+
+}  // namespace
+}  // namespace CameraTest
