@@ -18,9 +18,14 @@ using nlohmann::ordered_json;
 // The rank of the n-th stored road between a and b: the n-th such road in a's list.
 int RankOf(const Components::CBuilding& a, const Components::CBuilding& b,
            Components::ResourceType type, int nth) {
-    for (const Components::CRoad* road : a.ConnectedRoads) {
-        const bool joins = (road->BuildingA == &a && road->BuildingB == &b) ||
-                           (road->BuildingA == &b && road->BuildingB == &a);
+    for (const Engine::Ref<Components::CRoad>& ref : a.ConnectedRoads) {
+        const Components::CRoad* road = ref.Get();
+        if (road == nullptr) {
+            continue;
+        }
+        const Components::CBuilding* roadA = road->BuildingA.Get();
+        const Components::CBuilding* roadB = road->BuildingB.Get();
+        const bool joins = (roadA == &a && roadB == &b) || (roadA == &b && roadB == &a);
         if (joins && road->RoadType.Value() == type && nth-- == 0) {
             return road->OffsetRank;
         }

@@ -1,6 +1,7 @@
 // MConfig: holds the configuration assets, checks they are all there, hands them out.
 #pragma once
 
+#include "engine/core/object.h"
 #include "framework/core/managers/manager.h"
 #include "game/configs/config_set.h"
 
@@ -23,10 +24,11 @@ public:
     const Configs::LevelsConfig& Levels() const { return *_configs.Levels; }
     const Configs::UpgradesConfig& Upgrades() const { return *_configs.Upgrades; }
 
-    // Parts of the map the game starts from, set when the map is built.
-    Components::CContinent* StartContinent = nullptr;
-    Components::CRegion* StartRegion = nullptr;
-    Components::CArea* StartArea = nullptr;
+    // Parts of the map the game starts from, set when the map is built; the map can go before
+    // the manager does.
+    Engine::Ref<Components::CContinent> StartContinent;
+    Engine::Ref<Components::CRegion> StartRegion;
+    Engine::Ref<Components::CArea> StartArea;
 
 protected:
     Engine::Task<> ManagerInitialization() override;

@@ -13,10 +13,8 @@ using Components::AreaState;
 using Components::ResourceType;
 
 Engine::Task<> MData::ManagerInitialization() {
-    _mConfig = co_await Brimlet::Core::ManagersCore::Managers::ResolveAsync<MConfig>();
-    if (_mConfig == nullptr) {
-        LogError("Couldn't initialize: the configuration manager is missing");
-        AbortRegistration();
+    const bool resolved = co_await ResolveOrAbort("the configuration manager", _mConfig);
+    if (!resolved) {
         co_return;
     }
     // Without the map there is no start region to begin from and nothing to check a stored
@@ -45,7 +43,7 @@ bool MData::LoadCSD() {
     }
     const std::string text = Store().GetString(RegionsDataString, "");
     const RecordLimits limits =
-        RecordLimits::FromMap(_mConfig->StartContinent, _mConfig->StartRegion);
+        RecordLimits::FromMap(_mConfig->StartContinent.Get(), _mConfig->StartRegion.Get());
     if (limits.Known && text.size() > limits.MaxTextLength()) {
         return KeepUnreadableRecord(text, "it is " + std::to_string(text.size()) +
                                               " bytes long, more than this map can need");
@@ -87,7 +85,7 @@ bool MData::KeepUnreadableRecord(const std::string& text, const std::string& rea
 
 bool MData::StartNewRecord() {
     CSD = DataContainers::ContinentSaveData();
-    Components::CRegion* start = _mConfig->StartRegion;
+    Components::CRegion* start = _mConfig->StartRegion.Get();
     CSD.UnlockedRegions.push_back(start->UniqueID);
     start->CurrentState.SetValue(AreaState::Unlocked);
     CSD.Money.SetValue(_mConfig->Core().StartMoney);

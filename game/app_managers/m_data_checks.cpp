@@ -23,8 +23,9 @@ RecordLimits RecordLimits::FromMap(const Components::CContinent* continent,
         if (building != nullptr && building->Type == Components::BuildingType::City) {
             limits.Cities.insert(id);
         }
-        if (building != nullptr && building->ParentRegion != nullptr) {
-            limits.Regions.insert(building->ParentRegion->UniqueID);
+        if (const Components::CRegion* region =
+                building != nullptr ? building->ParentRegion.Get() : nullptr) {
+            limits.Regions.insert(region->UniqueID);
         }
     }
     std::deque<Components::CRegion*> open;
@@ -39,8 +40,8 @@ RecordLimits RecordLimits::FromMap(const Components::CContinent* continent,
             continue;
         }
         limits.Regions.insert(region->UniqueID);
-        for (Components::CRegion* next : region->NeighbourRegions) {
-            open.push_back(next);
+        for (const Engine::Ref<Components::CRegion>& next : region->NeighbourRegions) {
+            open.push_back(next.Get());
         }
     }
     return limits;

@@ -17,12 +17,9 @@
 namespace Veltra::AppManagers {
 
 Engine::Task<> MMeta::ManagerInitialization() {
-    using Brimlet::Core::ManagersCore::Managers;
-    _mData = co_await Managers::ResolveAsync<MData>();
-    _mConfig = co_await Managers::ResolveAsync<MConfig>();
-    if (_mData == nullptr || _mConfig == nullptr) {
-        LogError("Couldn't initialize: data or configuration manager is missing");
-        AbortRegistration();
+    const bool resolved =
+        co_await ResolveOrAbort("data or configuration manager", _mData, _mConfig);
+    if (!resolved) {
         co_return;
     }
     _coreConf = &_mConfig->Core();
@@ -38,14 +35,19 @@ Engine::Task<> MMeta::ManagerInitialization() {
     }));
 }
 
+int MMeta::UnlockLevel(const Components::CBuilding& building) {
+    const Components::CRegion* region = building.ParentRegion.Get();
+    return region != nullptr ? region->UnlockedAtLevel : 0;
+}
+
 double MMeta::Power(double exponent) const {
     return std::pow(static_cast<double>(_coreConf->CostExponent), exponent);
 }
 
 double MMeta::CalculateRoadCost(const Components::CBuilding& a,
                                 const Components::CBuilding& b) const {
-    const int levelA = a.ParentRegion != nullptr ? a.ParentRegion->UnlockedAtLevel : 0;
-    const int levelB = b.ParentRegion != nullptr ? b.ParentRegion->UnlockedAtLevel : 0;
+    const int levelA = UnlockLevel(a);
+    const int levelB = UnlockLevel(b);
     const float distance = glm::distance(a.GetTransform().Position(), b.GetTransform().Position());
     const float perDistance = _coreConf->RoadCostPerUnit * distance;  // single precision
     return Power(std::max(levelA + 1, levelB + 1)) * static_cast<double>(perDistance);
@@ -59,7 +61,7 @@ double MMeta::CalculateTripMoney(const Components::CBuilding& a,
 
 double MMeta::CalculateCityUpgradeCost(const Components::CBuilding& building,
                                        const Components::CCity& city) const {
-    const int level = building.ParentRegion != nullptr ? building.ParentRegion->UnlockedAtLevel : 0;
+    const int level = UnlockLevel(building);
     const int32_t base = _coreConf->CostToUpgradeCity * (city.PowerLevel.Value() + 1);
     return Power(level + 1) * base;
 }

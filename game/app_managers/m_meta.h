@@ -41,6 +41,7 @@ protected:
     Engine::Task<> ManagerInitialization() override;
 
 private:
+    static int UnlockLevel(const Components::CBuilding& building);
     double Power(double exponent) const;
 
     MData* _mData = nullptr;

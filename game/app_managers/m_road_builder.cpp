@@ -16,14 +16,7 @@ using Components::CRoad;
 using Components::ResourceType;
 
 Engine::Task<> MRoadBuilder::ManagerInitialization() {
-    using Brimlet::Core::ManagersCore::Managers;
-    _mData = co_await Managers::ResolveAsync<MData>();
-    _mPool = co_await Managers::ResolveAsync<MPool>();
-    _mConfig = co_await Managers::ResolveAsync<MConfig>();
-    if (_mData == nullptr || _mPool == nullptr || _mConfig == nullptr) {
-        LogError("Couldn't initialize: data, pool or configuration manager is missing");
-        AbortRegistration();
-    }
+    co_await ResolveOrAbort("data, pool or configuration manager", _mData, _mPool, _mConfig);
 }
 
 CRoad* MRoadBuilder::SpawnRoad(CBuilding& a, CBuilding& b, ResourceType type,
@@ -75,8 +68,9 @@ CRoad* MRoadBuilder::BuildNewRoad(CBuilding& a, CBuilding& b, ResourceType type)
 
 int MRoadBuilder::CountConnectedRoads(const CBuilding& a, const CBuilding& b) {
     int count = 0;
-    for (const CRoad* road : a.ConnectedRoads) {
-        if (road->BuildingA == &b || road->BuildingB == &b) {
+    for (const Engine::Ref<CRoad>& ref : a.ConnectedRoads) {
+        const CRoad* road = ref.Get();
+        if (road != nullptr && (road->BuildingA.Get() == &b || road->BuildingB.Get() == &b)) {
             ++count;
         }
     }
@@ -85,8 +79,10 @@ int MRoadBuilder::CountConnectedRoads(const CBuilding& a, const CBuilding& b) {
 
 bool MRoadBuilder::CheckIfResourceConnected(const CBuilding& a, const CBuilding& b,
                                             ResourceType type) {
-    for (const CRoad* road : a.ConnectedRoads) {
-        if (road->RoadType.Value() == type && (road->BuildingA == &b || road->BuildingB == &b)) {
+    for (const Engine::Ref<CRoad>& ref : a.ConnectedRoads) {
+        const CRoad* road = ref.Get();
+        if (road != nullptr && road->RoadType.Value() == type &&
+            (road->BuildingA.Get() == &b || road->BuildingB.Get() == &b)) {
             return true;
         }
     }

@@ -14,13 +14,10 @@
 namespace Veltra::AppManagers {
 
 Engine::Task<> MWorld::ManagerInitialization() {
-    using Brimlet::Core::ManagersCore::Managers;
     LevelLoaded.SetValue(false);
-    _mData = co_await Managers::ResolveAsync<MData>();
-    _mConfig = co_await Managers::ResolveAsync<MConfig>();
-    if (_mData == nullptr || _mConfig == nullptr) {
-        LogError("Couldn't initialize: data or configuration manager is missing");
-        AbortRegistration();
+    const bool resolved =
+        co_await ResolveOrAbort("data or configuration manager", _mData, _mConfig);
+    if (!resolved) {
         co_return;
     }
     _currentLevelAnalyticsData = LevelAnalyticsData{};

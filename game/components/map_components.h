@@ -1,4 +1,9 @@
 // The world map's components: data, observable state and pointer signals, no rules.
+//
+// References: a raw pointer points only into the holder's own subtree (its object's components,
+// its child objects and theirs), which goes when the holder goes. Anything that can be despawned
+// or destroyed on its own, or lives elsewhere in the map (a neighbour, a parent, a road's ends, a
+// building's roads), is held as Engine::Ref<T> and reads as null once it is gone.
 #pragma once
 
 #include <string>
@@ -8,6 +13,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "engine/core/object.h"
 #include "engine/input/pointer_event_data.h"
 #include "engine/reactive/observable_list.h"
 #include "engine/reactive/observable_value.h"
@@ -75,7 +81,7 @@ public:
     int32_t UnlockedAtLevel = 0;
     CAreaUnlock* AreaLock = nullptr;
     std::vector<CArea*> ChildAreas;
-    std::vector<CRegion*> NeighbourRegions;
+    std::vector<Engine::Ref<CRegion>> NeighbourRegions;
     Engine::ObservableValue<AreaState> CurrentState{AreaState::Hidden};
 };
 
@@ -83,8 +89,9 @@ class CCountry final : public EntityComponent<CCountry> {
     ENGINE_TYPE(Veltra::Components::CCountry, EntityComponent<CCountry>)
 public:
     int32_t UniqueID = -1;
-    CRegion* ParentRegion = nullptr;
-    std::vector<CArea*> ChildAreas;
+    Engine::Ref<CRegion> ParentRegion;
+    // Areas belong to their regions, not to the country.
+    std::vector<Engine::Ref<CArea>> ChildAreas;
     Engine::Signal<> UpdateState;
 };
 
@@ -107,8 +114,8 @@ public:
     int32_t UniqueID = -1;
     Engine::ObservableValue<bool> Selected{false};
     Engine::Transform* ConnectionPosition = nullptr;
-    Engine::ObservableList<CRoad*> ConnectedRoads;
-    CRegion* ParentRegion = nullptr;
+    Engine::ObservableList<Engine::Ref<CRoad>> ConnectedRoads;
+    Engine::Ref<CRegion> ParentRegion;
     Engine::Transform* PlateParent = nullptr;
     Engine::SpriteRenderer* PlateRenderer = nullptr;
 
@@ -154,7 +161,7 @@ public:
     Engine::SpriteRenderer* ColoredPlateRenderer = nullptr;
     Engine::Transform* Connector = nullptr;
     Engine::LineRenderer* Line = nullptr;
-    CCity* ParentCity = nullptr;
+    Engine::Ref<CCity> ParentCity;
     Engine::ObservableValue<ResourceType> Type{ResourceType::Empty};
 };
 
@@ -163,8 +170,8 @@ class CRoad final : public EntityComponent<CRoad> {
 public:
     Engine::ObservableValue<ResourceType> RoadType{ResourceType::Electricity};
     int32_t OffsetRank = 1;
-    CBuilding* BuildingA = nullptr;
-    CBuilding* BuildingB = nullptr;
+    Engine::Ref<CBuilding> BuildingA;
+    Engine::Ref<CBuilding> BuildingB;
     bool AnimateBuilding = false;
     glm::vec3 StartPosition{0.0f};
     glm::vec3 EndPosition{0.0f};

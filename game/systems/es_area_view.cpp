@@ -21,11 +21,11 @@ void ESAreaView::Declare(Brimlet::Core::ECS::SystemDeclarations& d) {
 }
 
 Engine::Task<> ESAreaView::OnSystemEnable() {
-    _mConfig = co_await Brimlet::Core::ManagersCore::Managers::ResolveAsync<AppManagers::MConfig>();
+    _managersResolved = co_await Managers::ResolveAllAsync(_mConfig);
 }
 
 void ESAreaView::OnEntityRegistered(Brimlet::Core::ECS::Entity& entity) {
-    if (_mConfig == nullptr) {
+    if (!_managersResolved) {
         return;
     }
     CArea& area = *entity.EComponent<CArea>();

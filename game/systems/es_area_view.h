@@ -26,6 +26,7 @@ private:
     void Show(Components::CArea& area, Components::AreaState state) const;
 
     AppManagers::MConfig* _mConfig = nullptr;
+    bool _managersResolved = false;  // every manager above was found
 };
 
 }  // namespace Veltra::Systems

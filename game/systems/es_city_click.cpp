@@ -26,14 +26,15 @@ void ESCityClick::Declare(Brimlet::Core::ECS::SystemDeclarations& d) {
 }
 
 Engine::Task<> ESCityClick::OnSystemEnable() {
-    _mConfig = co_await Managers::ResolveAsync<AppManagers::MConfig>();
-    _mData = co_await Managers::ResolveAsync<AppManagers::MData>();
-    _mMeta = co_await Managers::ResolveAsync<AppManagers::MMeta>();
+    _managersResolved = co_await Managers::ResolveAllAsync(_mConfig, _mData, _mMeta);
 }
 
 void ESCityClick::OnEntityRegistered(Brimlet::Core::ECS::Entity&) {}
 
 bool ESCityClick::Upgrade(CCity& city, double cost) {
+    if (!_managersResolved) {
+        return false;
+    }
     auto& money = _mData->CSD.Money;
     if (cost > money.Value()) {
         return false;

@@ -30,12 +30,11 @@ int ESCityView::PictureIndex(int powerLevel) {
 }
 
 Engine::Task<> ESCityView::OnSystemEnable() {
-    _mConfig = co_await Managers::ResolveAsync<AppManagers::MConfig>();
-    _mData = co_await Managers::ResolveAsync<AppManagers::MData>();
+    _managersResolved = co_await Managers::ResolveAllAsync(_mConfig, _mData);
 }
 
 void ESCityView::OnEntityRegistered(Brimlet::Core::ECS::Entity& entity) {
-    if (_mConfig == nullptr || _mData == nullptr) {
+    if (!_managersResolved) {
         return;
     }
     CCity& city = *entity.EComponent<CCity>();

@@ -55,6 +55,7 @@ private:
 
     AppManagers::MConfig* _mConfig = nullptr;
     AppManagers::MData* _mData = nullptr;
+    bool _managersResolved = false;  // every manager above was found
 };
 
 }  // namespace Veltra::Systems

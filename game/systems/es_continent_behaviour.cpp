@@ -16,13 +16,11 @@ void ESContinentBehaviour::Declare(Brimlet::Core::ECS::SystemDeclarations& d) {
 }
 
 Engine::Task<> ESContinentBehaviour::OnSystemEnable() {
-    _mData = co_await Brimlet::Core::ManagersCore::Managers::ResolveAsync<AppManagers::MData>();
-    _mRoadBuilder =
-        co_await Brimlet::Core::ManagersCore::Managers::ResolveAsync<AppManagers::MRoadBuilder>();
+    _managersResolved = co_await Managers::ResolveAllAsync(_mData, _mRoadBuilder);
 }
 
 void ESContinentBehaviour::OnEntityRegistered(Brimlet::Core::ECS::Entity& entity) {
-    if (_mRoadBuilder == nullptr) {
+    if (!_managersResolved) {
         return;
     }
     _mRoadBuilder->BuildExistingContinentRoads(*entity.EComponent<Components::CContinent>());

@@ -35,9 +35,8 @@ void ESRegionBehaviour::Declare(Brimlet::Core::ECS::SystemDeclarations& d) {
 }
 
 Engine::Task<> ESRegionBehaviour::OnSystemEnable() {
-    _mData = co_await Brimlet::Core::ManagersCore::Managers::ResolveAsync<AppManagers::MData>();
-    _mMeta = co_await Brimlet::Core::ManagersCore::Managers::ResolveAsync<AppManagers::MMeta>();
-    if (_mData == nullptr || _mMeta == nullptr) {
+    _managersResolved = co_await Managers::ResolveAllAsync(_mData, _mMeta);
+    if (!_managersResolved) {
         co_return;
     }
     auto& csd = _mData->CSD;
@@ -66,8 +65,9 @@ void ESRegionBehaviour::OnCanUnlockCount(int count) {
         if (region.CurrentState.Value() != AreaState::Unlocked) {
             continue;
         }
-        for (CRegion* neighbour : region.NeighbourRegions) {
-            if (neighbour->CurrentState.Value() != AreaState::Unlocked) {
+        for (const Engine::Ref<CRegion>& ref : region.NeighbourRegions) {
+            CRegion* neighbour = ref.Get();
+            if (neighbour != nullptr && neighbour->CurrentState.Value() != AreaState::Unlocked) {
                 neighbour->CurrentState.SetValue(AreaState::CanUnlockForMoney);
             }
         }
@@ -75,7 +75,7 @@ void ESRegionBehaviour::OnCanUnlockCount(int count) {
 }
 
 void ESRegionBehaviour::OnEntityRegistered(Entity& entity) {
-    if (_mData == nullptr) {
+    if (!_managersResolved) {
         return;
     }
     CRegion& region = *entity.EComponent<CRegion>();
@@ -98,7 +98,11 @@ void ESRegionBehaviour::OnEntityRegistered(Entity& entity) {
                 r.CurrentState.SetValue(AreaState::CanUnlockForMoney);
             }
         };
-        for (CRegion* neighbour : region.NeighbourRegions) {
+        for (const Engine::Ref<CRegion>& ref : region.NeighbourRegions) {
+            CRegion* neighbour = ref.Get();
+            if (neighbour == nullptr) {
+                continue;
+            }
             if (region.CurrentState.Value() == AreaState::Unlocked) {
                 raise(*neighbour);
             } else if (neighbour->CurrentState.Value() == AreaState::Unlocked) {

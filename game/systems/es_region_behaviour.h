@@ -43,6 +43,7 @@ private:
 
     AppManagers::MData* _mData = nullptr;
     AppManagers::MMeta* _mMeta = nullptr;
+    bool _managersResolved = false;  // every manager above was found
     int _prevLevel = 0;
     std::unordered_map<Components::CRegion*, std::unique_ptr<RegionRecord>> _regions;
 };

@@ -42,11 +42,11 @@ void ESRequisitionIconBehaviour::Declare(Brimlet::Core::ECS::SystemDeclarations&
 }
 
 Engine::Task<> ESRequisitionIconBehaviour::OnSystemEnable() {
-    _mPool = co_await Brimlet::Core::ManagersCore::Managers::ResolveAsync<AppManagers::MPool>();
+    _managersResolved = co_await Managers::ResolveAllAsync(_mPool);
 }
 
 void ESRequisitionIconBehaviour::OnEntityRegistered(Brimlet::Core::ECS::Entity& entity) {
-    if (_mPool == nullptr) {
+    if (!_managersResolved) {
         return;
     }
     CRequisitionIcon& icon = *entity.EComponent<CRequisitionIcon>();

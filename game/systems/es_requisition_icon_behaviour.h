@@ -44,6 +44,7 @@ private:
     Engine::Routine Shrink(Components::CRequisitionIcon& icon);
 
     AppManagers::MPool* _mPool = nullptr;
+    bool _managersResolved = false;  // every manager above was found
     std::unordered_map<Components::CRequisitionIcon*, std::unique_ptr<Engine::SubscriptionBag>>
         _cycles;
 };

@@ -23,6 +23,7 @@
 namespace Veltra::Systems {
 
 using Brimlet::Core::ManagersCore::Managers;
+using Components::CBuilding;
 using Components::CRoad;
 
 namespace {
@@ -53,11 +54,8 @@ void ESResourceBatchMovement::Declare(Brimlet::Core::ECS::SystemDeclarations& d)
 }
 
 Engine::Task<> ESResourceBatchMovement::OnSystemEnable() {
-    _mConfig = co_await Brimlet::Core::ManagersCore::Managers::ResolveAsync<AppManagers::MConfig>();
-    _mPool = co_await Brimlet::Core::ManagersCore::Managers::ResolveAsync<AppManagers::MPool>();
-    _mMeta = co_await Brimlet::Core::ManagersCore::Managers::ResolveAsync<AppManagers::MMeta>();
-    _mData = co_await Brimlet::Core::ManagersCore::Managers::ResolveAsync<AppManagers::MData>();
-    if (_mConfig == nullptr) {
+    _managersResolved = co_await Managers::ResolveAllAsync(_mConfig, _mPool, _mMeta, _mData);
+    if (!_managersResolved) {
         co_return;
     }
     const Configs::CoreConfig& core = _mConfig->Core();
@@ -92,7 +90,7 @@ size_t ESResourceBatchMovement::BatchesOnRoads() const {
 }
 
 void ESResourceBatchMovement::OnEntityRegistered(Brimlet::Core::ECS::Entity& entity) {
-    if (_mMeta == nullptr || _mPool == nullptr) {
+    if (!_managersResolved) {
         return;
     }
     CRoad& road = *entity.EComponent<CRoad>();
@@ -168,8 +166,10 @@ void ESResourceBatchMovement::StepRoad(RoadLoop& loop, float dt) {
 
 void ESResourceBatchMovement::Arrive(RoadLoop& loop) {
     CRoad& road = *loop.Road;
-    if (road.BuildingB != nullptr) {
-        if (auto* city = road.BuildingB->GetGameObject().GetComponent<Components::CCity>()) {
+    const CBuilding* buildingA = road.BuildingA.Get();
+    const CBuilding* buildingB = road.BuildingB.Get();
+    if (buildingB != nullptr) {
+        if (auto* city = buildingB->GetGameObject().GetComponent<Components::CCity>()) {
             city->OnCoinReceived.Execute();
         }
     }
@@ -177,8 +177,8 @@ void ESResourceBatchMovement::Arrive(RoadLoop& loop) {
     _mPool->Despawn(*loop.Batch);
     loop.Batch = nullptr;
     loop.WaitLeft = _mMeta->GetCarSendDelay();
-    if (road.BuildingA != nullptr && road.BuildingB != nullptr) {
-        _mMeta->AddIncomeWithExpRaw(_mMeta->CalculateTripMoney(*road.BuildingA, *road.BuildingB));
+    if (buildingA != nullptr && buildingB != nullptr) {
+        _mMeta->AddIncomeWithExpRaw(_mMeta->CalculateTripMoney(*buildingA, *buildingB));
     }
 }
 

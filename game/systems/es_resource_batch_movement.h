@@ -81,6 +81,7 @@ private:
     AppManagers::MPool* _mPool = nullptr;
     AppManagers::MMeta* _mMeta = nullptr;
     AppManagers::MData* _mData = nullptr;
+    bool _managersResolved = false;  // every manager above was found
     std::array<const Engine::Template*, 4> _batchTemplates{};
     const Engine::Template* _coinTemplate = nullptr;
     std::vector<RoadLoop> _roads;

@@ -16,11 +16,11 @@ void ESResourceBehaviour::Declare(Brimlet::Core::ECS::SystemDeclarations& d) {
 }
 
 Engine::Task<> ESResourceBehaviour::OnSystemEnable() {
-    _mData = co_await Brimlet::Core::ManagersCore::Managers::ResolveAsync<AppManagers::MData>();
+    _managersResolved = co_await Managers::ResolveAllAsync(_mData);
 }
 
 void ESResourceBehaviour::OnEntityRegistered(Brimlet::Core::ECS::Entity& entity) {
-    if (_mData == nullptr) {
+    if (!_managersResolved) {
         return;
     }
     const Components::ResourceType type = entity.EComponent<Components::CResource>()->Type;

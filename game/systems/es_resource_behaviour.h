@@ -22,6 +22,7 @@ protected:
 
 private:
     AppManagers::MData* _mData = nullptr;
+    bool _managersResolved = false;  // every manager above was found
 };
 
 }  // namespace Veltra::Systems

@@ -30,9 +30,7 @@ void ESResourceRequisition::Declare(Brimlet::Core::ECS::SystemDeclarations& d) {
 }
 
 Engine::Task<> ESResourceRequisition::OnSystemEnable() {
-    _mConfig = co_await Brimlet::Core::ManagersCore::Managers::ResolveAsync<AppManagers::MConfig>();
-    _mData = co_await Brimlet::Core::ManagersCore::Managers::ResolveAsync<AppManagers::MData>();
-    _mPool = co_await Brimlet::Core::ManagersCore::Managers::ResolveAsync<AppManagers::MPool>();
+    _managersResolved = co_await Managers::ResolveAllAsync(_mConfig, _mData, _mPool);
 }
 
 CRequisitionIcon* ESResourceRequisition::IconOf(const CCity& city) const {
@@ -46,7 +44,7 @@ bool ESResourceRequisition::IsDiscovered(ResourceType type) const {
 }
 
 void ESResourceRequisition::OnEntityRegistered(Brimlet::Core::ECS::Entity& entity) {
-    if (_mData == nullptr || _mPool == nullptr) {
+    if (!_managersResolved) {
         return;
     }
     CBuilding& building = *entity.EComponent<CBuilding>();

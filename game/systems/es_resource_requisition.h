@@ -51,6 +51,7 @@ private:
     AppManagers::MConfig* _mConfig = nullptr;
     AppManagers::MData* _mData = nullptr;
     AppManagers::MPool* _mPool = nullptr;
+    bool _managersResolved = false;  // every manager above was found
     std::unordered_map<const Components::CCity*, Components::CRequisitionIcon*> _icons;
 };
 

@@ -68,10 +68,7 @@ Engine::Task<> ESRoadBuilding::OnSystemEnable() {
             _selectionLines.push_back(line);
         }
     }
-    _mConfig = co_await Managers::ResolveAsync<AppManagers::MConfig>();
-    _mData = co_await Managers::ResolveAsync<AppManagers::MData>();
-    _mMeta = co_await Managers::ResolveAsync<AppManagers::MMeta>();
-    _mRoadBuilder = co_await Managers::ResolveAsync<AppManagers::MRoadBuilder>();
+    _managersResolved = co_await Managers::ResolveAllAsync(_mConfig, _mData, _mMeta, _mRoadBuilder);
     if (!_selectionLines.empty()) {
         Engine::LineRenderer& first = *_selectionLines.front();
         _selectionCurveDefaultWidth = first.StartWidth();
@@ -98,7 +95,7 @@ void ESRoadBuilding::ApplyContinentScale(float scale) {
 }
 
 void ESRoadBuilding::OnEntityRegistered(Entity& entity) {
-    if (_mData == nullptr || _mMeta == nullptr || _mRoadBuilder == nullptr) {
+    if (!_managersResolved) {
         return;
     }
     CBuilding& building = *entity.EComponent<CBuilding>();
@@ -155,7 +152,7 @@ ESRoadBuilding::PairRule ESRoadBuilding::DecidePair(CBuilding& source, CBuilding
         type = resource->Type;
     } else if (const CSmallResource* small = SmallOf(source)) {
         type = small->Type.Value();
-        sourceCity = small->ParentCity;
+        sourceCity = small->ParentCity.Get();
         if (type == ResourceType::Empty || sourceCity == nullptr) {
             return rule;  // an untyped small resource starts nothing
         }
@@ -174,10 +171,10 @@ ESRoadBuilding::PairRule ESRoadBuilding::DecidePair(CBuilding& source, CBuilding
     CBuilding* cityBuilding = &target;
     if (city == nullptr) {
         const CSmallResource* small = SmallOf(target);
-        if (small == nullptr || small->ParentCity == nullptr) {
+        city = small != nullptr ? small->ParentCity.Get() : nullptr;
+        if (city == nullptr) {
             return rule;  // a resource building never takes a road
         }
-        city = small->ParentCity;
         cityBuilding = BuildingOf(city);
         if (cityBuilding == nullptr) {
             return rule;
@@ -273,11 +270,12 @@ bool ESRoadBuilding::ApplyRelease(CBuilding& source, CBuilding& target, CBuildin
             roadB = &target;
             return true;
         }
-        if (targetSmall != nullptr && targetSmall->ParentCity != nullptr) {
+        if (CCity* targetParent =
+                targetSmall != nullptr ? targetSmall->ParentCity.Get() : nullptr) {
             if (targetSmall->Type.Value() == ResourceType::Empty) {
                 targetSmall->Type.SetValue(type);
             }
-            CCity& parent = *targetSmall->ParentCity;
+            CCity& parent = *targetParent;
             if (Connected(parent, type) && !CanBuildToExistingResources) {
                 return false;
             }
@@ -288,15 +286,14 @@ bool ESRoadBuilding::ApplyRelease(CBuilding& source, CBuilding& target, CBuildin
         }
         return false;
     }
-    if (sourceSmall == nullptr || sourceSmall->ParentCity == nullptr ||
-        sourceSmall->Type.Value() == ResourceType::Empty) {
+    CCity* parent = sourceSmall != nullptr ? sourceSmall->ParentCity.Get() : nullptr;
+    if (parent == nullptr || sourceSmall->Type.Value() == ResourceType::Empty) {
         return false;
     }
     type = sourceSmall->Type.Value();
-    CCity* parent = sourceSmall->ParentCity;
     CCity* destination = targetCity;
     if (destination == nullptr && targetSmall != nullptr) {
-        destination = targetSmall->ParentCity;
+        destination = targetSmall->ParentCity.Get();
     }
     if (destination == nullptr || destination == parent ||
         (Connected(*destination, type) && !CanBuildToExistingResources)) {

@@ -90,6 +90,7 @@ private:
     AppManagers::MData* _mData = nullptr;
     AppManagers::MMeta* _mMeta = nullptr;
     AppManagers::MRoadBuilder* _mRoadBuilder = nullptr;
+    bool _managersResolved = false;  // every manager above was found
 
     std::vector<Engine::LineRenderer*> _selectionLines;
     Engine::Ref<Components::CBuilding> _targetEntity;

@@ -21,6 +21,7 @@
 namespace Veltra::Systems {
 
 using Brimlet::Core::ManagersCore::Managers;
+using Components::CBuilding;
 using Components::CRoad;
 
 namespace {
@@ -40,7 +41,7 @@ void ESRoadView::Declare(Brimlet::Core::ECS::SystemDeclarations& d) {
 }
 
 Engine::Task<> ESRoadView::OnSystemEnable() {
-    _mConfig = co_await Brimlet::Core::ManagersCore::Managers::ResolveAsync<AppManagers::MConfig>();
+    _managersResolved = co_await Managers::ResolveAllAsync(_mConfig);
 }
 
 ESRoadView::Geometry ESRoadView::Compute(const glm::vec3& a, const glm::vec3& b, int idA, int idB,
@@ -62,20 +63,21 @@ ESRoadView::Geometry ESRoadView::Compute(const glm::vec3& a, const glm::vec3& b,
 }
 
 void ESRoadView::OnEntityRegistered(Brimlet::Core::ECS::Entity& entity) {
-    if (_mConfig == nullptr) {
+    if (!_managersResolved) {
         return;
     }
     CRoad& road = *entity.EComponent<CRoad>();
-    if (road.BuildingA == nullptr || road.BuildingB == nullptr ||
-        road.BuildingA->ConnectionPosition == nullptr ||
-        road.BuildingB->ConnectionPosition == nullptr) {
+    const CBuilding* buildingA = road.BuildingA.Get();
+    const CBuilding* buildingB = road.BuildingB.Get();
+    if (buildingA == nullptr || buildingB == nullptr || buildingA->ConnectionPosition == nullptr ||
+        buildingB->ConnectionPosition == nullptr) {
         ELogError("The road has no buildings to join", road);
         return;
     }
-    const glm::vec3 a = road.BuildingA->ConnectionPosition->Position();
-    const glm::vec3 b = road.BuildingB->ConnectionPosition->Position();
-    const Geometry g = Compute(a, b, road.BuildingA->UniqueID, road.BuildingB->UniqueID,
-                               road.OffsetRank, RoadOffsetPerRank);
+    const glm::vec3 a = buildingA->ConnectionPosition->Position();
+    const glm::vec3 b = buildingB->ConnectionPosition->Position();
+    const Geometry g =
+        Compute(a, b, buildingA->UniqueID, buildingB->UniqueID, road.OffsetRank, RoadOffsetPerRank);
     road.StartPosition = g.StartPosition;
     road.EndPosition = g.EndPosition;
 

@@ -46,6 +46,7 @@ private:
                          float duration);
 
     AppManagers::MConfig* _mConfig = nullptr;
+    bool _managersResolved = false;  // every manager above was found
 };
 
 }  // namespace Veltra::Systems

@@ -17,11 +17,11 @@ void ESSelectionLogic::Declare(Brimlet::Core::ECS::SystemDeclarations& d) {
 }
 
 Engine::Task<> ESSelectionLogic::OnSystemEnable() {
-    _mConfig = co_await Brimlet::Core::ManagersCore::Managers::ResolveAsync<AppManagers::MConfig>();
+    _managersResolved = co_await Brimlet::Core::ManagersCore::Managers::ResolveAllAsync(_mConfig);
 }
 
 void ESSelectionLogic::OnEntityRegistered(Brimlet::Core::ECS::Entity& entity) {
-    if (_mConfig == nullptr) {
+    if (!_managersResolved) {
         return;
     }
     CBuilding& building = *entity.EComponent<CBuilding>();

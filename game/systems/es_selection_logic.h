@@ -20,6 +20,7 @@ protected:
 
 private:
     AppManagers::MConfig* _mConfig = nullptr;
+    bool _managersResolved = false;  // every manager above was found
 };
 
 }  // namespace Veltra::Systems

@@ -27,11 +27,11 @@ void ESSmallResourceLogic::Declare(Brimlet::Core::ECS::SystemDeclarations& d) {
 }
 
 Engine::Task<> ESSmallResourceLogic::OnSystemEnable() {
-    _mConfig = co_await Brimlet::Core::ManagersCore::Managers::ResolveAsync<AppManagers::MConfig>();
+    _managersResolved = co_await Managers::ResolveAllAsync(_mConfig);
 }
 
 void ESSmallResourceLogic::OnEntityRegistered(Brimlet::Core::ECS::Entity& entity) {
-    if (_mConfig == nullptr) {
+    if (!_managersResolved) {
         return;
     }
     CBuilding& building = *entity.EComponent<CBuilding>();
@@ -67,7 +67,7 @@ void ESSmallResourceLogic::ShowType(CBuilding& building, CSmallResource& small,
             small.Line->SetStartColor(*color);
             small.Line->SetEndColor(*color);
         }
-        const CBuilding* city = small.ParentCity != nullptr
+        const CBuilding* city = small.ParentCity
                                     ? small.ParentCity->GetGameObject().GetComponent<CBuilding>()
                                     : nullptr;
         if (building.ConnectionPosition != nullptr && city != nullptr &&

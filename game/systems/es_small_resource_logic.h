@@ -43,6 +43,7 @@ private:
     Engine::Routine Grow(Components::CBuilding& building, Components::CSmallResource& small);
 
     AppManagers::MConfig* _mConfig = nullptr;
+    bool _managersResolved = false;  // every manager above was found
 };
 
 }  // namespace Veltra::Systems

@@ -9,6 +9,7 @@
 #include "engine/tasks/run_parallel.h"
 #include "engine/tasks/task.h"
 #include "framework/core/managers/managers_container.h"
+#include "framework/core/managers/resolve_all.h"
 #include "framework/utilities/mb_with_log.h"
 
 namespace Brimlet::Core::ManagersCore {
@@ -56,6 +57,14 @@ protected:
         }
     }
 
+    // The start of an initialization that needs other managers: waits for them into the given
+    // fields; when one is missing, logs "Couldn't initialize: <missing> is missing", gives up
+    // registration and yields false.
+    template <class... M>
+    Engine::Task<bool> ResolveOrAbort(std::string missing, M*&... managers) {
+        return AbortIfMissing(ResolveAllAsync(managers...), std::move(missing));
+    }
+
     Engine::SubscriptionBag LifetimeDisposables;
 
     void Awake() final {
@@ -78,6 +87,17 @@ protected:
     }
 
 private:
+    Engine::Task<bool> AbortIfMissing(Engine::Task<bool> resolving, std::string missing) {
+        // Awaited outside the condition: GCC 12 ends a task awaited inside one too early.
+        const bool found = co_await std::move(resolving);
+        if (found) {
+            co_return true;
+        }
+        LogError("Couldn't initialize: " + missing + " is missing");
+        AbortRegistration();
+        co_return false;
+    }
+
     Engine::Task<> EnableSequence() {
         _skipRegistrationOnEnable = false;
         co_await ManagerInitialization();

@@ -3,6 +3,7 @@
 
 #include "framework/core/managers/manager.h"
 #include "framework/core/managers/managers_container.h"
+#include "framework/core/managers/resolve_all.h"
 
 namespace Brimlet::Core::ManagersCore {
 
@@ -20,6 +21,11 @@ struct Managers {
             co_return nullptr;
         }
         co_return co_await container->ResolveAsync<T>(ManagersContainer::DEFAULT_TIMEOUT);
+    }
+    // Several managers into the caller's fields; true when none is missing (resolve_all.h).
+    template <class... T>
+    static Engine::Task<bool> ResolveAllAsync(T*&... managers) {
+        return ManagersCore::ResolveAllAsync(managers...);
     }
     static Engine::Task<> AllManagersRegistration() {
         if (ManagersContainer* container = ManagersContainer::Instance()) {

@@ -54,7 +54,8 @@ TEST(MapBuilder, BuildsEveryObjectWithItsReferences) {
             listed += area->Cities.size() + area->Resources.size();
         }
         ASSERT_FALSE(region->NeighbourRegions.empty());
-        for (CRegion* n : region->NeighbourRegions) {
+        for (const Engine::Ref<CRegion>& n : region->NeighbourRegions) {
+            ASSERT_TRUE(n);
             EXPECT_NE(std::find(n->NeighbourRegions.begin(), n->NeighbourRegions.end(), region),
                       n->NeighbourRegions.end());
         }

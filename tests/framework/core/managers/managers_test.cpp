@@ -45,6 +45,21 @@ class MBeta : public Manager<MBeta> {};
 // A subclass of MAlpha's class must not satisfy a wait for MAlpha.
 class MAlphaChild : public MAlpha {};
 
+// Needs MAlpha and MBeta before it can work.
+class MGamma : public Manager<MGamma> {
+public:
+    MAlpha* Alpha = nullptr;
+    MBeta* Beta = nullptr;
+    bool Resolved = false;
+    bool Finished = false;
+
+protected:
+    Engine::Task<> ManagerInitialization() override {
+        Resolved = co_await ResolveOrAbort("alpha or beta manager", Alpha, Beta);
+        Finished = true;
+    }
+};
+
 }  // namespace Veltra::AppManagers
 
 namespace {
@@ -203,6 +218,40 @@ TEST_F(ManagersTest, FailedInitializationIsLoggedAndNotRegistered) {
     EXPECT_EQ(Managers::Resolve<MAlpha>(), nullptr);
     EXPECT_EQ(log.Messages(LogLevel::Error),
               (std::vector<std::string>{"Unobserved task failure: no configuration"}));
+}
+
+TEST_F(ManagersTest, ResolveOrAbortWaitsForEachManagerInTurnThenRegisters) {
+    auto& alpha = Place<MAlpha>("Alpha", false);
+    alpha.InitDelay = 0.5;
+    auto& gamma = Place<MGamma>("Gamma");
+    alpha.GetGameObject().SetActive(true);
+    runtime.RunFrames(60);
+    EXPECT_EQ(gamma.Alpha, &alpha);
+    EXPECT_FALSE(gamma.Finished);  // still waiting for beta
+    auto& beta = Place<MBeta>("Beta");
+    EXPECT_TRUE(gamma.Finished);
+    EXPECT_TRUE(gamma.Resolved);
+    EXPECT_EQ(gamma.Beta, &beta);
+    EXPECT_EQ(Managers::Resolve<MGamma>(), &gamma);
+    EXPECT_TRUE(log.Messages(LogLevel::Error).empty());
+}
+
+TEST_F(ManagersTest, ResolveOrAbortWithAManagerMissingLogsAndGivesUpRegistration) {
+    Time::SetTimeScale(0.0);  // the wait runs on real time
+    auto& beta = Place<MBeta>("Beta");
+    auto& gamma = Place<MGamma>("Gamma");
+    runtime.RunFrames(30 * 60 + 1);
+    ASSERT_TRUE(gamma.Finished);
+    EXPECT_FALSE(gamma.Resolved);
+    EXPECT_EQ(gamma.Alpha, nullptr);
+    EXPECT_EQ(gamma.Beta, &beta);  // the walk goes on after a missing one
+    EXPECT_EQ(Managers::Resolve<MGamma>(), nullptr);
+    const std::vector<std::string> errors = log.Messages(LogLevel::Error);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0],
+              "[ManagersContainer]: Awaiting for Veltra::AppManagers::MAlpha Manager timed out!");
+    EXPECT_NE(errors[1].find("Couldn't initialize: alpha or beta manager is missing"),
+              std::string::npos);
 }
 
 TEST_F(ManagersTest, NullRegistrationIsAnInvalidArgument) {
