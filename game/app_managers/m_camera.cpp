@@ -114,7 +114,7 @@ Engine::Task<> MCamera::ManagerInitialization() {
     MConfig* config = co_await Managers::ResolveAsync<MConfig>();
     Components::CContinent* continent = _settings.StartContinent;
     if (config != nullptr && continent == nullptr) {
-        continent = config->StartContinent;
+        continent = config->StartContinent.Get();
     }
     if (config != nullptr && continent != nullptr && config->StartArea != nullptr &&
         config->StartArea->StateSprite != nullptr) {
