@@ -134,169 +134,181 @@ CAreaUnlock& BuildLock(Engine::GameObject& regionObject, const World::RegionReco
     return lock;
 }
 
-}  // namespace
-
-BuiltMap BuildMap(const World::MapFile& map, std::string_view fileName, int paletteSize,
-                  Engine::Transform* parent) {
-    World::MapRules rules;
-    rules.PaletteSize = paletteSize;
-    const std::vector<std::string> problems = World::ValidateMap(map, fileName, rules);
-    if (!problems.empty()) {
-        for (const std::string& problem : problems) {
-            Engine::Log::Error(problem);
-        }
-        return {};
-    }
-
-    // The whole map wakes at once, like a loaded scene: every reference is in place by then.
-    Engine::Runtime& runtime = Engine::Runtime::Current();
-    runtime.BeginCreationBatch();
-
-    BuiltMap built;
-    Engine::GameObject& continentObject = Engine::GameObject::Create(map.Continent.Name, parent);
-    auto& continent = continentObject.AddComponent<CContinent>();
-    continent.UniqueID = map.Continent.UniqueID;
-    continent.Name = map.Continent.Name;
-    continent.MinMaxZoomSize = {map.Continent.MinMaxZoomSize.at(0),
-                                map.Continent.MinMaxZoomSize.at(1)};
-    continent.DefaultZoom = map.Continent.DefaultZoom;
-    const auto& bounds = map.Continent.CameraBoundsRect;
-    continent.CameraBoundsRect = {bounds.at(0), bounds.at(1), bounds.at(2), bounds.at(3)};
-    built.Continent = &continent;
-
+// What the passes hand on to each other while the map is put together.
+struct MapUnderConstruction {
     struct PlacedArea {
         CArea* Area;
         std::vector<World::Vec2> Ring;
     };
-    std::unordered_map<int32_t, CRegion*> regions;
-    std::vector<PlacedArea> areas;
-    for (const World::RegionRecord& record : map.Regions) {
-        Engine::GameObject& regionObject = Engine::GameObject::Create(
-            "Region " + std::to_string(record.UniqueID), &continentObject.GetTransform());
-        auto& region = regionObject.AddComponent<CRegion>();
-        region.UniqueID = record.UniqueID;
-        region.AreaLock = &BuildLock(regionObject, record);
-        regions[record.UniqueID] = &region;
-        for (const World::AreaRecord& areaRecord : record.Areas) {
-            Engine::GameObject& areaObject =
-                Engine::GameObject::Create("Area", &regionObject.GetTransform());
-            auto& area = areaObject.AddComponent<CArea>();
-            area.ColorPaletteNumber = areaRecord.ColorPaletteNumber;
-            region.ChildAreas.push_back(&area);
-            areas.push_back({&area, Ring(areaRecord.Polygon)});
-            DressArea(area, areas.back().Ring);
-        }
-        if (record.UniqueID == map.Continent.StartRegion) {
-            built.StartRegion = &region;
-            built.StartArea = region.ChildAreas.empty() ? nullptr : region.ChildAreas.front();
-        }
+    CContinent* Continent = nullptr;
+    std::unordered_map<int32_t, CRegion*> Regions;
+    std::vector<PlacedArea> Areas;
+    std::unordered_map<int32_t, CCity*> Cities;
+    BuiltMap Built;
+};
+
+CContinent& BuildContinent(const World::ContinentRecord& record, Engine::Transform* parent) {
+    Engine::GameObject& object = Engine::GameObject::Create(record.Name, parent);
+    auto& continent = object.AddComponent<CContinent>();
+    continent.UniqueID = record.UniqueID;
+    continent.Name = record.Name;
+    continent.MinMaxZoomSize = {record.MinMaxZoomSize.at(0), record.MinMaxZoomSize.at(1)};
+    continent.DefaultZoom = record.DefaultZoom;
+    const auto& bounds = record.CameraBoundsRect;
+    continent.CameraBoundsRect = {bounds.at(0), bounds.at(1), bounds.at(2), bounds.at(3)};
+    return continent;
+}
+
+// A region with its lock and its areas; the start region and its first area are noted.
+void BuildRegion(MapUnderConstruction& m, const World::RegionRecord& record, int32_t startRegion) {
+    Engine::GameObject& regionObject = Engine::GameObject::Create(
+        "Region " + std::to_string(record.UniqueID), &m.Continent->GetTransform());
+    auto& region = regionObject.AddComponent<CRegion>();
+    region.UniqueID = record.UniqueID;
+    region.AreaLock = &BuildLock(regionObject, record);
+    m.Regions[record.UniqueID] = &region;
+    for (const World::AreaRecord& areaRecord : record.Areas) {
+        Engine::GameObject& areaObject =
+            Engine::GameObject::Create("Area", &regionObject.GetTransform());
+        auto& area = areaObject.AddComponent<CArea>();
+        area.ColorPaletteNumber = areaRecord.ColorPaletteNumber;
+        region.ChildAreas.push_back(&area);
+        m.Areas.push_back({&area, Ring(areaRecord.Polygon)});
+        DressArea(area, m.Areas.back().Ring);
     }
-    for (const World::RegionRecord& record : map.Regions) {
+    if (record.UniqueID == startRegion) {
+        m.Built.StartRegion = &region;
+        m.Built.StartArea = region.ChildAreas.empty() ? nullptr : region.ChildAreas.front();
+    }
+}
+
+// Every region exists by now; the checked file names only regions it has.
+void LinkNeighbourRegions(MapUnderConstruction& m,
+                          const std::vector<World::RegionRecord>& records) {
+    for (const World::RegionRecord& record : records) {
         for (int32_t neighbour : record.NeighbourRegions) {
-            regions[record.UniqueID]->NeighbourRegions.push_back(regions.at(neighbour));
+            m.Regions[record.UniqueID]->NeighbourRegions.push_back(m.Regions.at(neighbour));
         }
     }
-    continent.StartRegion = built.StartRegion;
+}
 
-    std::unordered_map<int32_t, CCity*> cities;
-    for (const World::BuildingRecord& record : map.Buildings) {
-        const World::Vec2 point{record.Position.at(0), record.Position.at(1)};
-        CArea* home = nullptr;
-        for (const PlacedArea& placed : areas) {
-            if (World::Contains(placed.Ring, point)) {
-                home = placed.Area;
-                break;
-            }
+CArea* AreaContaining(const MapUnderConstruction& m, const World::MapPoint& position) {
+    const World::Vec2 point{position.at(0), position.at(1)};
+    for (const MapUnderConstruction::PlacedArea& placed : m.Areas) {
+        if (World::Contains(placed.Ring, point)) {
+            return placed.Area;
         }
-        Engine::Transform* under =
-            home != nullptr ? &home->GetTransform() : &continentObject.GetTransform();
-        Engine::GameObject& object =
-            Engine::GameObject::Create("Building " + std::to_string(record.UniqueID), under);
-        object.GetTransform().SetPosition(At(record.Position));
-        auto& building = object.AddComponent<CBuilding>();
-        building.Type = record.Type;
-        building.UniqueID = record.UniqueID;
-        building.ParentRegion = regions.at(record.Region);
-        building.ConnectionPosition = &object.GetTransform();
-
-        auto& pick = object.AddComponent<Engine::CircleCollider2D>();
-        pick.SetRadius(kBuildingPickRadius);
-        Triggerable& trigger = MakePressable(object);
-        object.AddComponent<CDraggable>(&trigger);
-        object.AddComponent<CHoverable>(&trigger);
-
-        Engine::GameObject& plate = Engine::GameObject::Create("Plate", &object.GetTransform());
-        building.PlateParent = &plate.GetTransform();
-        const bool small = record.Type == BuildingType::SmallResource;
-        building.PlateRenderer = &AddPicture(plate, MapArt::Disc(), Engine::Color::White(),
-                                             kPlateOrder, small ? 0.3f : 0.5f);
-        const MapArt::SpritePtr picture =
-            record.Type == BuildingType::City ? MapArt::House() : MapArt::Factory();
-        Engine::SpriteRenderer& look = AddPicture(object, picture, {0.3f, 0.33f, 0.38f, 1.0f},
-                                                  kBuildingOrder, small ? 0.35f : 0.6f);
-        switch (record.Type) {
-            case BuildingType::City: {
-                auto& city = object.AddComponent<CCity>();
-                city.ColorNumber = record.ColorNumber;
-                city.BuildingRenderer = &look;
-                city.BuildingRendererParent = &look.GetTransform();
-                object.AddComponent<CClickable>().Trig = &trigger;
-                cities[record.UniqueID] = &city;
-                if (home != nullptr) {
-                    home->Cities.push_back(&city);
-                }
-                break;
-            }
-            case BuildingType::Resource: {
-                auto& resource = object.AddComponent<CResource>();
-                resource.Type = record.ResourceType;
-                building.PlateRenderer->SetColor(kResourcePlateColors[static_cast<size_t>(
-                    std::min<int>(static_cast<int>(record.ResourceType), 3))]);
-                if (home != nullptr) {
-                    home->Resources.push_back(&resource);
-                }
-                break;
-            }
-            case BuildingType::SmallResource: {
-                // The growth animation scales these holders from 0 to 1; the pictures below
-                // keep their own size.
-                auto& smallResource = object.AddComponent<CSmallResource>();
-                Engine::GameObject& coloured =
-                    Engine::GameObject::Create("ColoredPlate", &object.GetTransform());
-                smallResource.ColoredPlateParent = &coloured.GetTransform();
-                smallResource.ColoredPlateRenderer = &AddPicture(
-                    coloured, MapArt::Disc(), Engine::Color::White(), kPlateOrder - 1, 0.4f);
-                Engine::GameObject& wrap =
-                    Engine::GameObject::Create("BuildingParent", &object.GetTransform());
-                look.GetTransform().SetParent(&wrap.GetTransform());
-                smallResource.BuildingRenderer = &look;
-                smallResource.BuildingParent = &wrap.GetTransform();
-                // The short link to the city, grey until a road gives the resource its type.
-                Engine::GameObject& connector =
-                    Engine::GameObject::Create("Connector", &object.GetTransform());
-                auto& link = connector.AddComponent<Engine::LineRenderer>();
-                link.SetUseWorldSpace(true);
-                link.SetStartWidth(0.05f);
-                link.SetEndWidth(0.05f);
-                link.SetStartColor(kLinkColor);
-                link.SetEndColor(kLinkColor);
-                link.SetSortingOrder(kPlateOrder - 2);
-                smallResource.Connector = &connector.GetTransform();
-                smallResource.Line = &link;
-                break;
-            }
-        }
-        continent.BuildingsById.InsertOrAssign(record.UniqueID, &building);
     }
-    // Small resources know their city only once every city exists.
-    for (const World::BuildingRecord& record : map.Buildings) {
+    return nullptr;
+}
+
+void DressCity(MapUnderConstruction& m, CBuilding& building, CArea* home,
+               const World::BuildingRecord& record, Engine::SpriteRenderer& look,
+               Triggerable& trigger) {
+    Engine::GameObject& object = building.GetGameObject();
+    auto& city = object.AddComponent<CCity>();
+    city.ColorNumber = record.ColorNumber;
+    city.BuildingRenderer = &look;
+    city.BuildingRendererParent = &look.GetTransform();
+    object.AddComponent<CClickable>().Trig = &trigger;
+    m.Cities[record.UniqueID] = &city;
+    if (home != nullptr) {
+        home->Cities.push_back(&city);
+    }
+}
+
+void DressResource(CBuilding& building, CArea* home, const World::BuildingRecord& record) {
+    auto& resource = building.GetGameObject().AddComponent<CResource>();
+    resource.Type = record.ResourceType;
+    building.PlateRenderer->SetColor(kResourcePlateColors[static_cast<size_t>(
+        std::min<int>(static_cast<int>(record.ResourceType), 3))]);
+    if (home != nullptr) {
+        home->Resources.push_back(&resource);
+    }
+}
+
+void DressSmallResource(CBuilding& building, Engine::SpriteRenderer& look) {
+    Engine::GameObject& object = building.GetGameObject();
+    // The growth animation scales these holders from 0 to 1; the pictures below keep their own
+    // size.
+    auto& smallResource = object.AddComponent<CSmallResource>();
+    Engine::GameObject& coloured =
+        Engine::GameObject::Create("ColoredPlate", &object.GetTransform());
+    smallResource.ColoredPlateParent = &coloured.GetTransform();
+    smallResource.ColoredPlateRenderer =
+        &AddPicture(coloured, MapArt::Disc(), Engine::Color::White(), kPlateOrder - 1, 0.4f);
+    Engine::GameObject& wrap = Engine::GameObject::Create("BuildingParent", &object.GetTransform());
+    look.GetTransform().SetParent(&wrap.GetTransform());
+    smallResource.BuildingRenderer = &look;
+    smallResource.BuildingParent = &wrap.GetTransform();
+    // The short link to the city, grey until a road gives the resource its type.
+    Engine::GameObject& connector = Engine::GameObject::Create("Connector", &object.GetTransform());
+    auto& link = connector.AddComponent<Engine::LineRenderer>();
+    link.SetUseWorldSpace(true);
+    link.SetStartWidth(0.05f);
+    link.SetEndWidth(0.05f);
+    link.SetStartColor(kLinkColor);
+    link.SetEndColor(kLinkColor);
+    link.SetSortingOrder(kPlateOrder - 2);
+    smallResource.Connector = &connector.GetTransform();
+    smallResource.Line = &link;
+}
+
+// A building in the area that contains it (else on the continent itself), pressable and
+// draggable, with its plate and picture, then what its type adds.
+void BuildBuilding(MapUnderConstruction& m, const World::BuildingRecord& record) {
+    CArea* home = AreaContaining(m, record.Position);
+    Engine::Transform* under =
+        home != nullptr ? &home->GetTransform() : &m.Continent->GetTransform();
+    Engine::GameObject& object =
+        Engine::GameObject::Create("Building " + std::to_string(record.UniqueID), under);
+    object.GetTransform().SetPosition(At(record.Position));
+    auto& building = object.AddComponent<CBuilding>();
+    building.Type = record.Type;
+    building.UniqueID = record.UniqueID;
+    building.ParentRegion = m.Regions.at(record.Region);
+    building.ConnectionPosition = &object.GetTransform();
+
+    auto& pick = object.AddComponent<Engine::CircleCollider2D>();
+    pick.SetRadius(kBuildingPickRadius);
+    Triggerable& trigger = MakePressable(object);
+    object.AddComponent<CDraggable>(&trigger);
+    object.AddComponent<CHoverable>(&trigger);
+
+    Engine::GameObject& plate = Engine::GameObject::Create("Plate", &object.GetTransform());
+    building.PlateParent = &plate.GetTransform();
+    const bool small = record.Type == BuildingType::SmallResource;
+    building.PlateRenderer = &AddPicture(plate, MapArt::Disc(), Engine::Color::White(), kPlateOrder,
+                                         small ? 0.3f : 0.5f);
+    const MapArt::SpritePtr picture =
+        record.Type == BuildingType::City ? MapArt::House() : MapArt::Factory();
+    Engine::SpriteRenderer& look = AddPicture(object, picture, {0.3f, 0.33f, 0.38f, 1.0f},
+                                              kBuildingOrder, small ? 0.35f : 0.6f);
+    switch (record.Type) {
+        case BuildingType::City:
+            DressCity(m, building, home, record, look, trigger);
+            break;
+        case BuildingType::Resource:
+            DressResource(building, home, record);
+            break;
+        case BuildingType::SmallResource:
+            DressSmallResource(building, look);
+            break;
+    }
+    m.Continent->BuildingsById.InsertOrAssign(record.UniqueID, &building);
+}
+
+// Small resources know their city only once every city exists; they are shown and hidden with
+// it.
+void LinkSmallResources(MapUnderConstruction& m,
+                        const std::vector<World::BuildingRecord>& records) {
+    for (const World::BuildingRecord& record : records) {
         if (record.Type != BuildingType::SmallResource) {
             continue;
         }
-        CBuilding* building = *continent.BuildingsById.TryGet(record.UniqueID);
+        CBuilding* building = *m.Continent->BuildingsById.TryGet(record.UniqueID);
         auto* small = building->GetGameObject().GetComponent<CSmallResource>();
-        CCity* city = cities.at(record.ParentCity);
-        // Shown and hidden with its city.
+        CCity* city = m.Cities.at(record.ParentCity);
         building->GetTransform().SetParent(&city->GetTransform());
         small->ParentCity = city;
         const std::array<glm::vec3, 2> link{building->GetTransform().Position(),
@@ -304,9 +316,44 @@ BuiltMap BuildMap(const World::MapFile& map, std::string_view fileName, int pale
         small->Line->SetPositions(link);
         city->ChildResources.push_back(small);
     }
+}
+
+bool ReportProblems(const World::MapFile& map, std::string_view fileName, int paletteSize) {
+    World::MapRules rules;
+    rules.PaletteSize = paletteSize;
+    const std::vector<std::string> problems = World::ValidateMap(map, fileName, rules);
+    for (const std::string& problem : problems) {
+        Engine::Log::Error(problem);
+    }
+    return !problems.empty();
+}
+
+}  // namespace
+
+BuiltMap BuildMap(const World::MapFile& map, std::string_view fileName, int paletteSize,
+                  Engine::Transform* parent) {
+    if (ReportProblems(map, fileName, paletteSize)) {
+        return {};
+    }
+    // The whole map wakes at once, like a loaded scene: every reference is in place by then.
+    Engine::Runtime& runtime = Engine::Runtime::Current();
+    runtime.BeginCreationBatch();
+
+    MapUnderConstruction m;
+    m.Continent = &BuildContinent(map.Continent, parent);
+    m.Built.Continent = m.Continent;
+    for (const World::RegionRecord& record : map.Regions) {
+        BuildRegion(m, record, map.Continent.StartRegion);
+    }
+    LinkNeighbourRegions(m, map.Regions);
+    m.Continent->StartRegion = m.Built.StartRegion;
+    for (const World::BuildingRecord& record : map.Buildings) {
+        BuildBuilding(m, record);
+    }
+    LinkSmallResources(m, map.Buildings);
 
     runtime.EndCreationBatch();
-    return built;
+    return m.Built;
 }
 
 }  // namespace Veltra::Scenes

@@ -131,129 +131,33 @@ void MInput::ResetDirectionalSwipe() {
     _directionalSwipeDir = vec2(0.0f);
 }
 
+// Three detectors (horizontal, vertical, free) share the press, drag and release events; for
+// one drag event every detector tracks its direction before any of them tests its threshold.
 void MInput::BindSwipes() {
     const float resetDistance = _settings.SwipeResetDistance * ScreenScale();
-    struct Previous {
-        float X = 0.0f;
-        float Y = 0.0f;
-    };
-    auto previous = std::make_shared<Previous>();
+    _previousDragPosition = vec2(0.0f);
 
     LifetimeDisposables.Add(
         Engine::Delay(_dragPositions.AsObservable(), _settings.PointerPositionTimeAgoTime)
             .Subscribe([this](const vec2& p) { _pointerPositionTimeAgo = p; }));
 
     LifetimeDisposables.Add(_pressed.Subscribe([this, resetDistance](const PointerEventData& e) {
-        const vec2 p = e.Position;
-        _currentPointerPosition = p;
-        _pointerPositionTimeAgo = p;
-        _horizontalSwipesCount = 0;
-        _verticalSwipesCount = 0;
-        _directionalSwipesCount = 0;
-        _swipeStartPositionX = p.x;
-        _swipeStartPositionY = p.y;
-        _directionalSwipeStartPosition = p;
-
-        _absenceOfPointerHorizontalMovementDisposable.Clear();
-        _absenceOfPointerHorizontalMovementDisposable.Add(
-            Engine::EveryFrame().Subscribe([this, resetDistance](int64_t) {
-                const float moved =
-                    _currentPointerPosition.Value().x - _pointerPositionTimeAgo.Value().x;
-                if (std::abs(moved) < resetDistance) {
-                    ResetHorizontalSwipe();
-                }
-            }));
-        _absenceOfPointerVerticalMovementDisposable.Clear();
-        _absenceOfPointerVerticalMovementDisposable.Add(
-            Engine::EveryFrame().Subscribe([this, resetDistance](int64_t) {
-                const float moved =
-                    _currentPointerPosition.Value().y - _pointerPositionTimeAgo.Value().y;
-                if (std::abs(moved) < resetDistance) {
-                    ResetVerticalSwipe();
-                }
-            }));
-        _absenceOfPointerDirectionalMovementDisposable.Clear();
-        _absenceOfPointerDirectionalMovementDisposable.Add(
-            Engine::EveryFrame().Subscribe([this, resetDistance](int64_t) {
-                // The movement per event drops to zero when the pointer rests, so a pause
-                // restarts the free swipe as a slow drag does.
-                const vec2 d = CurrentPointerMovement.Value();
-                const float x = SwipeResetDistanceXCoef * d.x;
-                const float y = SwipeResetDistanceYCoef * d.y;
-                if (x * x + y * y < resetDistance * resetDistance) {
-                    ResetDirectionalSwipe();
-                }
-            }));
+        StartSwipes(e.Position);
+        WatchHorizontalRest(resetDistance);
+        WatchVerticalRest(resetDistance);
+        WatchDirectionalRest(resetDistance);
     }));
 
-    LifetimeDisposables.Add(_dragged.Subscribe([this, previous](const PointerEventData& e) {
+    LifetimeDisposables.Add(_dragged.Subscribe([this](const PointerEventData& e) {
         const vec2 p = e.Position;
-        const vec2 d = e.Delta;
-        if ((p.x > previous->X && _swipeHorizontalDirection != SwipeDirection::Right) ||
-            (p.x < previous->X && _swipeHorizontalDirection != SwipeDirection::Left)) {
-            ResetHorizontalSwipe();
-        }
-        _swipeHorizontalDirection = d.x > 0.0f ? SwipeDirection::Right : SwipeDirection::Left;
-        previous->X = p.x;
-
-        if ((p.y > previous->Y && _swipeVerticalDirection != SwipeDirection::Up) ||
-            (p.y < previous->Y && _swipeVerticalDirection != SwipeDirection::Down)) {
-            ResetVerticalSwipe();
-        }
-        _swipeVerticalDirection = d.y > 0.0f ? SwipeDirection::Up : SwipeDirection::Down;
-        previous->Y = p.y;
-
-        if (_directionalSwipeDir != vec2(0.0f) && (Sign(d.x) != Sign(_directionalSwipeDir.x) ||
-                                                   Sign(d.y) != Sign(_directionalSwipeDir.y))) {
-            ResetDirectionalSwipe();
-        }
-        _directionalSwipeDir = d;
-
+        TrackHorizontalDirection(p, e.Delta);
+        TrackVerticalDirection(p, e.Delta);
+        TrackDirectionalDirection(e.Delta);
         _dragPositions.Execute(p);
         _currentPointerPosition = p;
-
-        const float w = static_cast<float>(Engine::Screen::Width());
-        const float h = static_cast<float>(Engine::Screen::Height());
-
-        const float horizontalThreshold =
-            _horizontalSwipesCount == 0 ? (1.0f - _settings.HorizontalSwipeSensitivity) * w
-                                        : (1.0f - _settings.SecondHorizontalSwipeSensitivity) * w;
-        if (std::abs(p.x - _swipeStartPositionX) >= horizontalThreshold - kPixelEpsilon) {
-            if (p.x > _swipeStartPositionX) {
-                OnSwipeRight.Execute();
-            } else {
-                OnSwipeLeft.Execute();
-            }
-            ++_horizontalSwipesCount;
-            _swipeStartPositionX = p.x;
-        }
-
-        float verticalThreshold = (1.0f - _settings.VerticalSwipeSensitivity) * w;
-        if (_verticalSwipesCount > 0) {
-            verticalThreshold = _settings.SecondVerticalSwipeSensitivity == 0.0f
-                                    ? h
-                                    : (1.0f - _settings.SecondVerticalSwipeSensitivity) * w;
-        }
-        if (std::abs(p.y - _swipeStartPositionY) >= verticalThreshold - kPixelEpsilon) {
-            if (p.y > _swipeStartPositionY) {
-                OnSwipeUp.Execute();
-            } else {
-                OnSwipeDown.Execute();
-            }
-            ++_verticalSwipesCount;
-            _swipeStartPositionY = p.y;
-        }
-
-        const float directionalThreshold =
-            _directionalSwipesCount == 0 ? (1.0f - _settings.DirectionalSwipeSensitivity) * w
-                                         : (1.0f - _settings.SecondDirectionalSwipeSensitivity) * w;
-        const vec2 travel = p - _directionalSwipeStartPosition;
-        const float distance = glm::length(travel);
-        if (distance >= directionalThreshold - kPixelEpsilon && distance > 0.0f) {
-            OnSwipe.Execute(travel / distance);
-            ++_directionalSwipesCount;
-            _directionalSwipeStartPosition = p;
-        }
+        DetectHorizontalSwipe(p);
+        DetectVerticalSwipe(p);
+        DetectDirectionalSwipe(p);
     }));
 
     LifetimeDisposables.Add(_released.Subscribe([this](const PointerEventData& e) {
@@ -262,6 +166,140 @@ void MInput::BindSwipes() {
         _absenceOfPointerVerticalMovementDisposable.Clear();
         _absenceOfPointerDirectionalMovementDisposable.Clear();
     }));
+}
+
+void MInput::StartSwipes(vec2 p) {
+    _currentPointerPosition = p;
+    _pointerPositionTimeAgo = p;
+    _horizontalSwipesCount = 0;
+    _verticalSwipesCount = 0;
+    _directionalSwipesCount = 0;
+    _swipeStartPositionX = p.x;
+    _swipeStartPositionY = p.y;
+    _directionalSwipeStartPosition = p;
+}
+
+// The rest tests run every frame of a press: a pointer that has not moved far enough over the
+// remembered interval restarts its swipe from where it is.
+void MInput::WatchHorizontalRest(float resetDistance) {
+    _absenceOfPointerHorizontalMovementDisposable.Clear();
+    _absenceOfPointerHorizontalMovementDisposable.Add(
+        Engine::EveryFrame().Subscribe([this, resetDistance](int64_t) {
+            const float moved =
+                _currentPointerPosition.Value().x - _pointerPositionTimeAgo.Value().x;
+            if (std::abs(moved) < resetDistance) {
+                ResetHorizontalSwipe();
+            }
+        }));
+}
+
+void MInput::WatchVerticalRest(float resetDistance) {
+    _absenceOfPointerVerticalMovementDisposable.Clear();
+    _absenceOfPointerVerticalMovementDisposable.Add(
+        Engine::EveryFrame().Subscribe([this, resetDistance](int64_t) {
+            const float moved =
+                _currentPointerPosition.Value().y - _pointerPositionTimeAgo.Value().y;
+            if (std::abs(moved) < resetDistance) {
+                ResetVerticalSwipe();
+            }
+        }));
+}
+
+void MInput::WatchDirectionalRest(float resetDistance) {
+    _absenceOfPointerDirectionalMovementDisposable.Clear();
+    _absenceOfPointerDirectionalMovementDisposable.Add(
+        Engine::EveryFrame().Subscribe([this, resetDistance](int64_t) {
+            // The movement per event drops to zero when the pointer rests, so a pause
+            // restarts the free swipe as a slow drag does.
+            const vec2 d = CurrentPointerMovement.Value();
+            const float x = SwipeResetDistanceXCoef * d.x;
+            const float y = SwipeResetDistanceYCoef * d.y;
+            if (x * x + y * y < resetDistance * resetDistance) {
+                ResetDirectionalSwipe();
+            }
+        }));
+}
+
+// A turn restarts the swipe from the turning point.
+void MInput::TrackHorizontalDirection(vec2 p, vec2 d) {
+    if ((p.x > _previousDragPosition.x && _swipeHorizontalDirection != SwipeDirection::Right) ||
+        (p.x < _previousDragPosition.x && _swipeHorizontalDirection != SwipeDirection::Left)) {
+        ResetHorizontalSwipe();
+    }
+    _swipeHorizontalDirection = d.x > 0.0f ? SwipeDirection::Right : SwipeDirection::Left;
+    _previousDragPosition.x = p.x;
+}
+
+void MInput::TrackVerticalDirection(vec2 p, vec2 d) {
+    if ((p.y > _previousDragPosition.y && _swipeVerticalDirection != SwipeDirection::Up) ||
+        (p.y < _previousDragPosition.y && _swipeVerticalDirection != SwipeDirection::Down)) {
+        ResetVerticalSwipe();
+    }
+    _swipeVerticalDirection = d.y > 0.0f ? SwipeDirection::Up : SwipeDirection::Down;
+    _previousDragPosition.y = p.y;
+}
+
+void MInput::TrackDirectionalDirection(vec2 d) {
+    if (_directionalSwipeDir != vec2(0.0f) &&
+        (Sign(d.x) != Sign(_directionalSwipeDir.x) || Sign(d.y) != Sign(_directionalSwipeDir.y))) {
+        ResetDirectionalSwipe();
+    }
+    _directionalSwipeDir = d;
+}
+
+void MInput::DetectHorizontalSwipe(vec2 p) {
+    const float w = static_cast<float>(Engine::Screen::Width());
+    const float threshold = _horizontalSwipesCount == 0
+                                ? (1.0f - _settings.HorizontalSwipeSensitivity) * w
+                                : (1.0f - _settings.SecondHorizontalSwipeSensitivity) * w;
+    if (std::abs(p.x - _swipeStartPositionX) < threshold - kPixelEpsilon) {
+        return;
+    }
+    if (p.x > _swipeStartPositionX) {
+        OnSwipeRight.Execute();
+    } else {
+        OnSwipeLeft.Execute();
+    }
+    ++_horizontalSwipesCount;
+    _swipeStartPositionX = p.x;
+}
+
+// Measured against the screen's width like the other two; only a zero second sensitivity
+// means the full height.
+void MInput::DetectVerticalSwipe(vec2 p) {
+    const float w = static_cast<float>(Engine::Screen::Width());
+    const float h = static_cast<float>(Engine::Screen::Height());
+    float threshold = (1.0f - _settings.VerticalSwipeSensitivity) * w;
+    if (_verticalSwipesCount > 0) {
+        threshold = _settings.SecondVerticalSwipeSensitivity == 0.0f
+                        ? h
+                        : (1.0f - _settings.SecondVerticalSwipeSensitivity) * w;
+    }
+    if (std::abs(p.y - _swipeStartPositionY) < threshold - kPixelEpsilon) {
+        return;
+    }
+    if (p.y > _swipeStartPositionY) {
+        OnSwipeUp.Execute();
+    } else {
+        OnSwipeDown.Execute();
+    }
+    ++_verticalSwipesCount;
+    _swipeStartPositionY = p.y;
+}
+
+void MInput::DetectDirectionalSwipe(vec2 p) {
+    const float w = static_cast<float>(Engine::Screen::Width());
+    const float threshold = _directionalSwipesCount == 0
+                                ? (1.0f - _settings.DirectionalSwipeSensitivity) * w
+                                : (1.0f - _settings.SecondDirectionalSwipeSensitivity) * w;
+    const vec2 travel = p - _directionalSwipeStartPosition;
+    const float distance = glm::length(travel);
+    if (distance < threshold - kPixelEpsilon || distance <= 0.0f) {
+        return;
+    }
+    OnSwipe.Execute(travel / distance);
+    ++_directionalSwipesCount;
+    _directionalSwipeStartPosition = p;
 }
 
 void MInput::BindHold() {

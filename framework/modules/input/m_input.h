@@ -103,6 +103,17 @@ private:
     void BindDynamicJoystick();
     void BindRawEvents();
 
+    // The swipe detectors' steps, per press, per drag event and per frame of a press.
+    void StartSwipes(glm::vec2 p);
+    void WatchHorizontalRest(float resetDistance);
+    void WatchVerticalRest(float resetDistance);
+    void WatchDirectionalRest(float resetDistance);
+    void TrackHorizontalDirection(glm::vec2 p, glm::vec2 d);
+    void TrackVerticalDirection(glm::vec2 p, glm::vec2 d);
+    void TrackDirectionalDirection(glm::vec2 d);
+    void DetectHorizontalSwipe(glm::vec2 p);
+    void DetectVerticalSwipe(glm::vec2 p);
+    void DetectDirectionalSwipe(glm::vec2 p);
     void ResetHorizontalSwipe();
     void ResetVerticalSwipe();
     void ResetDirectionalSwipe();
@@ -124,6 +135,7 @@ private:
     SwipeDirection _swipeHorizontalDirection = SwipeDirection::None;
     SwipeDirection _swipeVerticalDirection = SwipeDirection::None;
     glm::vec2 _directionalSwipeDir{0.0f};
+    glm::vec2 _previousDragPosition{0.0f};  // of the direction tracking; (0, 0) at binding
     Engine::ObservableValue<glm::vec2> _pointerPositionTimeAgo{glm::vec2(0.0f)};
     Engine::ObservableValue<glm::vec2> _currentPointerPosition{glm::vec2(0.0f)};
     Engine::Signal<glm::vec2> _dragPositions;  // source of the delayed copy
