@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <iterator>
+#include <ranges>
 #include <stdexcept>
 #include <vector>
 
@@ -12,11 +13,13 @@
 namespace Brimlet::Core::Extensions {
 
 struct IEnumerableExtension {
-    // Index-addressable sequences are walked by index, re-reading the size before every step,
-    // so elements appended during the walk are visited; others through their iterators.
+    // Lists (random-access sequences with a size) are walked by index, re-reading the size
+    // before every step, so elements appended during the walk are visited; others through
+    // their iterators. A map's operator[] takes a key and inserts, so maps are never walked
+    // by index.
     template <class Sequence, class Action>
     static void ForEach(Sequence& source, Action&& action) {
-        if constexpr (requires(Sequence & s) {
+        if constexpr (std::ranges::random_access_range<Sequence> && requires(Sequence & s) {
                           s.size();
                           s[size_t{0}];
                       }) {

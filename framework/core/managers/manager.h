@@ -3,10 +3,11 @@
 #pragma once
 
 #include <string>
+#include <type_traits>
 
 #include "engine/core/game_object.h"
 #include "engine/reactive/subscription_bag.h"
-#include "engine/tasks/run_parallel.h"
+#include "engine/tasks/routine.h"
 #include "engine/tasks/task.h"
 #include "framework/core/managers/managers_container.h"
 #include "framework/core/managers/resolve_all.h"
@@ -20,9 +21,41 @@ class Manager<void> : public Utilities::MBWithLog {
     ENGINE_TYPE(Brimlet::Core::ManagersCore::Manager<void>, Utilities::MBWithLog)
 };
 
+namespace detail {
+// T declares a member of that name itself: a pointer to it names T (or an overload set), not the
+// final handler of Manager<T>, which is not even reachable from outside.
+#define BRIMLET_DECLARES_OWN(Name)                                      \
+    template <class T, class Base>                                      \
+    concept DeclaresOwn##Name = requires {                              \
+        requires !std::is_same_v<decltype(&T::Name), void (Base::*)()>; \
+    };
+BRIMLET_DECLARES_OWN(Start)
+BRIMLET_DECLARES_OWN(Awake)
+BRIMLET_DECLARES_OWN(OnEnable)
+BRIMLET_DECLARES_OWN(OnDisable)
+BRIMLET_DECLARES_OWN(OnDestroy)
+#undef BRIMLET_DECLARES_OWN
+}  // namespace detail
+
 template <class T>
 class Manager : public Manager<> {
 public:
+    // A manager starts up in ManagerInitialization and cleans up in OnManagerDisable; the
+    // engine's handlers are the base's. Overrides are refused by `final`, other declarations
+    // of those names here.
+    Manager() {
+        static_assert(!detail::DeclaresOwnStart<T, Manager>,
+                      "[Manager]: Prohibited method declared! methodName = Start");
+        static_assert(!detail::DeclaresOwnAwake<T, Manager>,
+                      "[Manager]: Prohibited method declared! methodName = Awake");
+        static_assert(!detail::DeclaresOwnOnEnable<T, Manager>,
+                      "[Manager]: Prohibited method declared! methodName = OnEnable");
+        static_assert(!detail::DeclaresOwnOnDisable<T, Manager>,
+                      "[Manager]: Prohibited method declared! methodName = OnDisable");
+        static_assert(!detail::DeclaresOwnOnDestroy<T, Manager>,
+                      "[Manager]: Prohibited method declared! methodName = OnDestroy");
+    }
+
     // The registered instance of T, or null.
     static T* Resolve() {
         ManagersContainer* container = ManagersContainer::Instance();
@@ -72,7 +105,10 @@ protected:
             container->AddManagerToCatalog(Engine::TypeOf<T>());
         }
     }
-    void OnEnable() final { Engine::RunParallel(EnableSequence(), this); }
+    void Start() final {}
+    // A routine ends when the manager is disabled: an initialization still waiting then never
+    // registers a disabled manager, and the next enabling starts afresh.
+    void OnEnable() final { Engine::StartRoutine(*this, EnableSequence()); }
     void OnDisable() final {
         if (ManagersContainer* container = ManagersContainer::Instance()) {
             container->UnregisterManager(Engine::TypeOf<T>(), this);
@@ -98,7 +134,7 @@ private:
         co_return false;
     }
 
-    Engine::Task<> EnableSequence() {
+    Engine::Routine EnableSequence() {
         _skipRegistrationOnEnable = false;
         co_await ManagerInitialization();
         if (!_skipRegistrationOnEnable) {

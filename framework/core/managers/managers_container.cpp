@@ -93,9 +93,21 @@ Engine::Task<Manager<>*> ManagersContainer::ResolveAsync(const Engine::TypeInfo&
 
 Engine::Task<> ManagersContainer::AllManagersRegistrationAwaiter() {
     Engine::Ref<ManagersContainer> self(this);
-    // By index over the live catalog: classes cataloged during the walk are awaited as well.
-    for (size_t i = 0; self && i < _catalogedManagersTypes.size(); ++i) {
-        co_await ResolveAsync(*_catalogedManagersTypes[i], DEFAULT_TIMEOUT);
+    // The catalog changes while a class is awaited: a position in it would skip the class after
+    // one that left. Each turn takes the first class in catalog order not awaited yet, so classes
+    // cataloged during the walk are awaited as well and those that left are not.
+    std::vector<const Engine::TypeInfo*> awaited;
+    while (self) {
+        auto next =
+            std::find_if(_catalogedManagersTypes.begin(), _catalogedManagersTypes.end(),
+                         [&awaited](const Engine::TypeInfo* t) {
+                             return std::find(awaited.begin(), awaited.end(), t) == awaited.end();
+                         });
+        if (next == _catalogedManagersTypes.end()) {
+            break;
+        }
+        awaited.push_back(*next);
+        co_await ResolveAsync(**next, DEFAULT_TIMEOUT);
     }
 }
 

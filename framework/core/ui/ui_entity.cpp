@@ -85,12 +85,10 @@ Engine::Task<> UIEntity::Hide(bool withAnimation) {
 
 Engine::Task<> UIEntity::OnCreationInternal() {
     co_await OnCreation();
-    for (const AnimationData& data : _openAnimations) {
-        if (UIAnimation* animation = data.Animation.Get()) {
-            co_await animation->OnCreation();
-        }
-    }
-    for (const AnimationData& data : _closeAnimations) {
+    // A copy: the lists may change while an animation's creation is awaited.
+    std::vector<AnimationData> all = _openAnimations;
+    all.insert(all.end(), _closeAnimations.begin(), _closeAnimations.end());
+    for (const AnimationData& data : all) {
         if (UIAnimation* animation = data.Animation.Get()) {
             co_await animation->OnCreation();
         }

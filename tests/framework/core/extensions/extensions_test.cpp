@@ -1,8 +1,11 @@
 // Sequence helpers and class relations.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <stdexcept>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -32,6 +35,22 @@ TEST(IEnumerableExtension, ListsAreWalkedByIndexSoAppendedElementsAreVisited) {
     EXPECT_EQ(seen, (std::vector<int>{5, 6}));
 }
 
+TEST(IEnumerableExtension, MapsAreWalkedByTheirEntriesAndNeverGrow) {
+    // Keys that are not positions: by index, operator[] would insert the missing ones.
+    std::map<int, std::string> ordered = {{3, "c"}, {7, "g"}};
+    std::vector<std::string> seen;
+    IEnumerableExtension::ForEach(ordered,
+                                  [&](const auto& entry) { seen.push_back(entry.second); });
+    EXPECT_EQ(seen, (std::vector<std::string>{"c", "g"}));
+    EXPECT_EQ(ordered.size(), 2u);
+
+    std::unordered_map<size_t, int> hashed = {{1, 10}, {5, 50}};
+    int sum = 0;
+    IEnumerableExtension::ForEach(hashed, [&](const auto& entry) { sum += entry.second; });
+    EXPECT_EQ(sum, 60);
+    EXPECT_EQ(hashed.size(), 2u);
+}
+
 TEST(IEnumerableExtension, RandomElementIsUniformAndAnEmptySourceFails) {
     Engine::Random::Seed(3);
     std::vector<int> values = {0, 1, 2, 3};
@@ -50,14 +69,39 @@ TEST(IEnumerableExtension, RandomElementIsUniformAndAnEmptySourceFails) {
                              "Couldn't get random element. Source IEnumerable is empty."));
 }
 
-TEST(TypeExtension, SameOrSubclass) {
-    using namespace Engine;
-    EXPECT_TRUE(
-        TypeExtension::IsSameOrSubclassOf(Behaviour::StaticType(), Component::StaticType()));
-    EXPECT_TRUE(
-        TypeExtension::IsSameOrSubclassOf(Behaviour::StaticType(), Behaviour::StaticType()));
-    EXPECT_FALSE(
-        TypeExtension::IsSameOrSubclassOf(Component::StaticType(), Behaviour::StaticType()));
+// A hierarchy of its own below an engine class, deeper than one step.
+class TBase : public Engine::Behaviour {
+    ENGINE_TYPE(TBase, Engine::Behaviour)
+};
+class TChild : public TBase {
+    ENGINE_TYPE(TChild, TBase)
+};
+class TGrandChild : public TChild {
+    ENGINE_TYPE(TGrandChild, TChild)
+};
+class TSibling : public TBase {
+    ENGINE_TYPE(TSibling, TBase)
+};
+
+TEST(TypeExtension, SameOrSubclassFollowsTheWholeChainOneWayOnly) {
+    using Engine::TypeInfo;
+    const struct {
+        const TypeInfo& Descendant;
+        const TypeInfo& Base;
+        bool Expected;
+    } cases[] = {
+        {TChild::StaticType(), TChild::StaticType(), true},
+        {TChild::StaticType(), TBase::StaticType(), true},
+        {TGrandChild::StaticType(), TBase::StaticType(), true},
+        {TGrandChild::StaticType(), Engine::Component::StaticType(), true},
+        {TBase::StaticType(), TGrandChild::StaticType(), false},
+        {TSibling::StaticType(), TChild::StaticType(), false},
+        {TGrandChild::StaticType(), TSibling::StaticType(), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TypeExtension::IsSameOrSubclassOf(c.Descendant, c.Base), c.Expected)
+            << c.Descendant.FullName << " / " << c.Base.FullName;
+    }
 }
 
 }  // namespace

@@ -42,6 +42,14 @@ protected:
 
 class MBeta : public Manager<MBeta> {};
 
+class MDelta : public Manager<MDelta> {
+public:
+    double InitDelay = 0.0;
+
+protected:
+    Engine::Task<> ManagerInitialization() override { co_await Engine::Delay(InitDelay); }
+};
+
 // A subclass of MAlpha's class must not satisfy a wait for MAlpha.
 class MAlphaChild : public MAlpha {};
 
@@ -158,6 +166,27 @@ TEST_F(ManagersTest, AbortedManagerDelaysAllRegistrationByOneTimeOut) {
                                         "Veltra::AppManagers::MAlpha Manager timed out!"}));
 }
 
+TEST_F(ManagersTest, AClassLeavingTheCatalogDuringTheWaitSkipsNoOther) {
+    auto& beta = Place<MBeta>("Beta");
+    auto& alpha = Place<MAlpha>("Alpha", false);
+    alpha.InitDelay = 0.2;
+    auto& delta = Place<MDelta>("Delta", false);
+    delta.InitDelay = 1.0;
+    alpha.GetGameObject().SetActive(true);
+    delta.GetGameObject().SetActive(true);
+    Task<> all = Managers::AllManagersRegistration();
+    runtime.RunFrames(3);  // Beta is done, Alpha is awaited
+    Object::Destroy(&beta.GetGameObject());
+    runtime.RunFrames(30);  // Alpha has registered, Delta has not
+    ASSERT_NE(Managers::Resolve<MAlpha>(), nullptr);
+    ASSERT_EQ(Managers::Resolve<MDelta>(), nullptr);
+    EXPECT_FALSE(all.IsCompleted());
+    runtime.RunFrames(40);
+    EXPECT_NE(Managers::Resolve<MDelta>(), nullptr);
+    EXPECT_TRUE(all.IsCompleted());
+    EXPECT_TRUE(log.Messages(LogLevel::Error).empty());
+}
+
 TEST_F(ManagersTest, EmptyCatalogCompletesAtOnce) {
     Task<> all = Managers::AllManagersRegistration();
     EXPECT_TRUE(all.IsCompleted());
@@ -175,6 +204,21 @@ TEST_F(ManagersTest, ReEnablingInitializesAndRegistersAgain) {
     runtime.RunFrames(10);
     EXPECT_EQ(Managers::Resolve<MAlpha>(), &alpha);
     EXPECT_EQ(alpha.Initializations, 2);
+}
+
+TEST_F(ManagersTest, DisabledDuringItsInitializationItDoesNotRegister) {
+    auto& alpha = Place<MAlpha>("Alpha", false);
+    alpha.InitDelay = 0.1;
+    alpha.GetGameObject().SetActive(true);
+    runtime.RunFrames(2);
+    alpha.SetEnabled(false);
+    runtime.RunFrames(20);  // past the end of the first initialization's wait
+    EXPECT_EQ(Managers::Resolve<MAlpha>(), nullptr);
+    alpha.SetEnabled(true);
+    runtime.RunFrames(20);
+    EXPECT_EQ(Managers::Resolve<MAlpha>(), &alpha);
+    EXPECT_EQ(alpha.Initializations, 2);
+    EXPECT_TRUE(log.Messages(LogLevel::Error).empty());
 }
 
 TEST_F(ManagersTest, LastRegisteredButUnregisteredStillSatisfiesANewWait) {
