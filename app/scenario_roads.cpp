@@ -4,10 +4,13 @@
 #include <string>
 
 #include "engine/core/game_object.h"
+#include "engine/ui/ui_text.h"
 #include "framework/core/managers/managers.h"
+#include "framework/core/ui/ui_manager.h"
 #include "game/app_managers/m_config.h"
 #include "game/app_managers/m_data.h"
 #include "game/components/map_components.h"
+#include "game/ui/popups/ui_p_cost_popup.h"
 
 namespace Veltra::App {
 namespace {
@@ -36,6 +39,15 @@ int RankOf(const Components::CBuilding& a, const Components::CBuilding& b,
 }  // namespace
 
 void AddRoadsAndCities(ordered_json& state) {
+    ordered_json popup = {{"shown", false}, {"cost", ""}};
+    if (auto* ui = Managers::Resolve<Brimlet::Core::UI::Manager::UIManager>()) {
+        if (auto* cost = ui->ResolveUIEntity<UI::UIPCostPopup>()) {
+            popup["shown"] = cost->IsOpen().Value();
+            popup["cost"] = cost->CostLabel != nullptr ? cost->CostLabel->Text : "";
+        }
+    }
+    state["costPopup"] = std::move(popup);
+
     auto* config = Managers::Resolve<AppManagers::MConfig>();
     auto* data = Managers::Resolve<AppManagers::MData>();
     if (config == nullptr || config->StartContinent == nullptr || data == nullptr) {

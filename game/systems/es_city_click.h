@@ -3,7 +3,14 @@
 
 #include "framework/core/ecs/on_entity_system.h"
 
+namespace Brimlet::Core::UI::Manager {
+class UIManager;
+}
+namespace Veltra::UI {
+class UIPCityUpgradePopup;
+}
 namespace Veltra::AppManagers {
+class MCamera;
 class MConfig;
 class MData;
 class MMeta;
@@ -29,9 +36,14 @@ protected:
     void OnEntityRegistered(Brimlet::Core::ECS::Entity& entity) override;
 
 private:
+    void OnClicked(Components::CBuilding& building, Components::CCity& city);
+
+    AppManagers::MCamera* _mCamera = nullptr;
     AppManagers::MConfig* _mConfig = nullptr;
     AppManagers::MData* _mData = nullptr;
     AppManagers::MMeta* _mMeta = nullptr;
+    Brimlet::Core::UI::Manager::UIManager* _uiManager = nullptr;
+    UI::UIPCityUpgradePopup* _cityPopup = nullptr;
     bool _managersResolved = false;  // every manager above was found
 };
 

@@ -10,13 +10,21 @@
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/material.h"
+#include "engine/tasks/run_parallel.h"
 #include "framework/core/ecs/entity.h"
 #include "framework/core/managers/managers.h"
+#include "framework/core/ui/ui_manager.h"
+#include "game/app_managers/m_camera.h"
 #include "game/app_managers/m_config.h"
 #include "game/app_managers/m_data.h"
 #include "game/app_managers/m_meta.h"
+#include "game/app_managers/m_pool.h"
 #include "game/app_managers/m_road_builder.h"
+#include "game/app_managers/m_vibrations.h"
 #include "game/components/map_components.h"
+#include "game/interfaces/i_in_game_popup.h"
+#include "game/ui/popups/ui_p_city_upgrade_popup.h"
+#include "game/ui/popups/ui_p_cost_popup.h"
 
 namespace Veltra::Systems {
 
@@ -27,6 +35,7 @@ using Components::CCity;
 using Components::CResource;
 using Components::CSmallResource;
 using Components::ResourceType;
+using Configs::VibrationsTypes;
 
 namespace {
 
@@ -68,7 +77,13 @@ Engine::Task<> ESRoadBuilding::OnSystemEnable() {
             _selectionLines.push_back(line);
         }
     }
-    _managersResolved = co_await Managers::ResolveAllAsync(_mConfig, _mData, _mMeta, _mRoadBuilder);
+    _managersResolved = co_await Managers::ResolveAllAsync(_mCamera, _mPool, _mConfig, _mData,
+                                                           _mMeta, _uiManager, _mRoadBuilder);
+    // Without the popups roads are still built; the registry has said what is missing.
+    if (_managersResolved) {
+        _costPopup = co_await _uiManager->ResolveUIEntityAsync<UI::UIPCostPopup>();
+        _cityUpgradePopup = co_await _uiManager->ResolveUIEntityAsync<UI::UIPCityUpgradePopup>();
+    }
     if (!_selectionLines.empty()) {
         Engine::LineRenderer& first = *_selectionLines.front();
         _selectionCurveDefaultWidth = first.StartWidth();
@@ -130,6 +145,9 @@ void ESRoadBuilding::OnEntityUnregistered(Entity& entity) {
 }
 
 void ESRoadBuilding::HoverIn(CBuilding& building) {
+    if (_hoveredEntity.Get() != &building) {
+        AppManagers::Vibrations::PlayVibration(VibrationsTypes::LightImpact);
+    }
     _hoveredEntity = &building;
     building.Selected.SetValue(true);
     ++_colEnteredCount;
@@ -227,6 +245,9 @@ void ESRoadBuilding::DrawSelectionLine(const glm::vec3& from, const glm::vec3& t
 }
 
 void ESRoadBuilding::DragStep(const Engine::PointerEventData& pointer, CBuilding& source) {
+    if (_uiManager != nullptr) {
+        _uiManager->HideAllPanelsOfType<Interfaces::IInGamePopup>({_costPopup});
+    }
     TurnOffSelection();
     // A second finger belongs to the camera's pinch; the event's used flag is read by nobody,
     // so there is nothing of it to reset.
@@ -235,7 +256,7 @@ void ESRoadBuilding::DragStep(const Engine::PointerEventData& pointer, CBuilding
     }
     const glm::vec3 start = source.GetTransform().Position();
     glm::vec3 end = start;
-    if (const Engine::Camera* camera = Engine::Camera::Main()) {
+    if (const Engine::Camera* camera = _mCamera->MainCamera()) {
         const glm::vec3 world =
             camera->ScreenToWorldPoint({pointer.Position.x, pointer.Position.y, 0.0f});
         end = {world.x, world.y, 0.0f};
@@ -249,11 +270,26 @@ void ESRoadBuilding::DragStep(const Engine::PointerEventData& pointer, CBuilding
         if (rule.Valid) {
             DrawSelectionLine(start, ConnectionOf(*rule.DrawnEnd));
             _currentCost = _mMeta->CalculateRoadCost(source, *rule.PricedEnd);
+            ShowCostPopup(ConnectionOf(*rule.DrawnEnd), _currentCost, rule.Type);
             return;
         }
     }
     _targetEntity = nullptr;
     DrawSelectionLine(start, end);
+    HideCostPopup();
+}
+
+void ESRoadBuilding::ShowCostPopup(const glm::vec3& position, double cost, ResourceType type) {
+    if (_costPopup != nullptr) {
+        _costPopup->SetPopup(position, cost, type);
+    }
+}
+
+void ESRoadBuilding::HideCostPopup() {
+    // Only a shown popup is hidden: a drag with no target runs this every frame.
+    if (_uiManager != nullptr && _costPopup != nullptr && _costPopup->IsOpen().Value()) {
+        Engine::RunParallel(_uiManager->HidePanel(_costPopup), _uiManager);
+    }
 }
 
 bool ESRoadBuilding::ApplyRelease(CBuilding& source, CBuilding& target, CBuilding*& roadA,
@@ -306,9 +342,11 @@ bool ESRoadBuilding::ApplyRelease(CBuilding& source, CBuilding& target, CBuildin
 }
 
 void ESRoadBuilding::DragEnd(CBuilding& source) {
+    HideCostPopup();
     CBuilding* target = _targetEntity.Get();
     if (Engine::Input::TouchCount() <= 1 && target != nullptr && _hoveredEntity.Get() != &source &&
         _currentCost <= _mData->CSD.Money.Value()) {
+        AppManagers::Vibrations::PlayVibration(VibrationsTypes::MediumImpact);
         CBuilding* a = nullptr;
         CBuilding* b = nullptr;
         ResourceType type = ResourceType::Empty;
@@ -325,6 +363,7 @@ void ESRoadBuilding::DragEnd(CBuilding& source) {
 }
 
 void ESRoadBuilding::ResetDrag() {
+    HideCostPopup();
     _targetEntity = nullptr;
     _hoveredEntity = nullptr;
     TurnOffSelection();

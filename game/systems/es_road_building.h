@@ -17,10 +17,19 @@
 namespace Engine {
 class LineRenderer;
 }
+namespace Brimlet::Core::UI::Manager {
+class UIManager;
+}
+namespace Veltra::UI {
+class UIPCostPopup;
+class UIPCityUpgradePopup;
+}  // namespace Veltra::UI
 namespace Veltra::AppManagers {
+class MCamera;
 class MConfig;
 class MData;
 class MMeta;
+class MPool;
 class MRoadBuilder;
 }  // namespace Veltra::AppManagers
 namespace Veltra::Components {
@@ -81,15 +90,22 @@ private:
     void TurnOffSelection();
     void DrawSelectionLine(const glm::vec3& from, const glm::vec3& to);
     void ResetDrag();
+    void ShowCostPopup(const glm::vec3& position, double cost, Components::ResourceType type);
+    void HideCostPopup();
     // False when the release builds nothing (the pair refused after all).
     bool ApplyRelease(Components::CBuilding& source, Components::CBuilding& target,
                       Components::CBuilding*& roadA, Components::CBuilding*& roadB,
                       Components::ResourceType& type);
 
+    AppManagers::MCamera* _mCamera = nullptr;
+    AppManagers::MPool* _mPool = nullptr;
     AppManagers::MConfig* _mConfig = nullptr;
     AppManagers::MData* _mData = nullptr;
     AppManagers::MMeta* _mMeta = nullptr;
     AppManagers::MRoadBuilder* _mRoadBuilder = nullptr;
+    Brimlet::Core::UI::Manager::UIManager* _uiManager = nullptr;
+    UI::UIPCostPopup* _costPopup = nullptr;
+    UI::UIPCityUpgradePopup* _cityUpgradePopup = nullptr;
     bool _managersResolved = false;  // every manager above was found
 
     std::vector<Engine::LineRenderer*> _selectionLines;

@@ -4,17 +4,21 @@
 
 #include "engine/render/shape_painter.h"
 #include "engine/render/sprite.h"
+#include "engine/ui/button.h"
+#include "engine/ui/ui_text.h"
 #include "game/configs/core_config.h"
 #include "game/systems/es_city_click.h"
 #include "game/systems/es_city_logic.h"
 #include "game/systems/es_city_view.h"
-#include "map_systems_fixture.h"
+#include "game/utilities/utility_calculations.h"
+#include "map_ui_fixture.h"
 
 namespace {
 using namespace MapTest;
 using Veltra::Systems::ESCityClick;
 using Veltra::Systems::ESCityLogic;
 using Veltra::Systems::ESCityView;
+using Veltra::UI::UIPCityUpgradePopup;
 
 std::shared_ptr<const Sprite> Picture(const std::string& name) {
     ShapePainter p(4, 4);
@@ -22,7 +26,7 @@ std::shared_ptr<const Sprite> Picture(const std::string& name) {
 }
 
 // City 10 with three plates and three small resources.
-struct CityTest : MapFixture {
+struct CityTest : MapUiFixture {
     CityTest() {
         BuildDefaultMap();
         CCity& c = City();
@@ -40,6 +44,9 @@ struct CityTest : MapFixture {
             c.ChildResources.push_back(&s);
         }
         c.ColorNumber = 1;
+        city->GetGameObject().AddComponent<PointerEventDispatcher>();
+        city->GetGameObject().AddComponent<CClickable>().Trig =
+            &city->GetGameObject().AddComponent<Brimlet::Modules::Input::Triggerable>();
         logic = &systems->AddComponent<ESCityLogic>();
         view = &systems->AddComponent<ESCityView>();
         view->PlateActiveScales = {1.1f, 1.3f, 1.5f};
@@ -57,6 +64,12 @@ struct CityTest : MapFixture {
     Color PlateColor(size_t i) { return City().PlateRenderers[i]->GetColor(); }
     Color ColorOf(ResourceType t) { return *configs.Core->ResourceColors.TryGet(t); }
     const std::string& PictureName() { return City().BuildingRenderer->GetSprite()->Name(); }
+    void Tap() {
+        PointerEventData e;
+        city->GetGameObject().GetComponent<PointerEventDispatcher>()->Execute(
+            PointerEventKind::PointerClick, e);
+    }
+    UIPCityUpgradePopup& CityPopup() { return *Popup<UIPCityUpgradePopup>(); }
 
     ESCityLogic* logic = nullptr;
     ESCityView* view = nullptr;
@@ -64,7 +77,7 @@ struct CityTest : MapFixture {
 };
 
 TEST_F(CityTest, ACityWithoutARoadHasGradeZeroNoPlatesAndNoSmallResources) {
-    Start();
+    StartWithUi();
     EXPECT_EQ(City().Grade.Value(), 0);
     EXPECT_EQ(City().PowerLevel.Value(), 1);
     for (size_t i = 0; i < 3; ++i) {
@@ -74,7 +87,7 @@ TEST_F(CityTest, ACityWithoutARoadHasGradeZeroNoPlatesAndNoSmallResources) {
 }
 
 TEST_F(CityTest, FoodThenElectricityColoursPlatesInMapOrderWhileSmallResourcesKeepTheirTypes) {
-    Start();
+    StartWithUi();
     Connect(ResourceType::Food);
     EXPECT_EQ(City().Grade.Value(), 1);
     EXPECT_FLOAT_EQ(PlateScale(0), 1.1f);
@@ -102,7 +115,7 @@ TEST_F(CityTest, FoodThenElectricityColoursPlatesInMapOrderWhileSmallResourcesKe
 }
 
 TEST_F(CityTest, PowerLevelsChooseThePictureByBandsOfFiveAndAreSavedPerCity) {
-    Start();
+    StartWithUi();
     struct Case {
         int Level;
         const char* Picture;
@@ -124,13 +137,13 @@ TEST_F(CityTest, ASavedPowerLevelIsRestoredWhenTheCityRegisters) {
         R"("_keys":[10],"_values":[7]},"Money":{"value":5.0},"Experience":{"value":0.0},)"
         R"("Level":{"value":1},"CanUnlockRegionsCount":{"value":0},"ResourceTypesDiscovered":)"
         R"({"_keyValues":[],"_keys":[],"_values":[]}})");
-    Start();
+    StartWithUi();
     EXPECT_EQ(City().PowerLevel.Value(), 7);
     EXPECT_EQ(PictureName(), "City1Grade2");
 }
 
 TEST_F(CityTest, TheUpgradeComparesThePriceWholeAndChargesItTruncated) {
-    Start();
+    StartWithUi();
     struct Case {
         double Money;
         double Cost;
@@ -148,8 +161,54 @@ TEST_F(CityTest, TheUpgradeComparesThePriceWholeAndChargesItTruncated) {
     EXPECT_DOUBLE_EQ(meta->CalculateCityUpgradeCost(*city, City()), 2.0 * 75 * 3);
 }
 
+TEST_F(CityTest, ATapOnACityWithoutRoadsOpensNothing) {
+    StartWithUi();
+    Tap();
+    RunSeconds(0.5);
+    EXPECT_FALSE(CityPopup().IsOpen().Value());
+    EXPECT_EQ(PlayedPresets(HapticType::Selection), 0);
+}
+
+TEST_F(CityTest, ATapOffersTheNextLevelAtThePriceOfThatMomentAndTheButtonBuysIt) {
+    StartWithUi();
+    Connect(ResourceType::Electricity);
+    data->CSD.Money.SetValue(1000.0);
+    Tap();
+    RunSeconds(0.1);
+    ASSERT_TRUE(CityPopup().IsOpen().Value());
+    EXPECT_EQ(CityPopup().CurrentBuilding(), city);
+    EXPECT_TRUE(city->Selected.Value());
+    EXPECT_EQ(CityPopup().GradeLabel->Text, "1");
+    const double price = 2.0 * 75 * 2;
+    EXPECT_EQ(CityPopup().UpgradeCostLabelEnough->Text,
+              Veltra::Utilities::UtilityCalculations::FormatDoubleShort(price));
+    EXPECT_EQ(PlayedPresets(HapticType::Selection), 1);  // the tap's click vibration
+
+    // The price stays the one captured at the tap, even if the level changes meanwhile.
+    City().PowerLevel.SetValue(3);
+    CityPopup().UpgradeButtonEnough->Click();
+    RunSeconds(0.5);
+    EXPECT_EQ(City().PowerLevel.Value(), 4);
+    EXPECT_DOUBLE_EQ(data->CSD.Money.Value(), 1000.0 - price);
+    EXPECT_FALSE(CityPopup().IsOpen().Value());
+    EXPECT_FALSE(city->Selected.Value());
+}
+
+TEST_F(CityTest, TheCameraMovesToShowAPopupOfACityAtTheScreenEdge) {
+    StartWithUi();
+    Connect(ResourceType::Electricity);
+    // The city just inside the top edge: the popup above it would leave the screen.
+    camera->GetTransform().SetPosition({0.0f, -4.7f, -20.0f});
+    const glm::vec3 before = camera->GetTransform().Position();
+    Tap();
+    EXPECT_TRUE(mCamera->CameraIsControlled);
+    RunSeconds(0.7);
+    EXPECT_FALSE(mCamera->CameraIsControlled);
+    EXPECT_GT(camera->GetTransform().Position().y, before.y);
+}
+
 TEST_F(CityTest, AnUpgradeFinishesTheTutorialsUpgradeStageOnly) {
-    Start();
+    StartWithUi();
     for (const auto& [before, after] : {std::pair{2, 3}, std::pair{0, 0}, std::pair{3, 3}}) {
         data->TutorialStagesCompleted.SetValue(before);
         data->CSD.Money.SetValue(1000.0);
@@ -159,7 +218,7 @@ TEST_F(CityTest, AnUpgradeFinishesTheTutorialsUpgradeStageOnly) {
 }
 
 TEST_F(CityTest, ACoinSquashesThePictureForHalfASecondAndARepeatRestartsIt) {
-    Start();
+    StartWithUi();
     Transform& parent = *City().BuildingRendererParent;
     City().OnCoinReceived.Execute();
     RunSeconds(0.2);

@@ -6,19 +6,23 @@
 
 #include "engine/input/input.h"
 #include "engine/render/material.h"
+#include "engine/ui/ui_text.h"
 #include "game/configs/core_config.h"
 #include "game/systems/es_road_building.h"
 #include "game/systems/es_selection_logic.h"
-#include "map_systems_fixture.h"
+#include "game/utilities/utility_calculations.h"
+#include "map_ui_fixture.h"
 
 namespace {
 using namespace MapTest;
 using Veltra::Systems::ESRoadBuilding;
 using Veltra::Systems::ESSelectionLogic;
+using Veltra::UI::UIPCostPopup;
+using Veltra::Utilities::UtilityCalculations;
 
 // Region 1: city 10 at the origin with small resources 11 (empty) and 12 (water), city 40
 // with small resource 41 (empty), a power plant 20 and a farm 50. Region 2: the water works 30.
-struct RoadBuildingTest : MapFixture {
+struct RoadBuildingTest : MapUiFixture {
     RoadBuildingTest() {
         BuildDefaultMap();
         Region& r1 = Reg(1);
@@ -72,6 +76,7 @@ struct RoadBuildingTest : MapFixture {
     // One finger: press on the source, hover over the target, drag, release over it.
     void Drag(CBuilding& from, CBuilding& to, bool secondFinger = false) {
         PointerEventData e;
+        e.Position = ScreenOf(to);
         auto& source = *from.GetGameObject().GetComponent<CHoverable>();
         auto& target = *to.GetGameObject().GetComponent<CHoverable>();
         auto& drag = *from.GetGameObject().GetComponent<CDraggable>();
@@ -90,6 +95,8 @@ struct RoadBuildingTest : MapFixture {
         drag.OnDragged.Execute(e);
         seenTarget = roads->TargetEntity();
         seenCost = roads->CurrentCost();
+        seenPopup = CostPopupShown();
+        seenPopupText = CostPopup().CostLabel->Text;
         drag.OnDragEnded.Execute(e);
         if (&from != &to) {
             target.OnMouseExit.Execute(e);
@@ -97,6 +104,8 @@ struct RoadBuildingTest : MapFixture {
         Input::Reset();
     }
     double Money() { return data->CSD.Money.Value(); }
+    UIPCostPopup& CostPopup() { return *Popup<UIPCostPopup>(); }
+    bool CostPopupShown() { return CostPopup().IsOpen().Value(); }
 
     ESRoadBuilding* roads = nullptr;
     LineRenderer* line = nullptr;
@@ -107,10 +116,12 @@ struct RoadBuildingTest : MapFixture {
     CBuilding* small41 = nullptr;
     CBuilding* seenTarget = nullptr;
     double seenCost = -1.0;
+    bool seenPopup = false;
+    std::string seenPopupText;
 };
 
 TEST_F(RoadBuildingTest, PairRulesForEverySourceAndTargetKind) {
-    Start();
+    StartWithUi();
     enum class Pre { None, Connected, Joined };
     struct Case {
         const char* Name;
@@ -187,12 +198,18 @@ TEST_F(RoadBuildingTest, PairRulesForEverySourceAndTargetKind) {
 }
 
 TEST_F(RoadBuildingTest, AReleaseOverAFreeCityChargesItsPriceBuildsTheRoadAndConnectsTheCity) {
-    Start();
+    StartWithUi();
     data->CSD.Money.SetValue(1000.0);
     const double price = meta->CalculateRoadCost(*plant, *city);
     Drag(*plant, *city);
     EXPECT_EQ(seenTarget, city);
     EXPECT_DOUBLE_EQ(seenCost, price);
+    EXPECT_TRUE(seenPopup);
+    EXPECT_EQ(seenPopupText, UtilityCalculations::FormatDoubleShort(price));
+    RunSeconds(0.1);
+    EXPECT_FALSE(CostPopupShown());  // hidden on release
+    EXPECT_EQ(PlayedPresets(HapticType::MediumImpact), 1);
+    EXPECT_EQ(PlayedPresets(HapticType::LightImpact), 2);  // over the source, over the city
     EXPECT_DOUBLE_EQ(Money(), 1000.0 - price);
     ASSERT_EQ(data->CSD.ConstructedRoads.size(), 1u);
     EXPECT_EQ(data->CSD.ConstructedRoads[0].BuildingA, 20);
@@ -207,7 +224,7 @@ TEST_F(RoadBuildingTest, AReleaseOverAFreeCityChargesItsPriceBuildsTheRoadAndCon
 }
 
 TEST_F(RoadBuildingTest, RefusedReleasesChargeNothingAndBuildNothing) {
-    Start();
+    StartWithUi();
     struct Case {
         const char* Name;
         double Money;
@@ -225,6 +242,7 @@ TEST_F(RoadBuildingTest, RefusedReleasesChargeNothingAndBuildNothing) {
         EXPECT_EQ(plant->ConnectedRoads.Count(), 0u) << c.Name;
         EXPECT_FALSE(Connected(*city, ResourceType::Electricity)) << c.Name;
     }
+    EXPECT_EQ(PlayedPresets(HapticType::MediumImpact), 0);  // the build feedback only
     // Money equal to the price is enough.
     data->CSD.Money.SetValue(price);
     Drag(*plant, *city);
@@ -233,7 +251,7 @@ TEST_F(RoadBuildingTest, RefusedReleasesChargeNothingAndBuildNothing) {
 }
 
 TEST_F(RoadBuildingTest, ASecondRoadOfATypeIsRefusedUnlessAllowedThenAParallelOneIsBuilt) {
-    Start();
+    StartWithUi();
     data->CSD.Money.SetValue(10000.0);
     GameObject& second = GameObject::Create("Plant 2", &Reg(1).Area->GetTransform());
     second.GetTransform().SetPosition({0.0f, 3.0f, 0.0f});
@@ -248,8 +266,10 @@ TEST_F(RoadBuildingTest, ASecondRoadOfATypeIsRefusedUnlessAllowedThenAParallelOn
 
     Drag(*plant, *city);
     const double afterFirst = Money();
+    RunSeconds(0.1);
     Drag(plant2, *city);
     EXPECT_EQ(seenTarget, nullptr);
+    EXPECT_FALSE(seenPopup);
     EXPECT_DOUBLE_EQ(Money(), afterFirst);
     EXPECT_EQ(data->CSD.ConstructedRoads.size(), 1u);
 
@@ -266,7 +286,7 @@ TEST_F(RoadBuildingTest, ASecondRoadOfATypeIsRefusedUnlessAllowedThenAParallelOn
 }
 
 TEST_F(RoadBuildingTest, ADropOnASmallResourceIsPricedAndChargedAsTheRoadToItsCity) {
-    Start();
+    StartWithUi();
     data->CSD.Money.SetValue(10000.0);
     // A dearer target priced first, then given up: its price must not be what is charged.
     PointerEventData e;
@@ -284,6 +304,8 @@ TEST_F(RoadBuildingTest, ADropOnASmallResourceIsPricedAndChargedAsTheRoadToItsCi
     const double price = meta->CalculateRoadCost(*plant, *city);
     EXPECT_EQ(seenTarget, small11);
     EXPECT_DOUBLE_EQ(seenCost, price);
+    EXPECT_TRUE(seenPopup);
+    EXPECT_EQ(seenPopupText, UtilityCalculations::FormatDoubleShort(price));
     EXPECT_DOUBLE_EQ(Money(), 10000.0 - price);
     ASSERT_EQ(data->CSD.ConstructedRoads.size(), 1u);
     EXPECT_EQ(data->CSD.ConstructedRoads[0].BuildingB, 10);  // the road ends at the city
@@ -292,7 +314,7 @@ TEST_F(RoadBuildingTest, ADropOnASmallResourceIsPricedAndChargedAsTheRoadToItsCi
 }
 
 TEST_F(RoadBuildingTest, ARoadFromASmallResourceStartsAtItsCity) {
-    Start();
+    StartWithUi();
     data->CSD.Money.SetValue(10000.0);
     Drag(*small12, *city2);
     EXPECT_DOUBLE_EQ(Money(), 10000.0 - meta->CalculateRoadCost(*small12, *city2));
@@ -304,7 +326,7 @@ TEST_F(RoadBuildingTest, ARoadFromASmallResourceStartsAtItsCity) {
 }
 
 TEST_F(RoadBuildingTest, HoverCountsEntersAndExitsAndHighlightsThePlate) {
-    Start();
+    StartWithUi();
     PointerEventData e;
     auto& a = *city->GetGameObject().GetComponent<CHoverable>();
     auto& b = *small11->GetGameObject().GetComponent<CHoverable>();
@@ -323,9 +345,10 @@ TEST_F(RoadBuildingTest, HoverCountsEntersAndExitsAndHighlightsThePlate) {
 }
 
 TEST_F(RoadBuildingTest, TheSelectionLineStartsPastTheOffsetAtItsDepthAndHidesWhenShort) {
-    Start();
+    StartWithUi();
     data->CSD.Money.SetValue(10000.0);
     PointerEventData e;
+    e.Position = ScreenOf(*city);
     auto& drag = *plant->GetGameObject().GetComponent<CDraggable>();
     drag.OnDragStarted.Execute(e);
     city->GetGameObject().GetComponent<CHoverable>()->OnMouseEnter.Execute(e);
@@ -337,7 +360,16 @@ TEST_F(RoadBuildingTest, TheSelectionLineStartsPastTheOffsetAtItsDepthAndHidesWh
     EXPECT_NEAR(line->GetPosition(1).x, 0.0f, 1e-5f);
     EXPECT_NEAR(line->GetPosition(1).z, 0.15f, 1e-6f);
     city->GetGameObject().GetComponent<CHoverable>()->OnMouseExit.Execute(e);
-    // With no camera the finger is taken at the source: a line shorter than the offset.
+    // Over empty map the line follows the finger, past the offset.
+    e.Position = ScreenOf(*plant) + glm::vec2(0.0f, 200.0f);
+    drag.OnDragged.Execute(e);
+    ASSERT_TRUE(line->GetGameObject().ActiveSelf());
+    const glm::vec3 finger = camera->ScreenToWorldPoint({e.Position.x, e.Position.y, 0.0f});
+    EXPECT_NEAR(line->GetPosition(1).x, finger.x, 1e-4f);
+    EXPECT_NEAR(line->GetPosition(1).y, finger.y, 1e-4f);
+    EXPECT_NEAR(line->GetPosition(0).y, 0.575f, 1e-4f);
+    // A finger nearer the source than the offset shows no line.
+    e.Position = ScreenOf(*plant) + glm::vec2(5.0f, 0.0f);
     drag.OnDragged.Execute(e);
     EXPECT_FALSE(line->GetGameObject().ActiveSelf());
     drag.OnDragEnded.Execute(e);
@@ -345,7 +377,7 @@ TEST_F(RoadBuildingTest, TheSelectionLineStartsPastTheOffsetAtItsDepthAndHidesWh
 }
 
 TEST_F(RoadBuildingTest, ContinentScaleScalesWidthTilingOffsetAndCastFromTheRecordedDefaults) {
-    Start();
+    StartWithUi();
     ASSERT_EQ(roads->SelectionLines().size(), 1u);
     roads->ApplyContinentScale(2.0f);
     roads->ApplyContinentScale(0.5f);  // from the defaults, not compounding
