@@ -33,7 +33,8 @@ Engine::Transform& MPool::Spawn(const Engine::Template& target, Engine::Template
 }
 
 void MPool::Despawn(Engine::Transform& target, Engine::TemplatePool& pool) {
-    target.SetParent(&pool.GetTransform(), true);
+    // The pool re-parents its own instances under itself, keeping their world placement, and
+    // leaves anything else where it is.
     pool.Despawn(target);
 }
 

@@ -1,6 +1,8 @@
 // Road spawning and the connectivity questions about a building's roads.
 #include "game/app_managers/m_road_builder.h"
 
+#include <string>
+
 #include "engine/core/game_object.h"
 #include "engine/core/templates.h"
 #include "framework/core/managers/managers.h"
@@ -50,17 +52,30 @@ void MRoadBuilder::BuildExistingContinentRoads(Components::CContinent& continent
         if (a == nullptr || b == nullptr || *a == nullptr || *b == nullptr) {
             continue;
         }
+        // Kept in the record for a later run, but a road that is not there connects nothing.
+        if (SpawnRoad(**a, **b, saved.Type, false) == nullptr) {
+            LogError("The stored " + std::string(Components::ResourceTypeName(saved.Type)) +
+                     " road from " + std::to_string(saved.BuildingA) + " to " +
+                     std::to_string(saved.BuildingB) + " was not restored");
+            continue;
+        }
         for (CBuilding* end : {*a, *b}) {
             if (auto* city = end->GetGameObject().GetComponent<Components::CCity>()) {
                 city->ResourceTypesConnected[saved.Type].SetValue(true);
             }
         }
-        SpawnRoad(**a, **b, saved.Type, false);
     }
 }
 
 CRoad* MRoadBuilder::BuildNewRoad(CBuilding& a, CBuilding& b, ResourceType type) {
     CRoad* road = SpawnRoad(a, b, type, true);
+    if (road == nullptr) {
+        // Recording it would bring back on the next start a road the player never had.
+        LogError("The " + std::string(Components::ResourceTypeName(type)) + " road from " +
+                 std::to_string(a.UniqueID) + " to " + std::to_string(b.UniqueID) +
+                 " was not built");
+        return nullptr;
+    }
     _mData->CSD.ConstructedRoads.emplace_back(a.UniqueID, b.UniqueID, type);
     _mData->RoadBuiltCount.SetValue(_mData->RoadBuiltCount.Value() + 1);
     return road;

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/services/number_format.h"
+
 namespace Veltra::Utilities {
 namespace {
 
@@ -78,14 +80,30 @@ std::string Format(double value, bool longForm) {
     return Fixed(value, 0);
 }
 
+// Infinities and NaN have no place on the ladder; the digits are written with the C locale's
+// point, then given the user's separator.
+std::string Display(double value, bool longForm) {
+    if (std::isnan(value)) {
+        return "?";
+    }
+    if (std::isinf(value)) {
+        return value > 0.0 ? "\u221E" : "-\u221E";
+    }
+    std::string text = Format(value, longForm);
+    if (const size_t point = text.find('.'); point != std::string::npos) {
+        text.replace(point, 1, Engine::NumberFormat::DecimalSeparator());
+    }
+    return text;
+}
+
 }  // namespace
 
 std::string UtilityCalculations::FormatDoubleShort(double value) {
-    return Format(value, false);
+    return Display(value, false);
 }
 
 std::string UtilityCalculations::FormatDoubleLong(double value) {
-    return Format(value, true);
+    return Display(value, true);
 }
 
 }  // namespace Veltra::Utilities

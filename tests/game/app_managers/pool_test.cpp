@@ -1,6 +1,10 @@
 // The object pool: reuse, the manager's spawn forms, effect pre-warming, self-returning objects.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
@@ -63,10 +67,27 @@ TEST_F(PoolTest, ForeignOrTwiceReturnedObjectsAreNotPooled) {
     pool.Despawn(t.GetGameObject());
     pool.Despawn(t.GetGameObject());
     EXPECT_EQ(main.FreeCount(icon), 1u);
-    GameObject& stranger = GameObject::Create("Stranger");
-    main.Despawn(stranger.GetTransform());
-    EXPECT_TRUE(stranger.ActiveSelf());
-    EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+
+    // An object the pool never gave out is left as it is, through every form of the call.
+    GameObject& city = GameObject::Create("City");
+    GameObject& stranger = GameObject::Create("Stranger", &city.GetTransform());
+    stranger.GetTransform().SetLocalPosition({3, 4, 0});
+    const std::function<void()> forms[] = {
+        [&] { pool.Despawn(stranger); },
+        [&] { pool.Despawn(stranger.GetTransform()); },
+        [&] { pool.Despawn(stranger.GetTransform(), main); },
+    };
+    for (const auto& despawn : forms) {
+        despawn();
+        EXPECT_TRUE(stranger.ActiveSelf());
+        EXPECT_EQ(stranger.GetTransform().Parent(), &city.GetTransform());
+        EXPECT_EQ(stranger.GetTransform().LocalPosition(), glm::vec3(3, 4, 0));
+    }
+    EXPECT_EQ(log.Messages(LogLevel::Error),
+              std::vector<std::string>(3,
+                                       "'Stranger' did not come from this pool; it is left as "
+                                       "it is."));
 }
 
 TEST_F(PoolTest, StaticEntryWithoutTheManagerLogsAndChangesNothing) {

@@ -120,6 +120,34 @@ TEST_F(WorldFixture, NewRoadsAreRecordedCountedAndConnectedEitherWay) {
     EXPECT_EQ(data->RoadBuiltCount.Value(), 2);
 }
 
+TEST_F(WorldFixture, ARoadThatCouldNotBeSpawnedIsNeitherRecordedNorCounted) {
+    CBuilding& a = Place(10, true);
+    CBuilding& b = Place(20, true);
+    Templates::Clear();
+    Templates::Register("Road", [](GameObject&) {});  // no CRoad on it
+    data->CSD.ConstructedRoads.emplace_back(10, 20, ResourceType::Food);
+    LogCapture log;
+
+    EXPECT_EQ(roads->BuildNewRoad(a, b, ResourceType::Water), nullptr);
+    EXPECT_EQ(data->CSD.ConstructedRoads.size(), 1u);
+    EXPECT_EQ(data->RoadBuiltCount.Value(), 0);
+    EXPECT_EQ(a.ConnectedRoads.Count(), 0u);
+
+    // A stored road that cannot be spawned again stays stored but connects nothing.
+    roads->BuildExistingContinentRoads(*continent);
+    EXPECT_EQ(data->CSD.ConstructedRoads.size(), 1u);
+    EXPECT_FALSE(a.GetGameObject()
+                     .GetComponent<CCity>()
+                     ->ResourceTypesConnected[ResourceType::Food]
+                     .Value());
+    const std::string noRoad = "<b>[MRoadBuilder]:</b> The road template \"Road\" has no CRoad";
+    EXPECT_EQ(
+        log.Messages(LogLevel::Error),
+        (std::vector<std::string>{
+            noRoad, "<b>[MRoadBuilder]:</b> The Water road from 10 to 20 was not built", noRoad,
+            "<b>[MRoadBuilder]:</b> The stored Food road from 10 to 20 was not restored"}));
+}
+
 TEST_F(WorldFixture, LevelChoiceByPolicy) {
     levels->Levels = {"L0", "L1", "L2", "L3", "L4"};
     using Choose = LevelsConfig::OnAllCompletedChoose;

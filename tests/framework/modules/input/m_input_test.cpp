@@ -34,6 +34,9 @@ using glm::vec2;
 struct ScreenSize {
     int Width;
     int Height;
+    // Configured distances are authored for 1920x1080 and follow the screen's area: worked
+    // out by hand here, so that no test takes the scale from the code's own formula.
+    float Scale;
 };
 
 void ExpectNear(vec2 actual, vec2 expected) {
@@ -82,7 +85,7 @@ protected:
     float W() const { return static_cast<float>(GetParam().Width); }
     float H() const { return static_cast<float>(GetParam().Height); }
     // Configured pixels on this screen.
-    float S(float px) const { return px * W() * H() / 2073600.0f; }
+    float S(float px) const { return px * GetParam().Scale; }
 
     void Frame(const std::function<void()>& feed = {}) {
         Input::BeginFrame();
@@ -124,16 +127,15 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(Screens, MInputTest,
-                         ::testing::Values(ScreenSize{1920, 1080}, ScreenSize{1280, 720}),
+                         // 1280x720 has (2/3)^2 of the reference area.
+                         ::testing::Values(ScreenSize{1920, 1080, 1.0f},
+                                           ScreenSize{1280, 720, 4.0f / 9.0f}),
                          SizeName);
 
 TEST_P(MInputTest, RegistersAndScalesDistancesByTheScreenArea) {
     Build();
     EXPECT_EQ(Managers::Resolve<MInput>(), input);
-    EXPECT_NEAR(S(100.0f), 100.0f * MInput::ScreenScale(), 1e-3f);
-    if (GetParam().Width == 1280) {
-        EXPECT_NEAR(100.0f * MInput::ScreenScale(), 44.444f, 1e-3f);
-    }
+    EXPECT_NEAR(MInput::ScreenScale(), GetParam().Scale, 1e-6f);
 }
 
 TEST_P(MInputTest, APressUpToTheHoldLimitIsATapAndALongerOneIsNot) {
