@@ -201,6 +201,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             return result;
         }
     }
+    if (!result.Parsed.DumpPath.empty() && result.Parsed.ScriptPath.empty()) {
+        result.Error = "--dump needs --script: only a scenario takes dumps";
+    }
     return result;
 }
 

@@ -31,7 +31,10 @@ bool Start(const Options& options) {
     if (!options.FontPath.empty()) {
         Fonts::SetDefaultPath(options.FontPath);
     }
-    InstallSettingsStore(options.DataDir);
+    if (!InstallSettingsStore(options.DataDir)) {
+        std::fprintf(stderr, "veltra: the saved game cannot be used by this build (see above)\n");
+        return false;
+    }
     RegisterScenes(options.AssetsDir.empty() ? VELTRA_ASSETS_DIR : options.AssetsDir);
     if (!SceneManager::HasScene(options.SceneName)) {
         std::fprintf(stderr, "veltra: unknown scene '%s' (there are MainScene and %s)\n",

@@ -7,6 +7,7 @@
 #include "app/command_line.h"
 #include "app/game_loop.h"
 #include "app/settings_setup.h"
+#include "engine/core/application.h"
 #include "engine/storage/settings_store.h"
 
 namespace {
@@ -34,10 +35,19 @@ int main(int argc, char** argv) {
     if (options.PrintStore) {
         return Veltra::App::PrintStore(options.DataDir);
     }
-    const int status = options.Headless || !DisplayAvailable()
-                           ? Veltra::App::RunHeadless(options, !options.Headless)
-                           : Veltra::App::RunWindowed(options);
+    int status = options.Headless || !DisplayAvailable()
+                     ? Veltra::App::RunHeadless(options, !options.Headless)
+                     : Veltra::App::RunWindowed(options);
     // Closing the store commits whatever the last frames changed.
-    Engine::SettingsStore::Install(nullptr);
+    if (!Engine::SettingsStore::Close()) {
+        std::fprintf(stderr,
+                     "veltra: the last save failed; progress since the last saved one "
+                     "is not kept\n");
+        status = status == 0 ? 1 : status;
+    }
+    if (Engine::Application::RunFailed()) {
+        std::fprintf(stderr, "veltra: the game's content failed to load (errors above)\n");
+        status = status == 0 ? 1 : status;
+    }
     return status;
 }

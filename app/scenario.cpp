@@ -2,6 +2,8 @@
 #include "app/scenario.h"
 #include "app/scenario_roads.h"
 
+#include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -43,6 +45,11 @@ const char* StateName(Components::AreaState state) {
 }  // namespace
 
 std::unique_ptr<Scenario> Scenario::Load(const std::string& path, std::string& error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = path + ": is a folder, not a scenario file";
+        return nullptr;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = path + ": cannot be opened";
@@ -74,6 +81,25 @@ std::unique_ptr<Scenario> Scenario::Load(const std::string& path, std::string& e
             }
             return v.get<double>();
         };
+        // Game time in seconds: never negative; far beyond any scenario at the top.
+        auto seconds = [&](const ordered_json& v, const char* what) {
+            const double value = number(v, what);
+            if (!(value >= 0.0 && value <= 1e7)) {
+                throw std::invalid_argument(where + what +
+                                            " must be a number of seconds from 0 to 10000000");
+            }
+            return value;
+        };
+        // Ids and levels are whole numbers in the game's 32-bit range.
+        auto whole = [&](const ordered_json& v, const char* what) {
+            const double value = number(v, what);
+            if (!(value >= -2147483648.0 && value <= 2147483647.0) || value != std::floor(value)) {
+                throw std::invalid_argument(where + what +
+                                            " must be a whole number from -2147483648 to "
+                                            "2147483647");
+            }
+            return static_cast<int>(value);
+        };
         try {
             if (!s.is_object() || s.size() != 1) {
                 throw std::invalid_argument(where + "expected an object with one member");
@@ -89,26 +115,26 @@ std::unique_ptr<Scenario> Scenario::Load(const std::string& path, std::string& e
                 }
             };
             if (kind == "wait") {
-                step.Seconds = number(arg, "wait");
+                step.Seconds = seconds(arg, "wait");
             } else if (kind == "waitUntil") {
                 needObject();
-                step.Level = static_cast<int>(number(arg.value("level", ordered_json()), "level"));
-                step.Seconds = number(arg.value("timeout", ordered_json(600.0)), "timeout");
+                step.Level = whole(arg.value("level", ordered_json()), "level");
+                step.Seconds = seconds(arg.value("timeout", ordered_json(600.0)), "timeout");
             } else if (kind == "click") {
                 needObject();
                 if (arg.contains("building")) {
                     step.Kind = "clickBuilding";
-                    step.Id = static_cast<int>(number(arg["building"], "building"));
+                    step.Id = whole(arg["building"], "building");
                 } else if (arg.contains("unlock")) {
                     step.Kind = "clickUnlock";
-                    step.Id = static_cast<int>(number(arg["unlock"], "unlock"));
+                    step.Id = whole(arg["unlock"], "unlock");
                 } else {
                     throw std::invalid_argument(where + "click needs \"building\" or \"unlock\"");
                 }
             } else if (kind == "drag") {
                 needObject();
-                step.Id = static_cast<int>(number(arg.value("from", ordered_json()), "from"));
-                step.To = static_cast<int>(number(arg.value("to", ordered_json()), "to"));
+                step.Id = whole(arg.value("from", ordered_json()), "from");
+                step.To = whole(arg.value("to", ordered_json()), "to");
             } else if (kind == "dump") {
                 if (!arg.is_string()) {
                     throw std::invalid_argument(where + "dump takes a label text");

@@ -11,32 +11,43 @@
 #include "engine/storage/store_json.h"
 
 namespace Veltra::App {
-namespace {
-std::unique_ptr<Engine::SqliteKeyValueStore> OpenStore(const std::string& dataDir) {
+
+bool InstallSettingsStore(const std::string& dataDir) {
     const auto folder =
         Engine::ResolveDataFolder(Engine::DataFolderSourcesFromEnvironment("veltra", dataDir));
     if (!folder) {
-        return nullptr;
-    }
-    return Engine::SqliteKeyValueStore::Open(*folder /
-                                             Engine::SqliteKeyValueStore::kDefaultFileName);
-}
-}  // namespace
-
-void InstallSettingsStore(const std::string& dataDir) {
-    auto store = OpenStore(dataDir);
-    if (!store) {
         Engine::Log::Error("No saved game can be kept: progress lives in memory for this run.");
         Engine::SettingsStore::Install(std::make_unique<Engine::MemoryKeyValueStore>());
-        return;
+        return true;
+    }
+    Engine::StoreRefusal refusal = Engine::StoreRefusal::None;
+    auto store = Engine::SqliteKeyValueStore::Open(
+        *folder / Engine::SqliteKeyValueStore::kDefaultFileName, {}, &refusal);
+    if (!store) {
+        // A store this build cannot use is never replaced by a new game.
+        return false;
     }
     Engine::SettingsStore::Install(std::move(store));
+    return true;
 }
 
 int PrintStore(const std::string& dataDir) {
-    auto store = OpenStore(dataDir);
+    const auto folder = Engine::ResolveDataFolder(
+        Engine::DataFolderSourcesFromEnvironment("veltra", dataDir), false);
+    if (!folder) {
+        return 1;
+    }
+    const auto file = *folder / Engine::SqliteKeyValueStore::kDefaultFileName;
+    Engine::StoreOpenOptions options;
+    options.ReadOnly = true;
+    Engine::StoreRefusal refusal = Engine::StoreRefusal::None;
+    auto store = Engine::SqliteKeyValueStore::Open(file, options, &refusal);
     if (!store) {
-        std::fprintf(stderr, "veltra: the store could not be opened\n");
+        if (refusal == Engine::StoreRefusal::Missing) {
+            std::fprintf(stderr, "veltra: no saved game at \"%s\"\n", file.c_str());
+        } else {
+            std::fprintf(stderr, "veltra: the store \"%s\" could not be read\n", file.c_str());
+        }
         return 1;
     }
     std::printf("%s\n", Engine::StoreToJson(*store, 2).c_str());

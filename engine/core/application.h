@@ -1,4 +1,4 @@
-// Application-wide switches: quitting.
+// Application-wide switches: quitting, and a run that failed.
 #pragma once
 
 namespace Engine {
@@ -10,6 +10,10 @@ public:
     static bool QuitRequested();
     // True while OnApplicationQuit runs and the scenes are torn down.
     static bool IsQuitting();
+    // The run cannot go on (content that failed to load): quits, and the process exits
+    // non-zero. Stays set for the rest of the process.
+    static void FailRun();
+    static bool RunFailed();
 };
 
 }  // namespace Engine

@@ -23,6 +23,26 @@ const char* LevelName(LogLevel level) {
 }
 }  // namespace
 
+// Rich-text tags are for an in-game console; a terminal shows them as noise.
+std::string WithoutMarkup(std::string_view message) {
+    std::string plain;
+    plain.reserve(message.size());
+    for (size_t i = 0; i < message.size();) {
+        bool tag = false;
+        for (std::string_view t : {"<b>", "</b>", "<i>", "</i>"}) {
+            if (message.substr(i, t.size()) == t) {
+                i += t.size();
+                tag = true;
+                break;
+            }
+        }
+        if (!tag) {
+            plain += message[i++];
+        }
+    }
+    return plain;
+}
+
 void Log::Info(std::string_view message, const Object* context) {
     Write(LogLevel::Info, message, context);
 }
@@ -42,12 +62,12 @@ void Log::Write(LogLevel level, std::string_view message, const Object* context)
         g_capture->_entries.push_back({level, std::string(message), std::move(contextName)});
         return;
     }
+    const std::string plain = WithoutMarkup(message);
     if (contextName.empty()) {
-        std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(message.size()),
-                     message.data());
+        std::fprintf(stderr, "[%s] %s\n", LevelName(level), plain.c_str());
     } else {
-        std::fprintf(stderr, "[%s] %.*s (%s)\n", LevelName(level), static_cast<int>(message.size()),
-                     message.data(), contextName.c_str());
+        std::fprintf(stderr, "[%s] %s (%s)\n", LevelName(level), plain.c_str(),
+                     contextName.c_str());
     }
 }
 

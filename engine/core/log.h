@@ -30,6 +30,9 @@ public:
     static bool Enabled();
 };
 
+// The message as a terminal shows it: without the rich-text tags <b>, </b>, <i> and </i>.
+std::string WithoutMarkup(std::string_view message);
+
 // Collects every log entry while it lives and keeps them from the console. Captures nest;
 // the innermost one receives the entries.
 class LogCapture {

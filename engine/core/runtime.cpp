@@ -444,4 +444,18 @@ bool Application::IsQuitting() {
     return runtime == nullptr || runtime->IsQuitting();
 }
 
+namespace {
+bool g_runFailed = false;
+}  // namespace
+
+void Application::FailRun() {
+    g_runFailed = true;
+    if (Runtime* runtime = Runtime::TryCurrent()) {
+        runtime->RequestQuit();
+    }
+}
+bool Application::RunFailed() {
+    return g_runFailed;
+}
+
 }  // namespace Engine

@@ -2,8 +2,10 @@
 #include "engine/storage/data_folder.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <system_error>
 #include <vector>
@@ -21,6 +23,24 @@ std::string HomeFromAccount() {
     if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
         found != nullptr && found->pw_dir != nullptr) {
         return found->pw_dir;
+    }
+    return {};
+}
+
+// Creates each missing folder of `folder` private to this user (0700, whatever the umask), as
+// the XDG base directory rules ask.
+std::error_code CreatePrivateFolders(const std::filesystem::path& folder) {
+    std::filesystem::path partial;
+    for (const std::filesystem::path& part : folder) {
+        partial /= part;
+        std::error_code ec;
+        if (std::filesystem::exists(partial, ec)) {
+            continue;
+        }
+        if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) {
+            return {errno, std::generic_category()};
+        }
+        ::chmod(partial.c_str(), 0700);
     }
     return {};
 }
@@ -43,7 +63,8 @@ DataFolderSources DataFolderSourcesFromEnvironment(std::string applicationName,
     return sources;
 }
 
-std::optional<std::filesystem::path> ResolveDataFolder(const DataFolderSources& sources) {
+std::optional<std::filesystem::path> ResolveDataFolder(const DataFolderSources& sources,
+                                                       bool create) {
     std::filesystem::path folder;
     if (sources.ExplicitFolder.empty() && sources.ApplicationName.empty()) {
         Log::Error("No data folder: no application name to name it by");
@@ -61,9 +82,11 @@ std::optional<std::filesystem::path> ResolveDataFolder(const DataFolderSources& 
         return std::nullopt;
     }
 
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    // create_directories reports no error when the path exists as a file; check what is there.
+    if (!create) {
+        return folder;
+    }
+    const std::error_code ec = CreatePrivateFolders(folder);
+    // A file of that name in the way is no error to mkdir's loop; check what is there.
     if (ec || !std::filesystem::is_directory(folder)) {
         Log::Error("Could not create the data folder \"" + folder.string() +
                    "\": " + (ec ? ec.message() : std::string("a file of that name is in the way")));

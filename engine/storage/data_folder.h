@@ -22,8 +22,10 @@ DataFolderSources DataFolderSourcesFromEnvironment(std::string applicationName,
 
 // The explicit folder if given, else $XDG_DATA_HOME/<application>, else
 // ~/.local/share/<application> ("veltra" for the game); a relative XDG_DATA_HOME is ignored, as
-// the XDG base directory rules ask. The folder is created when missing. Nothing (and an error
-// logged) when there is no home to fall back on or the folder cannot be created.
-std::optional<std::filesystem::path> ResolveDataFolder(const DataFolderSources& sources);
+// the XDG base directory rules ask. With `create`, the folder and any missing parents are
+// created, mode 0700. Nothing (and an error logged) when there is no home to fall back on or
+// the folder cannot be created.
+std::optional<std::filesystem::path> ResolveDataFolder(const DataFolderSources& sources,
+                                                       bool create = true);
 
 }  // namespace Engine

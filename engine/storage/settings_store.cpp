@@ -15,6 +15,12 @@ KeyValueStore& SettingsStore::Get() {
     return *Slot();
 }
 
+bool SettingsStore::Close() {
+    const bool flushed = Slot() ? Slot()->Flush() : true;
+    Slot() = std::make_unique<MemoryKeyValueStore>();
+    return flushed;
+}
+
 void SettingsStore::Install(std::unique_ptr<KeyValueStore> store) {
     if (Slot()) {
         Slot()->Flush();

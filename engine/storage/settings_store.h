@@ -14,6 +14,9 @@ public:
     // Replaces the store (the previous one is flushed and closed). Null installs a fresh
     // in-memory store.
     static void Install(std::unique_ptr<KeyValueStore> store);
+    // Flushes and closes the installed store, leaving a fresh in-memory one; false when that
+    // last flush failed.
+    static bool Close();
 };
 
 }  // namespace Engine

@@ -1,16 +1,19 @@
-// The SQLite-backed key-value store: opening (with recovery from unreadable files), reads,
-// writes into the open transaction, and Flush.
+// The SQLite-backed key-value store: opening (with recovery from unreadable files and a
+// fallback when the file cannot be written or read), reads through the changes not yet
+// flushed, and Flush.
 #include "engine/storage/sqlite_key_value_store.h"
 
 #include <sqlite3.h>
 
 #include <chrono>
 #include <limits>
+#include <map>
 #include <string>
 #include <type_traits>
 #include <variant>
 
 #include "engine/core/log.h"
+#include "engine/storage/detail/flush_failure_report.h"
 #include "engine/storage/detail/sqlite_handle.h"
 #include "engine/storage/detail/store_quarantine.h"
 #include "engine/storage/detail/store_schema.h"
@@ -22,65 +25,16 @@ using detail::SqliteStatement;
 using detail::StatementRun;
 
 namespace {
+
 std::string Quote(const std::filesystem::path& file) {
     return "\"" + file.string() + "\"";
 }
-}  // namespace
-
-struct SqliteKeyValueStore::State {
-    std::filesystem::path File;
-    SqliteConnection Connection;
-    // Declared after the connection: destroyed, and so finalized, before it closes.
-    // Mutable: a read steps a statement but changes nothing in the store.
-    mutable SqliteStatement Begin;
-    mutable SqliteStatement Commit;
-    mutable SqliteStatement Select;
-    mutable SqliteStatement Exists;
-    mutable SqliteStatement Upsert;
-    mutable SqliteStatement Remove;
-    mutable SqliteStatement RemoveAll;
-    mutable SqliteStatement List;
-
-    std::string Quoted() const { return Quote(File); }
-
-    void ReportReadFailure(std::string_view what) const {
-        Log::Error("Could not read " + std::string(what) + " from store " + Quoted() + ": " +
-                   Connection.ErrorMessage());
-    }
-
-    // Called with the transaction open before the failing step.
-    void ReportWriteFailure(std::string_view what) const {
-        std::string message = "Could not " + std::string(what) + " in store " + Quoted() + ": " +
-                              Connection.ErrorMessage();
-        // Some errors (disk full, I/O) make SQLite roll the whole transaction back.
-        if (!Connection.InTransaction()) {
-            message += "; the changes since the last flush are lost";
-        }
-        Log::Error(message);
-    }
-
-    // The transaction is opened at the first write after a flush rather than by the flush
-    // itself: the same contract, without holding the write lock while nothing is written.
-    // IMMEDIATE takes the write lock now, so a conflict shows here and not at commit.
-    bool EnsureTransaction() {
-        if (Connection.InTransaction()) {
-            return true;
-        }
-        StatementRun run(Begin);
-        if (Begin.Step() != SQLITE_DONE) {
-            Log::Error("Could not start writing to store " + Quoted() + ": " +
-                       Connection.ErrorMessage());
-            return false;
-        }
-        return true;
-    }
-};
-
-namespace {
 
 std::string KeyText(std::string_view key) {
     return "key \"" + std::string(key) + "\"";
 }
+
+using EntryMap = std::map<std::string, StoredValue, std::less<>>;
 
 // Reads the type and value columns of the current row.
 std::optional<StoredValue> DecodeValue(const SqliteStatement& statement, int typeColumn,
@@ -120,24 +74,64 @@ void BindValue(SqliteStatement& statement, int typeIndex, int valueIndex,
         value);
 }
 
-enum class OpenOutcome { Ready, Unreadable, Failed };
+// Values compare as stored: a NaN float equals a NaN float.
+bool SameValue(const StoredValue& a, const StoredValue& b) {
+    if (a.index() != b.index()) {
+        return false;
+    }
+    if (const float* fa = std::get_if<float>(&a)) {
+        const float fb = std::get<float>(b);
+        return (*fa != *fa && fb != fb) || *fa == fb;
+    }
+    return a == b;
+}
+
+bool SameEntries(const EntryMap& a, const EntryMap& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (auto ia = a.begin(), ib = b.begin(); ia != a.end(); ++ia, ++ib) {
+        if (ia->first != ib->first || !SameValue(ia->second, ib->second)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+enum class OpenOutcome { Ready, Unreadable, Newer, Failed };
 
 struct OpenAttempt {
     OpenOutcome Outcome = OpenOutcome::Failed;
     std::string Reason;
 };
 
-OpenAttempt Failure(OpenOutcome outcome, std::string reason) {
-    return {outcome, std::move(reason)};
+OpenAttempt FromSchema(const detail::SchemaCheck& check) {
+    switch (check.State) {
+        case detail::SchemaState::Unreadable:
+            return {OpenOutcome::Unreadable, check.Reason};
+        case detail::SchemaState::Newer:
+            return {OpenOutcome::Newer, check.Reason};
+        case detail::SchemaState::Failed:
+            return {OpenOutcome::Failed, check.Reason};
+        default:
+            return {OpenOutcome::Ready, {}};
+    }
+}
+
+// The file is outside input: no schema-defined code runs, and no writes that could damage
+// the file through SQL.
+void Harden(SqliteConnection& connection) {
+    sqlite3_db_config(connection.Handle(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(connection.Handle(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    // Another process may briefly hold the lock (a dump, a checkpoint).
+    sqlite3_busy_timeout(connection.Handle(), 1000);
 }
 
 // Durability: WAL with synchronous=FULL. Each commit appends its pages to the write-ahead log
 // and syncs it once; after a crash or a power cut a commit is whole or absent, because recovery
-// only takes log frames up to the last complete commit record, and pages spilled from an
-// uncommitted transaction carry none. The rollback journal would be as safe, but it syncs the
-// journal and the database on every commit, and once our long transaction spills pages into
-// the file it locks every other reader out until the next flush. In WAL the writer and readers
-// never block each other, so another process can read the last flushed state at any time.
+// only takes log frames up to the last complete commit record, and pages of an uncommitted
+// transaction carry none. In WAL the writer and readers never block each other, so another
+// process can read the last flushed state at any time.
 std::string ConfigureJournal(SqliteConnection& connection) {
     SqliteStatement journal;
     if (journal.Prepare(connection, "PRAGMA journal_mode = WAL") != SQLITE_OK) {
@@ -160,97 +154,368 @@ std::string ConfigureJournal(SqliteConnection& connection) {
     return {};
 }
 
-OpenAttempt OpenFile(const std::filesystem::path& file, SqliteConnection& connection) {
-    if (connection.Open(file) != SQLITE_OK) {
+OpenAttempt OpenWritable(const std::filesystem::path& file, const std::string& vfs,
+                         SqliteConnection& connection) {
+    if (connection.Open(file, vfs) != SQLITE_OK) {
         std::string reason = connection.ErrorMessage();
         connection.Close();
-        return Failure(OpenOutcome::Failed, std::move(reason));
+        return {OpenOutcome::Failed, std::move(reason)};
     }
     if (connection.IsReadOnly()) {
-        return Failure(OpenOutcome::Failed, "the file is read-only");
+        connection.Close();
+        return {OpenOutcome::Failed, "the file cannot be written"};
     }
-    // The file is outside input: no schema-defined code runs, and no writes that could damage
-    // the file through SQL.
-    sqlite3_db_config(connection.Handle(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-    sqlite3_db_config(connection.Handle(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-    // Another process may briefly hold the lock (a dump, a checkpoint).
-    sqlite3_busy_timeout(connection.Handle(), 1000);
+    Harden(connection);
     // Until the file is known to be ours and intact, closing must not write the log's pages
     // into it: a damaged file is kept as it was found.
     sqlite3_db_config(connection.Handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
     const detail::SchemaCheck check = detail::InspectStoreSchema(connection);
-    if (check.State == detail::SchemaState::Unreadable) {
-        return Failure(OpenOutcome::Unreadable, check.Reason);
-    }
-    if (check.State == detail::SchemaState::Failed) {
-        return Failure(OpenOutcome::Failed, check.Reason);
+    if (check.State != detail::SchemaState::Fresh && check.State != detail::SchemaState::Ready) {
+        connection.Close();
+        return FromSchema(check);
     }
     if (std::string error = ConfigureJournal(connection); !error.empty()) {
-        return Failure(OpenOutcome::Failed, std::move(error));
+        connection.Close();
+        return {OpenOutcome::Failed, std::move(error)};
     }
     if (check.State == detail::SchemaState::Fresh) {
         if (std::string error = detail::CreateStoreSchema(connection); !error.empty()) {
-            return Failure(OpenOutcome::Failed, std::move(error));
+            connection.Close();
+            return {OpenOutcome::Failed, std::move(error)};
         }
     }
     sqlite3_db_config(connection.Handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return {OpenOutcome::Ready, {}};
 }
 
+// Every entry of an open, inspected connection. Empty on success, else the error.
+std::string ReadAllEntries(SqliteConnection& connection, EntryMap& entries) {
+    SqliteStatement list;
+    if (list.Prepare(connection, "SELECT key, type, value FROM entries") != SQLITE_OK) {
+        return connection.ErrorMessage();
+    }
+    StatementRun run(list);
+    int rc = SQLITE_OK;
+    while ((rc = list.Step()) == SQLITE_ROW) {
+        if (std::optional<StoredValue> value = DecodeValue(list, 1, 2)) {
+            entries.insert_or_assign(list.ColumnText(0), std::move(*value));
+        }
+    }
+    return rc == SQLITE_DONE ? std::string() : connection.ErrorMessage();
+}
+
+struct Snapshot {
+    OpenOutcome Outcome = OpenOutcome::Failed;
+    std::string Reason;
+    bool Missing = false;
+    EntryMap Entries;
+};
+
+// Reads the whole file without writing anything: not even a lock file or log is created.
+Snapshot ReadSnapshot(const std::filesystem::path& file, const std::string& vfs) {
+    Snapshot snapshot;
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) {
+        snapshot.Missing = true;
+        snapshot.Reason = "there is no store file";
+        return snapshot;
+    }
+    if (const OpenAttempt peek = FromSchema(detail::PeekStoreHeader(file));
+        peek.Outcome != OpenOutcome::Ready) {
+        snapshot.Outcome = peek.Outcome;
+        snapshot.Reason = peek.Reason;
+        return snapshot;
+    }
+    // Without a log beside it the file alone is the last flushed state, and reading it
+    // immutable needs no shared-memory file, which a read-only folder could not hold.
+    std::filesystem::path wal = file;
+    wal += "-wal";
+    const bool hasLog = std::filesystem::exists(wal, ec);
+    SqliteConnection connection;
+    if (connection.OpenReadOnly(file, vfs, !hasLog) != SQLITE_OK) {
+        snapshot.Reason = connection.ErrorMessage();
+        return snapshot;
+    }
+    Harden(connection);
+    const OpenAttempt attempt = FromSchema(detail::InspectStoreSchema(connection));
+    if (attempt.Outcome != OpenOutcome::Ready) {
+        snapshot.Outcome = attempt.Outcome;
+        snapshot.Reason = attempt.Reason;
+        return snapshot;
+    }
+    if (std::string error = ReadAllEntries(connection, snapshot.Entries); !error.empty()) {
+        snapshot.Reason = std::move(error);
+        snapshot.Entries.clear();
+        return snapshot;
+    }
+    snapshot.Outcome = OpenOutcome::Ready;
+    return snapshot;
+}
+
 }  // namespace
 
-std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::Open(const std::filesystem::path& file) {
+struct SqliteKeyValueStore::State {
+    std::filesystem::path File;
+    StoreOpenOptions Options;
+    StoreAccess Access = StoreAccess::Writable;
+    bool LastFlushOk = true;
+    // InMemory or ReadOnly: what the file held when it was read (nothing for InMemory).
+    EntryMap Base;
+    // InMemory: the file turned out to hold a game this run never read; it is never written.
+    bool KeepAway = false;
+    // Every change since the last successful Flush: a value, or nothing for a deleted key.
+    std::map<std::string, std::optional<StoredValue>, std::less<>> Pending;
+    bool PendingDeleteAll = false;
+    detail::FlushFailureReport Failures;
+
+    SqliteConnection Connection;
+    // Declared after the connection: destroyed, and so finalized, before it closes.
+    // Mutable: a read steps a statement but changes nothing in the store.
+    mutable SqliteStatement Begin;
+    mutable SqliteStatement Commit;
+    mutable SqliteStatement Rollback;
+    mutable SqliteStatement Select;
+    mutable SqliteStatement Upsert;
+    mutable SqliteStatement Remove;
+    mutable SqliteStatement RemoveAll;
+    mutable SqliteStatement List;
+
+    std::string Quoted() const { return Quote(File); }
+
+    // Empty on success, else the error.
+    std::string PrepareStatements() {
+        struct Prepared {
+            SqliteStatement& Statement;
+            std::string_view Sql;
+        };
+        const Prepared statements[] = {
+            {Begin, "BEGIN IMMEDIATE"},
+            {Commit, "COMMIT"},
+            {Rollback, "ROLLBACK"},
+            {Select, "SELECT type, value FROM entries WHERE key = ?1"},
+            {Upsert,
+             "INSERT INTO entries (key, type, value) VALUES (?1, ?2, ?3) "
+             "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value"},
+            {Remove, "DELETE FROM entries WHERE key = ?1"},
+            {RemoveAll, "DELETE FROM entries"},
+            {List, "SELECT key, type, value FROM entries ORDER BY key"},
+        };
+        for (const Prepared& p : statements) {
+            if (p.Statement.Prepare(Connection, p.Sql) != SQLITE_OK) {
+                return Connection.ErrorMessage();
+            }
+        }
+        return {};
+    }
+
+    // The value the file (or what was read of it) holds, ignoring pending changes.
+    std::optional<StoredValue> BaseFind(std::string_view key) const {
+        if (Access != StoreAccess::Writable) {
+            auto it = Base.find(key);
+            return it != Base.end() ? std::optional<StoredValue>(it->second) : std::nullopt;
+        }
+        StatementRun run(Select);
+        Select.BindText(1, key);
+        const int rc = Select.Step();
+        if (rc == SQLITE_ROW) {
+            return DecodeValue(Select, 0, 1);
+        }
+        if (rc != SQLITE_DONE) {
+            Log::Error("Could not read " + KeyText(key) + " from store " + Quoted() + ": " +
+                       Connection.ErrorMessage());
+        }
+        return std::nullopt;
+    }
+
+    EntryMap BaseEntries() const {
+        if (Access != StoreAccess::Writable) {
+            return Base;
+        }
+        EntryMap entries;
+        StatementRun run(List);
+        int rc = SQLITE_OK;
+        while ((rc = List.Step()) == SQLITE_ROW) {
+            if (std::optional<StoredValue> value = DecodeValue(List, 1, 2)) {
+                entries.insert_or_assign(List.ColumnText(0), std::move(*value));
+            }
+        }
+        if (rc != SQLITE_DONE) {
+            Log::Error("Could not read the list of keys from store " + Quoted() + ": " +
+                       Connection.ErrorMessage());
+        }
+        return entries;
+    }
+
+    // ReadOnly or InMemory: opens the file for writing if it now can be, and it still holds
+    // what this run read of it. Empty on success, else why not.
+    std::string Attach() {
+        if (KeepAway) {
+            return "this run did not start from the saved game now in the file";
+        }
+        SqliteConnection connection;
+        const OpenAttempt attempt = OpenWritable(File, Options.Vfs, connection);
+        if (attempt.Outcome != OpenOutcome::Ready) {
+            return attempt.Reason;
+        }
+        EntryMap current;
+        if (std::string error = ReadAllEntries(connection, current); !error.empty()) {
+            return error;
+        }
+        if (!SameEntries(current, Base)) {
+            if (Access == StoreAccess::InMemory) {
+                KeepAway = true;
+                Log::Error("Store file " + Quoted() +
+                           " can be read again, but this run started without the game saved in "
+                           "it. It is left as it is and this run's progress is not saved; "
+                           "restart the game to go on with the saved game.");
+            }
+            return "the file changed since it was read";
+        }
+        Connection = std::move(connection);
+        if (std::string error = PrepareStatements(); !error.empty()) {
+            Connection.Close();
+            return error;
+        }
+        Access = StoreAccess::Writable;
+        Base.clear();
+        Log::Info("Store file " + Quoted() + " can be written again; progress is saved again");
+        return {};
+    }
+
+    // Writes every pending change in one transaction. Empty on success, else the error, with
+    // the transaction rolled back and the changes still pending.
+    std::string Commit_(bool& diskFull) {
+        auto fail = [&]() {
+            const int code = sqlite3_extended_errcode(Connection.Handle());
+            diskFull = (code & 0xff) == SQLITE_FULL;
+            std::string error = Connection.ErrorMessage();
+            if (Connection.InTransaction()) {
+                StatementRun run(Rollback);
+                Rollback.Step();
+            }
+            return error;
+        };
+        {
+            StatementRun run(Begin);
+            if (Begin.Step() != SQLITE_DONE) {
+                return fail();
+            }
+        }
+        if (PendingDeleteAll) {
+            StatementRun run(RemoveAll);
+            if (RemoveAll.Step() != SQLITE_DONE) {
+                return fail();
+            }
+        }
+        for (const auto& [key, value] : Pending) {
+            SqliteStatement& statement = value ? Upsert : Remove;
+            StatementRun run(statement);
+            statement.BindText(1, key);
+            if (value) {
+                BindValue(statement, 2, 3, *value);
+            }
+            if (statement.Step() != SQLITE_DONE) {
+                return fail();
+            }
+        }
+        StatementRun run(Commit);
+        if (Commit.Step() != SQLITE_DONE) {
+            return fail();
+        }
+        return {};
+    }
+};
+
+std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::Open(const std::filesystem::path& file,
+                                                               const StoreOpenOptions& options,
+                                                               StoreRefusal* refusal) {
+    auto refuse = [&](StoreRefusal why) {
+        if (refusal != nullptr) {
+            *refusal = why;
+        }
+        return nullptr;
+    };
+    if (refusal != nullptr) {
+        *refusal = StoreRefusal::None;
+    }
     auto state = std::make_unique<State>();
     state->File = file;
-    OpenAttempt attempt = OpenFile(file, state->Connection);
+    state->Options = options;
+    state->Failures = detail::FlushFailureReport(options.FailureReportInterval);
 
+    if (options.ReadOnly) {
+        Snapshot snapshot = ReadSnapshot(file, options.Vfs);
+        if (snapshot.Outcome != OpenOutcome::Ready) {
+            Log::Error("Could not read store file " + Quote(file) + ": " + snapshot.Reason);
+            return refuse(snapshot.Missing                         ? StoreRefusal::Missing
+                          : snapshot.Outcome == OpenOutcome::Newer ? StoreRefusal::Newer
+                                                                   : StoreRefusal::Failed);
+        }
+        state->Access = StoreAccess::ReadOnly;
+        state->Base = std::move(snapshot.Entries);
+        return std::unique_ptr<SqliteKeyValueStore>(new SqliteKeyValueStore(std::move(state)));
+    }
+
+    OpenAttempt attempt = FromSchema(detail::PeekStoreHeader(file));
+    if (attempt.Outcome == OpenOutcome::Ready) {
+        attempt = OpenWritable(file, options.Vfs, state->Connection);
+    }
     if (attempt.Outcome == OpenOutcome::Unreadable) {
-        state->Connection.Close();
+        // A read that failed once can look like damage; only a second look decides.
+        attempt = OpenWritable(file, options.Vfs, state->Connection);
+    }
+    if (attempt.Outcome == OpenOutcome::Newer) {
+        Log::Error("Store file " + Quote(file) + " was " + attempt.Reason +
+                   "; it is left untouched. Update the game to go on with it.");
+        return refuse(StoreRefusal::Newer);
+    }
+    if (attempt.Outcome == OpenOutcome::Unreadable) {
+        const std::string reason = attempt.Reason;
         // A wall-clock date in a file name for people to read, not game time.
         const detail::MoveAsideResult moved =
             detail::MoveStoreFileAside(file, std::chrono::system_clock::now());
         if (!moved.Error.empty()) {
-            Log::Error("Store file " + Quote(file) + " is not a readable store (" + attempt.Reason +
+            Log::Error("Store file " + Quote(file) + " is not a readable store (" + reason +
                        ") and " + moved.Error + "; the store was not opened");
-            return nullptr;
+            return refuse(StoreRefusal::Failed);
         }
-        OpenAttempt fresh = OpenFile(file, state->Connection);
-        if (fresh.Outcome != OpenOutcome::Ready) {
-            Log::Error("Store file " + Quote(file) + " is not a readable store (" + attempt.Reason +
+        attempt = OpenWritable(file, options.Vfs, state->Connection);
+        if (attempt.Outcome != OpenOutcome::Ready) {
+            Log::Error("Store file " + Quote(file) + " is not a readable store (" + reason +
                        "); moved it to " + Quote(moved.MovedTo) +
-                       " but could not create a fresh store: " + fresh.Reason);
-            return nullptr;
+                       " but could not create a fresh store: " + attempt.Reason);
+            return refuse(StoreRefusal::Failed);
         }
-        Log::Error("Store file " + Quote(file) + " is not a readable store (" + attempt.Reason +
+        Log::Error("Store file " + Quote(file) + " is not a readable store (" + reason +
                    "); moved it to " + Quote(moved.MovedTo) + " and started a fresh store");
-    } else if (attempt.Outcome == OpenOutcome::Failed) {
-        Log::Error("Could not open store file " + Quote(file) + ": " + attempt.Reason);
-        return nullptr;
+    }
+    if (attempt.Outcome == OpenOutcome::Failed) {
+        // Nothing is moved or written: read what can be read and try writing at each flush.
+        Snapshot snapshot = ReadSnapshot(file, options.Vfs);
+        if (snapshot.Outcome == OpenOutcome::Ready) {
+            state->Access = StoreAccess::ReadOnly;
+            state->Base = std::move(snapshot.Entries);
+            Log::Error("Store file " + Quote(file) + " cannot be written (" + attempt.Reason +
+                       "): the saved game is played, but progress is not saved until it can "
+                       "be; saving tries again each time");
+        } else if (snapshot.Outcome == OpenOutcome::Newer) {
+            Log::Error("Store file " + Quote(file) + " was " + snapshot.Reason +
+                       "; it is left untouched. Update the game to go on with it.");
+            return refuse(StoreRefusal::Newer);
+        } else {
+            state->Access = StoreAccess::InMemory;
+            Log::Error("Could not open store file " + Quote(file) + " (" + attempt.Reason +
+                       (snapshot.Missing ? std::string() : "; reading it: " + snapshot.Reason) +
+                       "): it is left untouched and progress lives in memory; saving tries "
+                       "again each time");
+        }
+        return std::unique_ptr<SqliteKeyValueStore>(new SqliteKeyValueStore(std::move(state)));
     }
 
-    struct Prepared {
-        SqliteStatement& Statement;
-        std::string_view Sql;
-    };
-    const Prepared statements[] = {
-        {state->Begin, "BEGIN IMMEDIATE"},
-        {state->Commit, "COMMIT"},
-        {state->Select, "SELECT type, value FROM entries WHERE key = ?1"},
-        {state->Exists, "SELECT 1 FROM entries WHERE key = ?1"},
-        {state->Upsert,
-         "INSERT INTO entries (key, type, value) VALUES (?1, ?2, ?3) "
-         "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value"},
-        {state->Remove, "DELETE FROM entries WHERE key = ?1"},
-        {state->RemoveAll, "DELETE FROM entries"},
-        {state->List, "SELECT key, type, value FROM entries ORDER BY key"},
-    };
-    for (const Prepared& p : statements) {
-        if (p.Statement.Prepare(state->Connection, p.Sql) != SQLITE_OK) {
-            Log::Error("Could not open store file " + Quote(file) + ": " +
-                       state->Connection.ErrorMessage());
-            return nullptr;
-        }
+    if (std::string error = state->PrepareStatements(); !error.empty()) {
+        Log::Error("Could not open store file " + Quote(file) + ": " + error);
+        return refuse(StoreRefusal::Failed);
     }
     return std::unique_ptr<SqliteKeyValueStore>(new SqliteKeyValueStore(std::move(state)));
 }
@@ -258,7 +523,7 @@ std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::Open(const std::filesy
 SqliteKeyValueStore::SqliteKeyValueStore(std::unique_ptr<State> state) : _state(std::move(state)) {}
 
 SqliteKeyValueStore::~SqliteKeyValueStore() {
-    // Whatever Flush cannot commit is rolled back when the connection closes.
+    // Whatever Flush cannot commit is lost with the process, as in any crash.
     Flush();
 }
 
@@ -266,96 +531,105 @@ const std::filesystem::path& SqliteKeyValueStore::File() const {
     return _state->File;
 }
 
+StoreAccess SqliteKeyValueStore::Access() const {
+    return _state->Access;
+}
+
+bool SqliteKeyValueStore::LastFlushSucceeded() const {
+    return _state->LastFlushOk;
+}
+
 bool SqliteKeyValueStore::HasKey(std::string_view key) const {
-    SqliteStatement& statement = _state->Exists;
-    StatementRun run(statement);
-    statement.BindText(1, key);
-    const int rc = statement.Step();
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-        _state->ReportReadFailure(KeyText(key));
-    }
-    return rc == SQLITE_ROW;
+    return Find(key).has_value();
 }
 
 std::optional<StoredValue> SqliteKeyValueStore::Find(std::string_view key) const {
-    SqliteStatement& statement = _state->Select;
-    StatementRun run(statement);
-    statement.BindText(1, key);
-    const int rc = statement.Step();
-    if (rc == SQLITE_ROW) {
-        return DecodeValue(statement, 0, 1);
+    if (auto it = _state->Pending.find(key); it != _state->Pending.end()) {
+        return it->second;
     }
-    if (rc != SQLITE_DONE) {
-        _state->ReportReadFailure(KeyText(key));
+    if (_state->PendingDeleteAll) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    return _state->BaseFind(key);
 }
 
 void SqliteKeyValueStore::Set(std::string_view key, StoredValue value) {
-    if (!_state->EnsureTransaction()) {
-        return;
-    }
-    SqliteStatement& statement = _state->Upsert;
-    StatementRun run(statement);
-    statement.BindText(1, key);
-    BindValue(statement, 2, 3, value);
-    if (statement.Step() != SQLITE_DONE) {
-        _state->ReportWriteFailure("write " + KeyText(key));
+    auto& pending = _state->Pending;
+    if (auto it = pending.find(key); it != pending.end()) {
+        it->second = std::move(value);
+    } else {
+        pending.emplace(std::string(key), std::move(value));
     }
 }
 
 void SqliteKeyValueStore::DeleteKey(std::string_view key) {
-    if (!_state->EnsureTransaction()) {
-        return;
-    }
-    SqliteStatement& statement = _state->Remove;
-    StatementRun run(statement);
-    statement.BindText(1, key);
-    if (statement.Step() != SQLITE_DONE) {
-        _state->ReportWriteFailure("delete " + KeyText(key));
+    auto& pending = _state->Pending;
+    if (auto it = pending.find(key); it != pending.end()) {
+        it->second.reset();
+    } else {
+        pending.emplace(std::string(key), std::nullopt);
     }
 }
 
 void SqliteKeyValueStore::DeleteAll() {
-    if (!_state->EnsureTransaction()) {
-        return;
-    }
-    SqliteStatement& statement = _state->RemoveAll;
-    StatementRun run(statement);
-    if (statement.Step() != SQLITE_DONE) {
-        _state->ReportWriteFailure("delete all keys");
-    }
+    _state->Pending.clear();
+    _state->PendingDeleteAll = true;
 }
 
 bool SqliteKeyValueStore::Flush() {
-    if (!_state->Connection.InTransaction()) {
+    State& s = *_state;
+    if (s.Pending.empty() && !s.PendingDeleteAll) {
         return true;
     }
-    SqliteStatement& statement = _state->Commit;
-    StatementRun run(statement);
-    if (statement.Step() != SQLITE_DONE) {
-        // A failed COMMIT leaves the transaction open (unless SQLite rolled it back, which
-        // the message says), so a later Flush can try again.
-        _state->ReportWriteFailure("flush");
+    if (s.Options.ReadOnly) {
+        s.LastFlushOk = false;
+        s.Failures.Failed("Could not save to store " + s.Quoted() + ": it was opened read-only",
+                          false);
         return false;
     }
+    if (s.Access != StoreAccess::Writable) {
+        if (std::string why = s.Attach(); !why.empty()) {
+            s.LastFlushOk = false;
+            s.Failures.Failed("Could not save to store " + s.Quoted() + ": " + why +
+                                  "; the game goes on and tries again at the next save",
+                              false);
+            return false;
+        }
+    }
+    bool diskFull = false;
+    if (std::string error = s.Commit_(diskFull); !error.empty()) {
+        s.LastFlushOk = false;
+        s.Failures.Failed("Could not save to store " + s.Quoted() + ": " +
+                              (diskFull ? "disk full (" + error + ")" : error) +
+                              "; the game keeps the changes and tries again at the next save",
+                          diskFull);
+        return false;
+    }
+    s.Pending.clear();
+    s.PendingDeleteAll = false;
+    s.LastFlushOk = true;
+    s.Failures.Succeeded("store " + s.Quoted());
     return true;
 }
 
 std::vector<StoredEntry> SqliteKeyValueStore::Entries() const {
-    std::vector<StoredEntry> entries;
-    SqliteStatement& statement = _state->List;
-    StatementRun run(statement);
-    int rc = SQLITE_OK;
-    while ((rc = statement.Step()) == SQLITE_ROW) {
-        if (std::optional<StoredValue> value = DecodeValue(statement, 1, 2)) {
-            entries.push_back({statement.ColumnText(0), std::move(*value)});
+    EntryMap entries;
+    if (!_state->PendingDeleteAll) {
+        entries = _state->BaseEntries();
+    }
+    for (const auto& [key, value] : _state->Pending) {
+        if (value) {
+            entries.insert_or_assign(key, *value);
+        } else {
+            entries.erase(key);
         }
     }
-    if (rc != SQLITE_DONE) {
-        _state->ReportReadFailure("the list of keys");
+    std::vector<StoredEntry> list;
+    list.reserve(entries.size());
+    for (auto& [key, value] : entries) {
+        list.push_back({key, std::move(value)});
     }
-    return entries;
+    return list;
 }
 
 }  // namespace Engine

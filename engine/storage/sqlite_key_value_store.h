@@ -1,31 +1,69 @@
-// The key-value store kept in a SQLite file: writes collect in a transaction that Flush commits.
+// The key-value store kept in a SQLite file: changes collect in memory and Flush commits them.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "engine/storage/key_value_store.h"
 
 namespace Engine {
 
-// Every write goes into one open transaction; Flush commits it, so the file always holds the
-// state of the last completed Flush and a crash at any moment loses only what was not flushed.
-// Destroying the store commits too: a clean shutdown is a flush.
+// How a store was opened.
+enum class StoreAccess {
+    Writable,  // the file is read and written
+    ReadOnly,  // the file was read but cannot be written now; each Flush tries again
+    InMemory,  // the file could not be read; play goes on in memory, each Flush tries again
+};
+
+// Why Open gave no store at all.
+enum class StoreRefusal {
+    None,
+    Missing,  // read-only opening: there is no store file
+    Newer,    // written by a newer version of the game: left untouched
+    Failed,   // anything else, with the reason logged
+};
+
+struct StoreOpenOptions {
+    // Reads the file as it is and never creates, changes or moves a file; Flush writes nothing.
+    bool ReadOnly = false;
+    // A registered SQLite VFS by name; empty for the default one.
+    std::string Vfs;
+    // After the first failed flush, how often a summary of the failures that followed is logged.
+    std::chrono::milliseconds FailureReportInterval{30'000};
+};
+
+// Flush commits every change since the last successful Flush in one transaction, so the file
+// always holds the state of the last completed Flush and a crash at any moment loses only what
+// was not flushed. A Flush that fails keeps its changes for the next one; nothing is dropped.
+// Destroying the store flushes: a clean shutdown is a flush.
 // Another process may open the same file to read it (a store dump while the game runs) and
 // sees the last flushed state.
 class SqliteKeyValueStore final : public KeyValueStore {
 public:
     static constexpr const char* kDefaultFileName = "settings.sqlite3";
 
-    // Opens the store file, creating it when missing. A file that is not a readable store
-    // (not a database, damaged, another schema) is moved aside, reported in one error line, and
-    // a fresh store takes its place. Nothing when no store can be opened at that path (missing
-    // folder, no permission, locked); the reason is logged and the file is left untouched.
-    static std::unique_ptr<SqliteKeyValueStore> Open(const std::filesystem::path& file);
+    // Opens the store file, creating it (mode 0600) when missing.
+    // - A file that is not a readable store (not a database, damaged, another schema) on two
+    //   opens in a row is moved aside, reported in one error line, and a fresh store takes its
+    //   place. An I/O error is never taken for damage.
+    // - A store of a newer version is refused (null, `refusal` Newer) and left untouched.
+    // - A file that can be read but not written gives a ReadOnly store, one that cannot be read
+    //   (I/O error, no folder) an InMemory one; both say so, and each Flush tries to open the
+    //   file for writing again. They write to it only when it still holds what they read (for
+    //   InMemory: nothing), so a save they never saw is never replaced.
+    // With `options.ReadOnly`, a file that cannot be read gives null.
+    static std::unique_ptr<SqliteKeyValueStore> Open(const std::filesystem::path& file,
+                                                     const StoreOpenOptions& options = {},
+                                                     StoreRefusal* refusal = nullptr);
 
     ~SqliteKeyValueStore() override;
 
     const std::filesystem::path& File() const;
+    StoreAccess Access() const;
+    // True until a Flush fails, and again after one succeeds.
+    bool LastFlushSucceeded() const;
 
     bool HasKey(std::string_view key) const override;
     std::optional<StoredValue> Find(std::string_view key) const override;

@@ -1,6 +1,7 @@
 // The main scene's objects in creation order: switches, managers, pool, camera, map.
 #include "game/scenes/main_scene.h"
 
+#include "engine/core/application.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -39,6 +40,10 @@ void BuildMainScene(Engine::Scene& scene, const std::filesystem::path& assets) {
     // MConfig reports the problems of the configurations it requires, next to its own message.
     for (const std::string& e : configs.Problems["CurvesConfig"]) {
         Engine::Log::Error(e);
+    }
+    // Nothing is played, and so nothing stored, on content that did not load.
+    if (!errors.empty()) {
+        Engine::Application::FailRun();
     }
     Configs::RegisterAsAssets(configs);
     Utilities::AnimationCurves::Curves::FillAfterFirstSceneLoad();
@@ -82,6 +87,7 @@ void BuildMainScene(Engine::Scene& scene, const std::filesystem::path& assets) {
         AddMapCamera(camera, built.Continent);
     } catch (const Engine::AssetError& e) {
         Engine::Log::Error(e.what());
+        Engine::Application::FailRun();
     }
 }
 

@@ -1,8 +1,12 @@
 // The SQLite connection and statement owners.
 #include "engine/storage/detail/sqlite_handle.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <utility>
 
 namespace Engine::detail {
@@ -22,10 +26,52 @@ SqliteConnection& SqliteConnection::operator=(SqliteConnection&& other) noexcept
     return *this;
 }
 
-int SqliteConnection::Open(const std::filesystem::path& file) {
+namespace {
+
+// Created here rather than by SQLite, which would apply the umask to 0644.
+void CreatePrivateFile(const std::filesystem::path& file) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::fchmod(fd, 0600);
+        ::close(fd);
+    }
+}
+
+// A file name as an SQLite URI path: only the characters the URI syntax gives a meaning.
+std::string UriPath(const std::filesystem::path& file) {
+    std::string uri = "file:";
+    for (const char c : std::filesystem::absolute(file).string()) {
+        if (c == '%' || c == '?' || c == '#') {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+            uri += escaped;
+        } else {
+            uri += c;
+        }
+    }
+    return uri;
+}
+
+}  // namespace
+
+int SqliteConnection::OpenReadOnly(const std::filesystem::path& file, const std::string& vfs,
+                                   bool immutable) {
     Close();
+    const std::string uri = UriPath(file) + (immutable ? "?mode=ro&immutable=1" : "?mode=ro");
+    const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_EXRESCODE;
+    const int rc = sqlite3_open_v2(uri.c_str(), &_db, flags, vfs.empty() ? nullptr : vfs.c_str());
+    if (rc != SQLITE_OK) {
+        return rc;
+    }
+    sqlite3_extended_result_codes(_db, 1);
+    return SQLITE_OK;
+}
+
+int SqliteConnection::Open(const std::filesystem::path& file, const std::string& vfs) {
+    Close();
+    CreatePrivateFile(file);
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE;
-    const int rc = sqlite3_open_v2(file.c_str(), &_db, flags, nullptr);
+    const int rc = sqlite3_open_v2(file.c_str(), &_db, flags, vfs.empty() ? nullptr : vfs.c_str());
     if (rc != SQLITE_OK) {
         // The handle is allocated even on failure; the caller reads the message, then closes.
         return rc;

@@ -21,8 +21,13 @@ public:
     SqliteConnection(const SqliteConnection&) = delete;
     SqliteConnection& operator=(const SqliteConnection&) = delete;
 
-    // Opens the file for reading and writing, creating it when missing.
-    int Open(const std::filesystem::path& file);
+    // Opens the file for reading and writing, creating it (mode 0600, whatever the umask)
+    // when missing; SQLite gives its journal files the mode of the database file. `vfs` names
+    // a registered VFS, empty for the default.
+    int Open(const std::filesystem::path& file, const std::string& vfs = {});
+    // Opens an existing file for reading only; never creates one. `immutable` also skips the
+    // locks and the write-ahead log, for a file in a folder that cannot be written.
+    int OpenReadOnly(const std::filesystem::path& file, const std::string& vfs, bool immutable);
     void Close();
     bool IsOpen() const { return _db != nullptr; }
 

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <fstream>
 #include <string_view>
 #include <vector>
 
@@ -91,12 +92,41 @@ SchemaCheck CheckIntegrity(const SqliteConnection& connection) {
         return FromError(connection, rc);
     }
     if (!firstProblem.empty()) {
+        // A page that could not be read is reported as a line too; that is an I/O error, not
+        // damage.
+        if (firstProblem.find("unable to get the page") != std::string::npos) {
+            return {SchemaState::Failed, "a read failed: " + firstProblem};
+        }
         return {SchemaState::Unreadable, "damaged: " + firstProblem};
     }
     return {SchemaState::Ready, {}};
 }
 
+SchemaCheck NewerVersion(int64_t version) {
+    return {SchemaState::Newer, "written by a newer version of the game (store version " +
+                                    std::to_string(version) + ", this build reads version " +
+                                    std::to_string(kSchemaVersion) + ")"};
+}
+
 }  // namespace
+
+SchemaCheck PeekStoreHeader(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    unsigned char header[100] = {};
+    if (!in.read(reinterpret_cast<char*>(header), sizeof header)) {
+        return {SchemaState::Ready, {}};
+    }
+    auto number = [&](int at) {
+        return static_cast<int64_t>((uint32_t{header[at]} << 24) |
+                                    (uint32_t{header[at + 1]} << 16) |
+                                    (uint32_t{header[at + 2]} << 8) | uint32_t{header[at + 3]});
+    };
+    const int64_t version = number(60);  // the header's user version
+    if (number(68) == kApplicationId && version > kSchemaVersion) {
+        return NewerVersion(version);
+    }
+    return {SchemaState::Ready, {}};
+}
 
 SchemaCheck InspectStoreSchema(SqliteConnection& connection) {
     int64_t applicationId = 0;
@@ -117,6 +147,9 @@ SchemaCheck InspectStoreSchema(SqliteConnection& connection) {
     }
     if (applicationId != kApplicationId) {
         return {SchemaState::Unreadable, "a database of another kind"};
+    }
+    if (version > kSchemaVersion) {
+        return NewerVersion(version);
     }
     if (version != kSchemaVersion) {
         return {SchemaState::Unreadable, "schema version " + std::to_string(version) +

@@ -2,6 +2,7 @@
 // creating the table in a fresh one.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 namespace Engine::detail {
@@ -12,6 +13,7 @@ enum class SchemaState {
     Fresh,       // an empty database (a new or zero-length file): needs CreateStoreSchema
     Ready,       // holds our table, intact
     Unreadable,  // not a database, damaged, or another schema: to be moved aside
+    Newer,       // our store, written by a newer version: to be left alone
     Failed,      // could not be looked at (locked, I/O error): the file must be left alone
 };
 
@@ -22,6 +24,10 @@ struct SchemaCheck {
 
 // Reads only; safe on any file.
 SchemaCheck InspectStoreSchema(SqliteConnection& connection);
+
+// Reads the file's header without SQLite, which would create its log files beside it: Newer
+// when it is our store stamped with a newer version, else Ready (nothing known yet).
+SchemaCheck PeekStoreHeader(const std::filesystem::path& file);
 
 // Creates the table and stamps the file as ours, in one transaction. Empty on success, else
 // the error.

@@ -210,28 +210,25 @@ TEST_F(SqliteStoreTest, AnotherConnectionSeesOnlyFlushedState) {
     EXPECT_EQ(log.Count(LogLevel::Error), 0u);
 }
 
-// Two writers on one file (a second game instance): the second cannot write while the first
-// holds unflushed changes, says so, and loses nothing of the first.
-TEST_F(SqliteStoreTest, ASecondWriterWaitsForTheFirstsFlush) {
+// Two writers on one file (a second game instance): changes stay in each store until its
+// flush, and each flush commits only its own changes, so neither loses the other's.
+TEST_F(SqliteStoreTest, TwoWritersEachCommitTheirOwnChanges) {
     auto first = OpenStore();
     first->SetInt("x", 1);
 
     auto second = OpenStore();
     ASSERT_NE(second, nullptr);
     second->SetInt("y", 2);
-    ASSERT_EQ(log.Count(LogLevel::Error), 1u);
-    EXPECT_TRUE(log.Messages(LogLevel::Error)[0].starts_with("Could not start writing to store"));
-    EXPECT_FALSE(second->HasKey("y"));
-
-    ASSERT_TRUE(first->Flush());
-    second->SetInt("y", 2);
+    EXPECT_FALSE(second->HasKey("x"));
     ASSERT_TRUE(second->Flush());
+    ASSERT_TRUE(first->Flush());
+    EXPECT_EQ(first->GetInt("y"), 2);
     first.reset();
     second.reset();
     auto reopened = OpenStore();
     EXPECT_EQ(reopened->GetInt("x"), 1);
     EXPECT_EQ(reopened->GetInt("y"), 2);
-    EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0u);
 }
 
 TEST_F(SqliteStoreTest, AnEmptyFileBecomesAStoreWithoutComplaint) {
@@ -244,12 +241,24 @@ TEST_F(SqliteStoreTest, AnEmptyFileBecomesAStoreWithoutComplaint) {
     EXPECT_EQ(log.Count(LogLevel::Warning), 0u);
 }
 
-TEST_F(SqliteStoreTest, OpeningInAMissingFolderFailsAndCreatesNothing) {
+// Without its folder the store plays in memory, creates nothing, and tries again at each flush.
+TEST_F(SqliteStoreTest, InAMissingFolderTheStoreLivesInMemoryAndCreatesNothing) {
     const fs::path missing = folder / "no such folder" / "settings.sqlite3";
-    EXPECT_EQ(SqliteKeyValueStore::Open(missing), nullptr);
+    auto store = SqliteKeyValueStore::Open(missing);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->Access(), StoreAccess::InMemory);
     ASSERT_EQ(log.Count(LogLevel::Error), 1u);
     EXPECT_NE(log.Messages(LogLevel::Error)[0].find(missing.string()), std::string::npos);
+    store->SetInt("a", 1);
+    EXPECT_EQ(store->GetInt("a"), 1);
+    EXPECT_FALSE(store->Flush());
     EXPECT_TRUE(FilesIn(folder.Path()).empty());
+
+    fs::create_directory(folder / "no such folder");  // the folder comes back
+    EXPECT_TRUE(store->Flush());
+    EXPECT_EQ(store->Access(), StoreAccess::Writable);
+    store.reset();
+    EXPECT_EQ(SqliteKeyValueStore::Open(missing)->GetInt("a"), 1);
 }
 
 // A valid store file holding a few keys, written and closed.
@@ -304,10 +313,10 @@ TEST_F(UnreadableFileTest, IsMovedAsideReportedOnceAndReplacedByAFreshStore) {
          }},
         {"another program's database",
          [](const fs::path& f) { RunSql(f, "CREATE TABLE scores (name TEXT, points INTEGER);"); }},
-        {"our table in a newer schema version",
+        {"our table in an older schema version",
          [](const fs::path& f) {
              MakeStore(f);
-             RunSql(f, "PRAGMA user_version = 2;");
+             RunSql(f, "PRAGMA user_version = 0;");
          }},
         {"our table with a trigger added",
          [](const fs::path& f) {
