@@ -67,7 +67,12 @@ void ESCityClick::OnClicked(CBuilding& building, CCity& city) {
     const double cost = _mMeta->CalculateCityUpgradeCost(building, city);
     _uiManager->HideAllPanelsOfType<Interfaces::IInGamePopup>();
     _cityPopup->SetPopup(
-        &building, cost, city.PowerLevel.Value(), [this, &city, cost] { Upgrade(city, cost); },
+        &building, cost, city.PowerLevel.Value(),
+        [this, target = Engine::Ref<CCity>(&city), cost] {
+            if (CCity* c = target.Get()) {
+                Upgrade(*c, cost);
+            }
+        },
         [] {});
     AppManagers::Vibrations::PlayVibration(VibrationsTypes::UIButtonClick);
     _mCamera->MoveSmoothlyToInGamePopup(*_cityPopup, building.GetTransform().Position());
