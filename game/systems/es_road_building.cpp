@@ -14,6 +14,7 @@
 #include "framework/core/ecs/entity.h"
 #include "framework/core/managers/managers.h"
 #include "framework/core/ui/ui_manager.h"
+#include "framework/core/ui/ui_panel.h"
 #include "game/app_managers/m_camera.h"
 #include "game/app_managers/m_config.h"
 #include "game/app_managers/m_data.h"
@@ -245,8 +246,12 @@ void ESRoadBuilding::DrawSelectionLine(const glm::vec3& from, const glm::vec3& t
 }
 
 void ESRoadBuilding::DragStep(const Engine::PointerEventData& pointer, CBuilding& source) {
-    if (_uiManager != nullptr) {
-        _uiManager->HideAllPanelsOfType<Interfaces::IInGamePopup>({_costPopup});
+    // Looked for first: the hide call builds its exception list, and this runs every frame.
+    for (Brimlet::Core::UI::UIPanel* panel : _uiManager->ShowedPanels()) {
+        if (panel != _costPopup && dynamic_cast<Interfaces::IInGamePopup*>(panel) != nullptr) {
+            _uiManager->HideAllPanelsOfType<Interfaces::IInGamePopup>({_costPopup});
+            break;
+        }
     }
     TurnOffSelection();
     // A second finger belongs to the camera's pinch; the event's used flag is read by nobody,
