@@ -228,12 +228,13 @@ int xOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* out, int flags, int
     return SQLITE_OK;
 }
 
-int xDelete(sqlite3_vfs*, const char* name, int syncDir) {
+// Deletes are durable at once in this model, so the folder is not synced.
+int xDelete(sqlite3_vfs*, const char* name, int) {
     if (TheWorld().Cut) {
         return SQLITE_IOERR_DELETE;
     }
     TheWorld().Unsynced.erase(name);
-    return g_real->xDelete(g_real, name, syncDir);
+    return g_real->xDelete(g_real, name, 0);
 }
 int xAccess(sqlite3_vfs*, const char* name, int flags, int* out) {
     return g_real->xAccess(g_real, name, flags, out);
@@ -244,8 +245,10 @@ int xFullPathname(sqlite3_vfs*, const char* name, int size, char* out) {
 int xRandomness(sqlite3_vfs*, int size, char* out) {
     return g_real->xRandomness(g_real, size, out);
 }
+// Busy and retry waits are skipped: in a test nobody else holds the file for long, and a cut
+// device answers no faster for waiting.
 int xSleep(sqlite3_vfs*, int micro) {
-    return g_real->xSleep(g_real, micro);
+    return micro;
 }
 int xCurrentTime(sqlite3_vfs*, double* out) {
     return g_real->xCurrentTime(g_real, out);
