@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/demo_scene.h"
+#include "app/popup_demo_scene.h"
 #include "app/frame.h"
 #include "app/scenario.h"
 #include "app/settings_setup.h"
@@ -74,6 +75,7 @@ void RegisterScenes(const std::string& assetsDir) {
     Veltra::Scenes::RegisterMainScene(assetsDir);
     RegisterRenderDemoScene();
     RegisterUIDemoScene(assetsDir);
+    RegisterPopupDemoScene(assetsDir);
 }
 
 int RunHeadless(const Options& options, bool displayMissing) {

@@ -30,11 +30,8 @@
 #include "game/world/map_file.h"
 
 namespace Veltra::Scenes {
-namespace {
-
-using namespace AppManagers;
-
 void BuildMainScene(Engine::Scene& scene, const std::filesystem::path& assets) {
+    using namespace AppManagers;
     std::vector<std::string> errors;
     Configs::ConfigSet configs = Configs::LoadConfigSet(assets, errors);
     // MConfig reports the problems of the configurations it requires, next to its own message.
@@ -90,8 +87,6 @@ void BuildMainScene(Engine::Scene& scene, const std::filesystem::path& assets) {
         Engine::Application::FailRun();
     }
 }
-
-}  // namespace
 
 void RegisterMainScene(const std::filesystem::path& assetsFolder) {
     RegisterGameTemplates();

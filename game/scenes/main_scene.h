@@ -3,6 +3,10 @@
 
 #include <filesystem>
 
+namespace Engine {
+class Scene;
+}
+
 namespace Veltra::Scenes {
 
 inline constexpr const char* kMainSceneName = "MainScene";
@@ -11,5 +15,7 @@ inline constexpr const char* kMainSceneName = "MainScene";
 // (configs/*.json, maps/start_continent.json); bad content is logged with file and member and
 // the parts that depend on it stay out.
 void RegisterMainScene(const std::filesystem::path& assetsFolder);
+// Puts the main scene's objects into `scene`; for scenes that add to it.
+void BuildMainScene(Engine::Scene& scene, const std::filesystem::path& assetsFolder);
 
 }  // namespace Veltra::Scenes

@@ -47,7 +47,7 @@ SpritePtr Shadow(vec2 size, float radius, float blur) {
         constexpr int kSteps = 12;
         for (int i = 0; i < kSteps; ++i) {
             const float grow = blur * (1.0f - static_cast<float>(i) / kSteps);
-            const float alpha = 0.5f / kSteps;
+            const float alpha = 0.32f / kSteps;
             p.FillRoundedRect(vec2(blur - grow), vec2(blur) + size + vec2(grow), radius + grow,
                               Color{0.0f, 0.0f, 0.0f, alpha});
         }

@@ -36,6 +36,7 @@ const Color kGrey{0.80f, 0.82f, 0.85f, 1.0f};
 const Color kRed{0.87f, 0.27f, 0.24f, 1.0f};
 const Color kGold{0.98f, 0.74f, 0.18f, 1.0f};
 const Color kBlue{0.22f, 0.46f, 0.86f, 1.0f};
+const Color kGreenInk{0.10f, 0.55f, 0.26f, 1.0f};
 
 constexpr float kShadowBlur = 26.0f;
 
@@ -77,15 +78,32 @@ Engine::UIImage& Picture(GameObject& go, PopupArt::SpritePtr sprite, Color tint,
     return image;
 }
 
-// A rounded card of `size` with its shadow dropped a little below it.
+// A flat rounded plate; buttons stand on a darker edge of themselves instead of a shadow.
+GameObject& Plate(Transform& parent, const std::string& name, vec2 anchor, vec2 position, vec2 size,
+                  float radius, Color color, bool catchesPointer) {
+    GameObject& go = Node(parent, name, anchor, {0.5f, 0.5f}, position, size);
+    Picture(go, PopupArt::Card(size, radius), color, catchesPointer);
+    return go;
+}
+
+// A plate standing on a darker edge of itself; what is added to it goes over both.
+GameObject& RaisedPlate(Transform& parent, const std::string& name, vec2 anchor, vec2 position,
+                        vec2 size, float radius, Color color, bool catchesPointer) {
+    GameObject& go = Node(parent, name, anchor, {0.5f, 0.5f}, position, size);
+    const Color edge{color.r * 0.72f, color.g * 0.72f, color.b * 0.72f, color.a};
+    Plate(go.GetTransform(), "Edge", {0.5f, 0.5f}, {0.0f, -8.0f}, size, radius, edge, false);
+    Plate(go.GetTransform(), "Face", {0.5f, 0.5f}, {0.0f, 0.0f}, size, radius, color,
+          catchesPointer);
+    return go;
+}
+
+// A rounded card of `size`, over its soft shadow dropped a little below it.
 GameObject& Card(Transform& parent, const std::string& name, vec2 anchor, vec2 position, vec2 size,
                  float radius, Color color, bool catchesPointer) {
     GameObject& shadow = Node(parent, name + "Shadow", anchor, {0.5f, 0.5f},
-                              position + vec2(0.0f, -8.0f), size + vec2(2.0f * kShadowBlur));
+                              position + vec2(0.0f, -10.0f), size + vec2(2.0f * kShadowBlur));
     Picture(shadow, PopupArt::Shadow(size, radius, kShadowBlur), Color::White());
-    GameObject& card = Node(parent, name, anchor, {0.5f, 0.5f}, position, size);
-    Picture(card, PopupArt::Card(size, radius), color, catchesPointer);
-    return card;
+    return Plate(parent, name, anchor, position, size, radius, color, catchesPointer);
 }
 
 Engine::UIText& Text(Transform& parent, const std::string& name, vec2 anchor, vec2 position,
@@ -120,15 +138,16 @@ void Tail(Transform& parent, float bottom) {
 
 // The upgrade button in one of its two looks; only the affordable one reacts.
 Engine::Button& UpgradeButton(Transform& card, const std::string& name, Color fill, Color ink,
-                              Engine::UIText*& costLabel, bool clickable) {
+                              Color costInk, Engine::UIText*& costLabel, bool clickable) {
     const vec2 size{500.0f, 112.0f};
-    GameObject& button = Card(card, name, {0.5f, 0.0f}, {0.0f, 86.0f}, size, 36.0f, fill, true);
+    GameObject& button =
+        RaisedPlate(card, name, {0.5f, 0.0f}, {0.0f, 92.0f}, size, 36.0f, fill, true);
     auto& b = button.AddComponent<Engine::Button>();
     b.Interactable = clickable;
     Transform& t = button.GetTransform();
     Text(t, "Caption", {0.0f, 0.5f}, {130.0f, 0.0f}, {220.0f, 80.0f}, "Upgrade", 44, ink);
     Icon(t, "Coin", {1.0f, 0.5f}, {-190.0f, 0.0f}, 56.0f, PopupArt::Coin(), Color::White());
-    costLabel = &Text(t, "Cost", {1.0f, 0.5f}, {-90.0f, 0.0f}, {150.0f, 80.0f}, "", 48, ink);
+    costLabel = &Text(t, "Cost", {1.0f, 0.5f}, {-90.0f, 0.0f}, {150.0f, 80.0f}, "", 48, costInk);
     return b;
 }
 
@@ -153,31 +172,31 @@ void BuildCityUpgradePopup(GameObject& root) {
     popup._sizeRect = body.GetComponent<RectTransform>();
 
     Transform& b = body.GetTransform();
-    Tail(b, lift);
     GameObject& card = Card(b, "Card", {0.5f, 1.0f}, {0.0f, -cardSize.y / 2.0f}, cardSize, 44.0f,
                             kCardColor, true);
     Transform& c = card.GetTransform();
+    Tail(b, lift);
 
     // The power level in a badge, and the income it gives beside it.
-    GameObject& badge = Card(c, "GradeBadge", {0.0f, 1.0f}, {110.0f, -96.0f}, {120.0f, 120.0f},
-                             60.0f, kBlue, false);
-    popup.GradeLabel = &Text(badge.GetTransform(), "Grade", {0.5f, 0.5f}, {0, 0}, {120, 100}, "1",
-                             60, Color::White());
-    Text(c, "GradeCaption", {0.0f, 1.0f}, {300.0f, -66.0f}, {260.0f, 50.0f}, "Power level", 36,
-         kMuted, Engine::TextAlignment::Left);
-    Text(c, "PowerCaption", {0.0f, 1.0f}, {300.0f, -124.0f}, {260.0f, 50.0f}, "Income", 36, kMuted,
+    GameObject& badge = Plate(c, "GradeBadge", {0.0f, 1.0f}, {104.0f, -104.0f}, {128.0f, 128.0f},
+                              64.0f, kBlue, false);
+    popup.GradeLabel = &Text(badge.GetTransform(), "Grade", {0.5f, 0.5f}, {0, 0}, {128, 100}, "1",
+                             64, Color::White());
+    Text(c, "GradeCaption", {0.0f, 1.0f}, {350.0f, -72.0f}, {320.0f, 50.0f}, "Power level", 38,
+         kInk, Engine::TextAlignment::Left);
+    Text(c, "PowerCaption", {0.0f, 1.0f}, {350.0f, -136.0f}, {320.0f, 50.0f}, "Income", 34, kMuted,
          Engine::TextAlignment::Left);
-    popup.PowerLabel = &Text(c, "Power", {1.0f, 1.0f}, {-100.0f, -124.0f}, {170.0f, 60.0f}, "100%",
-                             50, kInk, Engine::TextAlignment::Right);
+    popup.PowerLabel = &Text(c, "Power", {1.0f, 1.0f}, {-126.0f, -136.0f}, {180.0f, 60.0f}, "100%",
+                             46, kGreenInk, Engine::TextAlignment::Right);
 
     popup.UpgradeButtonEnough = &UpgradeButton(c, "UpgradeEnough", kGreen, Color::White(),
-                                               popup.UpgradeCostLabelEnough, true);
-    popup.UpgradeButtonNotEnough = &UpgradeButton(c, "UpgradeNotEnough", kGrey, kMuted,
+                                               Color::White(), popup.UpgradeCostLabelEnough, true);
+    popup.UpgradeButtonNotEnough = &UpgradeButton(c, "UpgradeNotEnough", kGrey, kMuted, kRed,
                                                   popup.UpgradeCostLabelNotEnough, false);
 
     GameObject& max = Stretched(c, "MaxGrade");
-    GameObject& plate = Card(max.GetTransform(), "MaxPlate", {0.5f, 0.0f}, {0.0f, 86.0f},
-                             {500.0f, 112.0f}, 36.0f, kGold, false);
+    GameObject& plate = RaisedPlate(max.GetTransform(), "MaxPlate", {0.5f, 0.0f}, {0.0f, 92.0f},
+                                    {500.0f, 112.0f}, 36.0f, kGold, false);
     Icon(plate.GetTransform(), "Star", {0.0f, 0.5f}, {80.0f, 0.0f}, 64.0f, PopupArt::Star(),
          Color::White());
     Text(plate.GetTransform(), "MaxText", {0.5f, 0.5f}, {30.0f, 0.0f}, {340.0f, 80.0f}, "Max level",
@@ -214,15 +233,15 @@ void BuildCostPopup(GameObject& root, const Configs::ResourceColorsDictionary& c
                              {pillSize.x, pillSize.y + lift + 30.0f});
     popup.PivotParent = pivot.GetComponent<RectTransform>();
     Transform& p = pivot.GetTransform();
-    Tail(p, lift);
     GameObject& pill = Card(p, "Pill", {0.5f, 1.0f}, {0.0f, -pillSize.y / 2.0f}, pillSize,
                             pillSize.y / 2.0f, kCardColor, false);
     Transform& t = pill.GetTransform();
+    Tail(p, lift);
 
     for (ResourceType type : {ResourceType::Electricity, ResourceType::Water, ResourceType::Food}) {
         const Color color = ResourceColor(colors, type);
-        GameObject& label = Card(t, std::string("Resource") + Components::ResourceTypeName(type),
-                                 {0.0f, 0.5f}, {64.0f, 0.0f}, {84.0f, 84.0f}, 42.0f, color, false);
+        GameObject& label = Plate(t, std::string("Resource") + Components::ResourceTypeName(type),
+                                  {0.0f, 0.5f}, {64.0f, 0.0f}, {84.0f, 84.0f}, 42.0f, color, false);
         Icon(label.GetTransform(), "Icon", {0.5f, 0.5f}, {0, 0}, 56.0f,
              PopupArt::ResourceIcon(type), Color::White());
         popup.LabelDictionary.InsertOrAssign(type, &label);
