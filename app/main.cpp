@@ -8,6 +8,7 @@
 #include "app/game_loop.h"
 #include "app/settings_setup.h"
 #include "engine/core/application.h"
+#include "engine/services/haptics.h"
 #include "engine/storage/settings_store.h"
 
 namespace {
@@ -35,9 +36,14 @@ int main(int argc, char** argv) {
     if (options.PrintStore) {
         return Veltra::App::PrintStore(options.DataDir);
     }
-    int status = options.Headless || !DisplayAvailable()
-                     ? Veltra::App::RunHeadless(options, !options.Headless)
-                     : Veltra::App::RunWindowed(options);
+    const bool headless = options.Headless || !DisplayAvailable();
+    // A rumble device plays the vibrations when there is one; headless runs only record them.
+    if (!headless) {
+        Engine::Haptics::OpenDevice();
+    }
+    int status = headless ? Veltra::App::RunHeadless(options, !options.Headless)
+                          : Veltra::App::RunWindowed(options);
+    Engine::Haptics::CloseDevice();
     // Closing the store commits whatever the last frames changed.
     if (!Engine::SettingsStore::Close()) {
         std::fprintf(stderr,

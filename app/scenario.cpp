@@ -1,5 +1,6 @@
 // Reading scenarios and playing them against the running main scene.
 #include "app/scenario.h"
+#include "app/scenario_camera.h"
 #include "app/scenario_roads.h"
 
 #include <cmath>
@@ -114,7 +115,9 @@ std::unique_ptr<Scenario> Scenario::Load(const std::string& path, std::string& e
                     throw std::invalid_argument(where + kind + " takes an object");
                 }
             };
-            if (kind == "wait") {
+            if (ReadCameraStep(kind, arg, where, step.Camera)) {
+                step.Kind = "camera";
+            } else if (kind == "wait") {
                 step.Seconds = seconds(arg, "wait");
             } else if (kind == "waitUntil") {
                 needObject();
@@ -161,6 +164,7 @@ void Scenario::Fail(const std::string& message) {
     }
     _next = _steps.size();
     _pointer.clear();
+    _frames.clear();
 }
 
 bool Scenario::ScreenOfBuilding(int id, glm::vec2& screen) {
@@ -219,6 +223,12 @@ bool Scenario::Begin(const Step& step) {
             _pointer.push_back({a + (b - a) * (static_cast<float>(i) / kDragFrames), 1});
         }
         _pointer.push_back({b, 2});
+    } else if (step.Kind == "camera") {
+        std::string problem;
+        if (!PlanCameraStep(step.Camera, _frames, problem)) {
+            Fail(problem);
+            return false;
+        }
     } else if (step.Kind == "dump") {
         _dumps.push_back(State(step.Label));
     }
@@ -226,6 +236,11 @@ bool Scenario::Begin(const Step& step) {
 }
 
 void Scenario::BeforeFrame() {
+    if (!_frames.empty()) {
+        const FrameInput feed = std::move(_frames.front());
+        _frames.pop_front();
+        feed();
+    }
     if (!_pointer.empty()) {
         const Touch t = _pointer.front();
         _pointer.erase(_pointer.begin());
@@ -259,7 +274,7 @@ void Scenario::AfterFrame() {
         }
     }
     // Taps and drags play out one touch a frame before the next step begins.
-    while (_pointer.empty() && _waitUntil < 0.0 && _next < _steps.size()) {
+    while (_pointer.empty() && _frames.empty() && _waitUntil < 0.0 && _next < _steps.size()) {
         const Step& step = _steps[_next++];
         if (!Begin(step)) {
             return;
@@ -292,6 +307,7 @@ ordered_json Scenario::State(const std::string& label) const {
     }
     state["regions"] = regions;
     AddRoadsAndCities(state);
+    AddCameraAndPopups(state);
     return state;
 }
 

@@ -2,12 +2,15 @@
 // state dumps, read from a JSON file and run headless frame by frame.
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include <glm/vec2.hpp>
+
+#include "app/scenario_camera.h"
 
 namespace Veltra::App {
 
@@ -27,7 +30,7 @@ public:
     void BeforeFrame();
     // Takes dumps and moves on; call after the frame's step.
     void AfterFrame();
-    bool Finished() const { return _next >= _steps.size() && _pointer.empty(); }
+    bool Finished() const { return _next >= _steps.size() && _pointer.empty() && _frames.empty(); }
     // A step that could not be carried out (an unknown building, a time-out); empty if none.
     const std::string& Failure() const { return _failure; }
     const nlohmann::ordered_json& Dumps() const { return _dumps; }
@@ -40,6 +43,7 @@ private:
         int To = 0;
         int Level = 0;
         std::string Label;
+        CameraStep Camera;
     };
     // A planned touch: where the finger is on a coming frame, and whether it goes down or up.
     struct Touch {
@@ -58,7 +62,8 @@ private:
     size_t _next = 0;
     double _waitUntil = -1.0;
     int _levelWanted = 0;
-    std::vector<Touch> _pointer;  // consumed one per frame
+    std::vector<Touch> _pointer;     // consumed one per frame
+    std::deque<FrameInput> _frames;  // likewise, for the camera and popup steps
     std::string _failure;
     nlohmann::ordered_json _dumps = nlohmann::ordered_json::array();
 };
