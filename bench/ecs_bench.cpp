@@ -1,5 +1,5 @@
-// Entity matching and delivery: 10,000 entities, 40 entity systems, 1,000 component toggles a
-// frame, against the same toggles with no archetype at all.
+// Entity matching and delivery: 40 entity systems over 10,000 or 100,000 entities with 1% or
+// 10% of them toggling a component each frame, against the same toggles with no archetype.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -20,10 +20,8 @@ namespace {
 using namespace Engine;
 using namespace Brimlet::Core::ECS;
 
-constexpr int kEntities = 10000;
 constexpr int kClasses = 8;
 constexpr int kSystems = 40;
-constexpr int kTogglesPerFrame = 1000;
 
 template <int N>
 class CBench : public EntityComponent<CBench<N>> {};
@@ -67,18 +65,20 @@ void AddComponents(GameObject& object, std::vector<EntityComponent<>*>& out,
     (out.push_back(&object.AddComponent<CBench<N>>()), ...);
 }
 
-// Toggles a sliding window of 1,000 components each frame, in its Update.
+// Toggles a sliding window of components each frame, in its Update.
 class Toggler : public Behaviour {
 public:
     std::vector<EntityComponent<>*> Components;  // entity-major: entity e, class k at e*8+k
+    int Entities = 0;
+    int TogglesPerFrame = 0;
     int Frame = 0;
 
 protected:
     void Update() override {
         const int cls = Frame % kClasses;
-        const int first = (Frame / kClasses) * kTogglesPerFrame % kEntities;
-        for (int i = 0; i < kTogglesPerFrame; ++i) {
-            const int entity = (first + i * 7) % kEntities;
+        const int first = (Frame / kClasses) * TogglesPerFrame % Entities;
+        for (int i = 0; i < TogglesPerFrame; ++i) {
+            const int entity = (first + i * 7) % Entities;
             EntityComponent<>* c = Components[static_cast<size_t>(entity * kClasses + cls)];
             c->Enabled() ? c->Disable() : c->Enable();
         }
@@ -87,6 +87,8 @@ protected:
 };
 
 void RunToggles(benchmark::State& state, bool withSystems) {
+    const int entities = static_cast<int>(state.range(0));
+    const int toggles = entities * static_cast<int>(state.range(1)) / 100;
     Log::SetEnabled(false);
     {
         Runtime runtime;
@@ -95,23 +97,25 @@ void RunToggles(benchmark::State& state, bool withSystems) {
             AddSystems(GameObject::Create("Systems"), std::make_integer_sequence<int, kSystems>());
         }
         Toggler& toggler = GameObject::Create("Toggler").AddComponent<Toggler>();
-        toggler.Components.reserve(static_cast<size_t>(kEntities * kClasses));
-        for (int e = 0; e < kEntities; ++e) {
+        toggler.Entities = entities;
+        toggler.TogglesPerFrame = toggles;
+        toggler.Components.reserve(static_cast<size_t>(entities * kClasses));
+        for (int e = 0; e < entities; ++e) {
             GameObject& object = GameObject::Create("E" + std::to_string(e));
             AddComponents(object, toggler.Components, std::make_integer_sequence<int, kClasses>());
         }
         // Warm: every window toggled both ways, every buffer and pool at its working size.
-        runtime.RunFrames(4 * kClasses * kEntities / kTogglesPerFrame);
+        runtime.RunFrames(2 * kClasses * entities / toggles);
         g_deliveries = 0;
         const Bench::AllocationCounter allocations;
         for (auto _ : state) {
             runtime.Step();
         }
-        allocations.Report(state, kTogglesPerFrame);
+        allocations.Report(state, toggles);
         state.counters["deliveries_per_frame"] =
             static_cast<double>(g_deliveries) / static_cast<double>(state.iterations());
         state.counters["archetypes"] = static_cast<double>(EcsWorld::Instance()->ArchetypeCount());
-        state.SetItemsProcessed(state.iterations() * kTogglesPerFrame);
+        state.SetItemsProcessed(state.iterations() * toggles);
     }
     Log::SetEnabled(true);
 }
@@ -125,7 +129,18 @@ void TogglesWithFortyEntitySystems(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BaselineTogglesWithoutArchetypes)->Unit(benchmark::kMicrosecond);
-BENCHMARK(TogglesWithFortyEntitySystems)->Unit(benchmark::kMicrosecond);
+// Arguments: entities, percent of them toggled a frame.
+BENCHMARK(BaselineTogglesWithoutArchetypes)
+    ->Args({10000, 1})
+    ->Args({10000, 10})
+    ->Args({100000, 1})
+    ->Args({100000, 10})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(TogglesWithFortyEntitySystems)
+    ->Args({10000, 1})
+    ->Args({10000, 10})
+    ->Args({100000, 1})
+    ->Args({100000, 10})
+    ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -31,6 +31,21 @@ public:
 
     size_t WordCount() const { return _bits.size(); }
 
+    // Calls f(i) for every bit i set in exactly one of the two sets, in increasing order.
+    template <class F>
+    void ForEachDifference(const BitSet& other, F&& f) const {
+        const size_t words = _bits.size() > other._bits.size() ? _bits.size() : other._bits.size();
+        for (size_t w = 0; w < words; ++w) {
+            uint32_t diff =
+                (w < _bits.size() ? _bits[w] : 0u) ^ (w < other._bits.size() ? other._bits[w] : 0u);
+            while (diff != 0) {
+                const int bit = __builtin_ctz(diff);
+                diff &= diff - 1;
+                f(static_cast<int>(w << ByteSize) + bit);
+            }
+        }
+    }
+
 private:
     std::vector<uint32_t> _bits;
 };

@@ -43,13 +43,14 @@ public:
 
     // The archetype of the pair of set objects, created on first request. The key is the
     // identity of the two objects, not their content: each caller with its own sets gets its
-    // own archetype. Null sets are invalid arguments.
+    // own archetype. An archetype nobody holds any more is dropped, so sets made later at the
+    // same addresses get one of their own content. Null sets are invalid arguments.
     std::shared_ptr<EntitiesArchetype> GetArchetype(
         const ComponentTypeSet* requiredComponentsTypes,
         const ComponentTypeSet* excludedComponentsTypes);
 
     const EcsReadOnlyList<Entity*>& RegisteredEntities() const { return _registeredEntities; }
-    size_t ArchetypeCount() const { return _existingArchetypes.size(); }
+    size_t ArchetypeCount() const { return _liveArchetypes; }
     bool NeedToUpdateEntitiesRegistration() const { return _needToUpdateEntitiesRegistration; }
 
     // ---- Systems ----
@@ -109,9 +110,20 @@ private:
 
     void RegisterEntity(Entity& entity);
     void UnregisterEntity(Entity& entity);
-    void UpdateEntityRegistration(Entity& entity, bool forced);
+    // `atOnce`: leavings are told at once (the component that made them is going).
+    void UpdateEntityRegistration(Entity& entity, bool forced, bool atOnce = false);
     void CheckEntitiesRegistrationUpdates();
-    void MarkEntitiesForUpdate() { _needToUpdateEntitiesRegistration = true; }
+    void MarkEntityForUpdate(Entity& entity);
+    // Matches a changed entity now, its leavings told at once: the component that changed it
+    // is about to go, and whoever watched it must see it before.
+    void MatchAtOnce(Entity& entity);
+    void QueueChanged(Entity& entity);
+    void DequeueChanged(Entity& entity);
+    // Adds the changed entities registered after position `after` to the batch being matched,
+    // as the walk over all entities of old would have met them.
+    void MergeChangedInto(size_t cursor, int after);
+    void DropReleasedArchetypes();
+    void CheckArchetype(size_t number, Entity& entity, bool forced, bool atOnce);
 
     // Calls `hook` on every active system in list order. Systems joining or leaving meanwhile
     // shift the cursor, so nobody is called twice or skipped.
@@ -121,7 +133,16 @@ private:
 
     EcsReadOnlyList<Entity*> _registeredEntities{RegisteredEntitiesCacheSize};
     std::vector<BaseSystem*> _activeSystems;
-    std::vector<ArchetypeEntry> _existingArchetypes;
+    std::vector<ArchetypeEntry> _existingArchetypes;  // by number; a dropped one is null
+    size_t _liveArchetypes = 0;
+    // Archetype numbers by component number: those whose filter names the class, ascending.
+    std::vector<std::vector<int>> _archetypesByComponent;
+    std::vector<std::unique_ptr<std::vector<int>>> _scratchArchetypes;
+    size_t _scratchDepth = 0;
+    // Registered entities whose components changed since they were matched, in no order; the
+    // end of the frame matches them in registration order.
+    std::vector<Entity*> _changedEntities;
+    std::vector<Entity*> _changedBatch;
     std::vector<CatalogEntry> _systemsCatalog;  // in catalog order
     bool _needToUpdateEntitiesRegistration = false;
     bool _runningPhase = false;

@@ -12,15 +12,24 @@ EntitiesArchetype::EntitiesArchetype(int index, BitSet requiredComponentsMask,
       _excludedComponentsMask(std::move(excludedComponentsMask)),
       _currentCapacity(capacity),
       _suitableEntities(capacity),
-      _disposablesPool(capacity) {}
+      _disposablesPool(capacity) {
+    _requiredComponentsMask.ForEachDifference(BitSet(), [this](int id) { _named.SetBit(id); });
+    _excludedComponentsMask.ForEachDifference(BitSet(), [this](int id) { _named.SetBit(id); });
+}
 
 bool EntitiesArchetype::Contains(Entity& entity) const {
     return entity.MembershipIn(_index) != nullptr;
 }
 
-Engine::SubscriptionBag* EntitiesArchetype::GetEntityDisposable(Entity& entity) const {
+Engine::SubscriptionBag* EntitiesArchetype::GetEntityDisposable(Entity& entity) {
     Entity::Membership* m = entity.MembershipIn(_index);
-    return m != nullptr ? m->Bag : nullptr;
+    if (m == nullptr) {
+        return nullptr;
+    }
+    if (m->Bag == nullptr) {
+        m->Bag = &_disposablesPool.GetDisposable();
+    }
+    return m->Bag;
 }
 
 bool EntitiesArchetype::CheckIfSuitable(const BitSet& bits) const {
@@ -30,13 +39,13 @@ bool EntitiesArchetype::CheckIfSuitable(const BitSet& bits) const {
     return _requiredComponentsMask.IsSubsetOf(bits);
 }
 
-void EntitiesArchetype::CheckEntityUpdate(Entity& entity, bool forced) {
+void EntitiesArchetype::CheckEntityUpdate(Entity& entity, bool forced, bool atOnce) {
     const bool member = Contains(entity);
     // A forced check is an entity leaving the world: it suits nothing, even a filter that its
     // cleared bits would pass (one with only excluded components, or an empty one).
     const bool suitable = !forced && CheckIfSuitable(entity._componentsBitSet);
     if (member && !suitable) {
-        RemoveEntity(entity, forced);
+        RemoveEntity(entity, forced || atOnce);
     } else if (suitable && !member) {
         AddEntity(entity);
     }
@@ -58,7 +67,7 @@ void EntitiesArchetype::AddEntity(Entity& entity) {
     }
     Entity::Membership& m = entity._memberships[slot];
     m.Index = _suitableEntities.Count();
-    m.Bag = &_disposablesPool.GetDisposable();
+    m.Bag = nullptr;
     _suitableEntities.Add(&entity);
     OnEntityAdded.Execute(&entity);
 }
@@ -68,7 +77,7 @@ void EntitiesArchetype::RemoveEntity(Entity& entity, bool forced) {
     if (m == nullptr) {
         return;
     }
-    Engine::SubscriptionBag& bag = *m->Bag;
+    Engine::SubscriptionBag* bag = m->Bag;
     const int index = m->Index;
     *m = {};
     _suitableEntities.RemoveAt(index);
@@ -77,7 +86,9 @@ void EntitiesArchetype::RemoveEntity(Entity& entity, bool forced) {
     }
     // The membership is gone before the bag's subscriptions end, so whatever they do sees the
     // entity outside.
-    _disposablesPool.ReturnDisposable(bag);
+    if (bag != nullptr) {
+        _disposablesPool.ReturnDisposable(*bag);
+    }
     if (forced) {
         OnEntityRemovedForced.Execute(&entity);
     } else {
@@ -89,10 +100,12 @@ void EntitiesArchetype::Dispose() {
     while (_suitableEntities.Count() > 0) {
         Entity& entity = *_suitableEntities[_suitableEntities.Count() - 1];
         Entity::Membership& m = entity._memberships[static_cast<size_t>(_index)];
-        Engine::SubscriptionBag& bag = *m.Bag;
+        Engine::SubscriptionBag* bag = m.Bag;
         m = {};
         _suitableEntities.RemoveAt(_suitableEntities.Count() - 1);
-        _disposablesPool.ReturnDisposable(bag);
+        if (bag != nullptr) {
+            _disposablesPool.ReturnDisposable(*bag);
+        }
     }
 }
 

@@ -28,16 +28,25 @@ public:
 
     const EcsReadOnlyList<Entity*>& SuitableEntities() const { return _suitableEntities; }
     bool Contains(Entity& entity) const;
-    // The bag of a member entity, cleared when it leaves; null for a non-member.
-    Engine::SubscriptionBag* GetEntityDisposable(Entity& entity) const;
+    // The bag of a member entity, cleared when it leaves; null for a non-member. Taken from the
+    // pool on first request.
+    Engine::SubscriptionBag* GetEntityDisposable(Entity& entity);
     // No excluded component is set and every required one is.
     bool CheckIfSuitable(const BitSet& bits) const;
 
     int Index() const { return _index; }
     int CurrentCapacity() const { return _currentCapacity; }
 
-    // Framework side: the world's matching drives these.
-    void CheckEntityUpdate(Entity& entity, bool forced);
+    // Framework side: the world's matching drives these. `forced`: the entity leaves the world;
+    // `atOnce`: a leaving is told as a forced removal (delivered at once, not at the end of the
+    // late pass), for a component that is about to go.
+    void CheckEntityUpdate(Entity& entity, bool forced, bool atOnce = false);
+    bool Names(int componentId) const { return _named.HasBit(componentId); }
+    // Every class of the filter, by number.
+    template <class F>
+    void ForEachNamedComponent(F&& f) const {
+        _named.ForEachDifference(BitSet(), f);
+    }
     void AddEntity(Entity& entity);
     void RemoveEntity(Entity& entity, bool forced);
     // Lets every member go without a signal; run when the application quits.
@@ -49,6 +58,7 @@ private:
     int _index;
     BitSet _requiredComponentsMask;
     BitSet _excludedComponentsMask;
+    BitSet _named;  // required or excluded
     int _currentCapacity;
     EcsReadOnlyList<Entity*> _suitableEntities;
     Utilities::DisposablesPool _disposablesPool;

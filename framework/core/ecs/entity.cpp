@@ -42,7 +42,7 @@ void Entity::UnlistComponent(EntityComponent<>& component) {
 void Entity::MarkForUpdate(EcsWorld* world) {
     _needToUpdateRegistration = true;
     if (world != nullptr) {
-        world->MarkEntitiesForUpdate();
+        world->MarkEntityForUpdate(*this);
     }
 }
 

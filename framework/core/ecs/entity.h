@@ -70,7 +70,8 @@ private:
     friend class EcsWorld;
     friend class EntitiesArchetype;
 
-    // Where the entity sits in one archetype: its bag and its slot in the archetype's list.
+    // Where the entity sits in one archetype: its slot in the archetype's list, and its bag,
+    // taken only when something is tied to the membership.
     struct Membership {
         Engine::SubscriptionBag* Bag = nullptr;
         int Index = -1;
@@ -85,8 +86,7 @@ private:
 
     Membership* MembershipIn(int archetypeIndex) {
         const auto i = static_cast<size_t>(archetypeIndex);
-        return i < _memberships.size() && _memberships[i].Bag != nullptr ? &_memberships[i]
-                                                                         : nullptr;
+        return i < _memberships.size() && _memberships[i].Index >= 0 ? &_memberships[i] : nullptr;
     }
 
     BitSet _componentsBitSet;
@@ -95,6 +95,14 @@ private:
     bool _needToUpdateRegistration = false;
     int _registeredIndex = -1;             // position in the world's registered list
     std::vector<Membership> _memberships;  // by archetype number; grows once per new archetype
+    // The bits as last matched: only archetypes naming a class that changed since need a look.
+    // A fresh entity (just registered) is matched against every archetype.
+    BitSet _matchedBits;
+    bool _matchFresh = true;
+    // Position in the world's list of changed entities (or in the batch being matched), -1 if
+    // in neither.
+    int _changedSlot = -1;
+    bool _inChangedBatch = false;
 };
 
 }  // namespace Brimlet::Core::ECS

@@ -4,6 +4,7 @@
 #include <typeinfo>
 
 #include "engine/core/game_object.h"
+#include "framework/core/ecs/ecs_world.h"
 #include "framework/core/ecs/entity.h"
 
 namespace Brimlet::Core::ECS {
@@ -59,6 +60,10 @@ void EntityComponent<>::OnDisable() {
 
 void EntityComponent<>::OnDestroy() {
     if (Entity* e = _parentEntity.Get()) {
+        // Systems watching this component learn of its going while it still exists.
+        if (EcsWorld* world = EcsWorld::Existing()) {
+            world->MatchAtOnce(*e);
+        }
         e->UnlistComponent(*this);
     }
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -279,6 +280,27 @@ TEST_F(EntitiesTest, SetsOfEqualContentGetDistinctArchetypes) {
     EXPECT_EQ(firstSignals.added, std::vector<Entity*>{&entity});
     EXPECT_EQ(secondSignals.added, std::vector<Entity*>{&entity});
     EXPECT_NE(first->GetEntityDisposable(entity), second->GetEntityDisposable(entity));
+}
+
+// Sets that take the place of released ones (same addresses, other content) get their own
+// archetype: one matching their content, not the one their predecessors asked for.
+TEST_F(EntitiesTest, SetsAtTheAddressOfReleasedOnesGetAnArchetypeOfTheirContent) {
+    MakeEntity<CCity>("City");
+    Entity& road = MakeEntity<CRoad>("Road");
+    runtime.Step();
+    std::optional<ComponentTypeSet> required;
+    std::optional<ComponentTypeSet> excluded;
+    required.emplace(std::initializer_list<ComponentType>{ComponentTypeOf<CCity>()});
+    excluded.emplace();
+    EntitiesArchetype* old = world.GetArchetype(&*required, &*excluded).get();
+    ASSERT_FALSE(old->Contains(road));
+    required.reset();
+    excluded.reset();
+    required.emplace(std::initializer_list<ComponentType>{ComponentTypeOf<CRoad>()});
+    excluded.emplace();
+    auto archetype = world.GetArchetype(&*required, &*excluded);
+    EXPECT_TRUE(archetype->Contains(road));
+    EXPECT_EQ(archetype->SuitableEntities().Count(), 1);
 }
 
 TEST_F(EntitiesTest, NullSetsAreInvalidArguments) {

@@ -341,3 +341,26 @@ TEST_F(EntitySystemsTest, AComponentSystemKeepsTheComponentsOfRegisteredEntities
 }
 
 }  // namespace
+
+namespace {
+using namespace Engine;
+using namespace Brimlet::Core::ECS;
+using namespace Veltra::Components;
+using namespace Veltra::Systems;
+using Strings = std::vector<std::string>;
+
+// A destroyed component is told as unregistered while it still exists, and is listed no more.
+TEST_F(EntitySystemsTest, DestroyingTheWatchedComponentDeliversItsUnregistration) {
+    auto& system = systems.AddComponent<CSCities>();
+    Entity& a = EcsTest::MakeEntity<CCity, CRoad>("A");
+    EcsTest::MakeEntity<CCity>("B");
+    runtime.Step();
+    ASSERT_EQ(system.AffectedComponents().Count(), 2);
+    Object::Destroy(a.EComponent<CCity>());
+    runtime.RunFrames(2);
+    EXPECT_EQ(system.Calls.back(), "-A listed=1");
+    ASSERT_EQ(system.AffectedComponents().Count(), 1);
+    EXPECT_EQ(system.AffectedComponents()[0]->GetGameObject().Name(), "B");
+}
+
+}  // namespace
