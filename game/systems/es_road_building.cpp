@@ -285,9 +285,19 @@ void ESRoadBuilding::DragStep(const Engine::PointerEventData& pointer, CBuilding
 }
 
 void ESRoadBuilding::ShowCostPopup(const glm::vec3& position, double cost, ResourceType type) {
-    if (_costPopup != nullptr) {
-        _costPopup->SetPopup(position, cost, type);
+    if (_costPopup == nullptr) {
+        return;
     }
+    // The finger moves every frame over the same target: the popup already says it all.
+    const bool same = _costPopup->IsOpen().Value() && _popupPosition == position &&
+                      _popupCost == cost && _popupType == type;
+    if (same) {
+        return;
+    }
+    _popupPosition = position;
+    _popupCost = cost;
+    _popupType = type;
+    _costPopup->SetPopup(position, cost, type);
 }
 
 void ESRoadBuilding::HideCostPopup() {

@@ -107,6 +107,10 @@ private:
     UI::UIPCostPopup* _costPopup = nullptr;
     UI::UIPCityUpgradePopup* _cityUpgradePopup = nullptr;
     bool _managersResolved = false;  // every manager above was found
+    // What the cost popup shows, while it is open.
+    glm::vec3 _popupPosition{0.0f};
+    double _popupCost = -1.0;
+    Components::ResourceType _popupType = Components::ResourceType::Empty;
 
     std::vector<Engine::LineRenderer*> _selectionLines;
     Engine::Ref<Components::CBuilding> _targetEntity;
