@@ -101,4 +101,50 @@ TEST(RoadScenario, TheFirstRoadIsChargedAndStoredAndRefusedDragsCostNothing) {
     EXPECT_EQ(store["RoadBuiltCount"]["value"], 1);
 }
 
+TEST(RoadScenario, ATapOnTheConnectedCityBuysAPowerLevelThatSurvivesARestart) {
+    const fs::path data = E2e::IsolatedDataHome() / "upgrade";
+    fs::remove_all(data);
+    fs::create_directories(data);
+    const fs::path script = data / "play.json";
+    // Deliveries on the first road pay for the 300 the first upgrade costs.
+    std::ofstream(script) << R"({"steps":[
+        {"wait":4}, {"drag":{"from":800,"to":790}}, {"wait":90}, {"dump":"rich"},
+        {"click":{"building":790}}, {"wait":1}, {"dump":"popup"},
+        {"click":{"popupButton":"upgrade"}}, {"wait":0.5}, {"dump":"upgraded"}]})";
+    const fs::path dumpFile = data / "dumps.json";
+    const auto run = RunVeltra("--headless --seed 5 --data-dir '" + data.string() + "' --script '" +
+                               script.string() + "' --dump '" + dumpFile.string() + "'");
+    ASSERT_EQ(run.ExitCode, 0) << run.Output;
+    std::ifstream in(dumpFile);
+    const json dumps = json::parse(in);
+    ASSERT_EQ(dumps.size(), 3u);
+    const json& rich = dumps[0];
+    const json& popup = dumps[1];
+    const json& upgraded = dumps[2];
+    ASSERT_GE(rich["money"].get<double>(), 300.0);
+    EXPECT_EQ(rich["cities"]["790"]["powerLevel"], 1);
+    EXPECT_EQ(popup["popups"], json::array({"UIPCityUpgradePopup"}));
+    EXPECT_EQ(upgraded["cities"]["790"]["powerLevel"], 2);
+    EXPECT_EQ(upgraded["popups"], json::array());
+    // 2^1 x 75 x 2 charged, whole; deliveries in the meantime add whole trips.
+    const double trip = 15.0 + RoadCost(800, 790) * static_cast<double>(0.04f);
+    const double earned = 300.0 - (popup["money"].get<double>() - upgraded["money"].get<double>());
+    const double trips = std::round(earned / trip);
+    EXPECT_GE(trips, 0.0);
+    EXPECT_NEAR(earned, trips * trip, 1e-4);
+
+    // The next start shows the bought level.
+    const fs::path again = data / "again.json";
+    std::ofstream(again) << R"({"steps":[{"wait":0.5}, {"dump":"restarted"}]})";
+    const fs::path againDump = data / "again-dumps.json";
+    const auto second = RunVeltra("--headless --data-dir '" + data.string() + "' --script '" +
+                                  again.string() + "' --dump '" + againDump.string() + "'");
+    ASSERT_EQ(second.ExitCode, 0) << second.Output;
+    std::ifstream againIn(againDump);
+    const json restarted = json::parse(againIn);
+    ASSERT_EQ(restarted.size(), 1u);
+    EXPECT_EQ(restarted[0]["cities"]["790"]["powerLevel"], 2);
+    EXPECT_EQ(restarted[0]["cities"]["790"]["connected"], json::array({"Electricity"}));
+}
+
 }  // namespace
