@@ -30,7 +30,9 @@ public:
     void BeforeFrame();
     // Takes dumps and moves on; call after the frame's step.
     void AfterFrame();
-    bool Finished() const { return _next >= _steps.size() && _pointer.empty() && _frames.empty(); }
+    bool Finished() const {  // A last wait is played out too.
+        return _next >= _steps.size() && _pointer.empty() && _frames.empty() && _waitUntil < 0.0;
+    }
     // A step that could not be carried out (an unknown building, a time-out); empty if none.
     const std::string& Failure() const { return _failure; }
     const nlohmann::ordered_json& Dumps() const { return _dumps; }
