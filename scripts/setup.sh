@@ -6,7 +6,7 @@ packages=(
     build-essential g++ cmake ninja-build pkg-config git
     libgtest-dev libgmock-dev libbenchmark-dev
     libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-dejavu-core
-    libimgui-dev nlohmann-json3-dev libsqlite3-dev libglm-dev libbox2d-dev
+    libimgui-dev nlohmann-json3-dev rapidjson-dev libsqlite3-dev libglm-dev libbox2d-dev
 )
 
 missing=()

@@ -50,12 +50,9 @@ bool MData::LoadCSD() {
     }
     std::string problem;
     try {
-        const Engine::Json::Value json = Engine::Json::Parse(text);
-        if (!json.is_object()) {
-            return KeepUnreadableRecord(text, "it is not a JSON object");
-        }
+        // Straight from the text, without a tree: a long game's record has thousands of roads.
         DataContainers::ContinentSaveData record;
-        Engine::Json::FromJson(json, record);
+        Engine::Json::Deserialize(text, record);
         RecordCheck check = CheckRecord(record, limits);
         if (!check.Refusal.empty()) {
             return KeepUnreadableRecord(text, check.Refusal);

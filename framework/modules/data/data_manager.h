@@ -94,9 +94,20 @@ protected:
     void SetDateTimeToPrefs(std::string_view key, const DateTime& value) {
         Store().SetString(key, std::to_string(value.ToBinary()));
     }
+    // A record holding a value JSON cannot hold (an infinity, NaN) is not stored: the error
+    // names the member and the key keeps its previous text. False then.
     template <class R>
-    void SetSerializableToPrefs(std::string_view key, const R& value) {
-        Store().SetString(key, Engine::Json::Serialize(value));
+    bool SetSerializableToPrefs(std::string_view key, const R& value) {
+        std::string text;
+        try {
+            text = Engine::Json::Serialize(value);
+        } catch (const Engine::Json::WriteError& e) {
+            Engine::Log::Error("[DataManager]: not saved under \"" + std::string(key) +
+                               "\": " + e.what());
+            return false;
+        }
+        Store().SetString(key, text);
+        return true;
     }
 
     // Each binding loads the key once into the value, then writes every value it takes back to

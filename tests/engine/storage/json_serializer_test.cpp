@@ -123,7 +123,8 @@ TEST(JsonSerializer, DirectWritingGivesTheTextOfTheTree) {
     for (double d : doubles) {
         Save s;
         s.Money.SetValue(d);
-        s.Ratio = static_cast<float>(d);
+        // A double beyond a float would make an infinity, which writing refuses.
+        s.Ratio = std::abs(d) <= 3.4e38 ? static_cast<float>(d) : 0.5f;
         s.Name = "tab\there \"quoted\" back\\slash \x01 \u00e9t\u00e9";
         s.Roads.push_back({-1, 2147483647, Kind::Food});
         s.Grades.InsertOrAssign(-5, 7);
@@ -199,6 +200,60 @@ TEST(JsonSerializer, NumbersBeyondAFloatAreRefusedForFloatMembers) {
     J::Deserialize(R"({"Ratio":-3e38,"Money":{"value":1e300}})", s);
     EXPECT_EQ(s.Ratio, -3e38f);
     EXPECT_EQ(s.Money.Value(), 1e300);
+}
+
+// An infinity or NaN has no JSON form: writing refuses it, naming the member, in both outputs.
+struct Tuning {
+    SerializedMap<int32_t, AnimationCurve> Curves;
+    std::vector<glm::vec2> Points;
+    static constexpr auto JsonFields() {
+        return std::make_tuple(J::Field("Curves", &Tuning::Curves),
+                               J::Field("Points", &Tuning::Points));
+    }
+};
+
+template <class T>
+std::string WriteFailure(const T& value, std::string* path = nullptr) {
+    EXPECT_THROW((void)J::ToJson(value), J::WriteError);
+    try {
+        (void)J::Serialize(value);
+    } catch (const J::WriteError& e) {
+        if (path != nullptr) {
+            *path = e.Path;
+        }
+        return e.what();
+    }
+    return "written";
+}
+
+TEST(JsonSerializer, NonFiniteNumbersAreRefusedNamingTheMember) {
+    const double inf = std::numeric_limits<double>::infinity();
+    Save money;
+    money.Money.SetValue(inf);
+    std::string path;
+    EXPECT_EQ(WriteFailure(money, &path),
+              "member \"Money.value\": expected a finite number, found infinity");
+    EXPECT_EQ(path, "Money.value");
+
+    Save ratio;
+    ratio.Ratio = -std::numeric_limits<float>::infinity();
+    EXPECT_EQ(WriteFailure(ratio), "member \"Ratio\": expected a finite number, found -infinity");
+
+    Tuning curve;
+    curve.Curves[4].AddKey({0.0f, 1.0f, 0.0f, 0.0f});
+    curve.Curves[7].AddKey({0.0f, std::nanf(""), 0.0f, 0.0f});
+    EXPECT_EQ(WriteFailure(curve),
+              "member \"Curves._values[1].Keys[0].Value\": expected a finite number, found NaN");
+
+    Tuning point;
+    point.Points = {{1.0f, 2.0f}, {3.0f, inf}};
+    EXPECT_EQ(WriteFailure(point, &path),
+              "member \"Points[1].y\": expected a finite number, found infinity");
+
+    std::vector<double> list = {1.0, -inf};
+    EXPECT_EQ(WriteFailure(list, &path),
+              "member \"[1]\": expected a finite number, found -infinity");
+    EXPECT_EQ(WriteFailure(std::nan("")), "the document: expected a finite number, found NaN");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -188,6 +189,34 @@ TEST_F(DataTest, AfterResetNothingIsWrittenBackAtQuitOrInTheBackground) {
     session->runtime.NotifyApplicationPause(true);
     session.reset();
     EXPECT_TRUE(store->Entries().empty());
+}
+
+// JSON has no infinity or NaN: such a value is refused at the write with its member named,
+// and the stored progress stays as it was (before, it was stored as 0).
+TEST_F(DataTest, NonFiniteMoneyOrExperienceIsRefusedAndTheStoredRecordKept) {
+    Session s(store);
+    const struct {
+        const char* Member;
+        void (*Spoil)(MData&);
+    } cases[] = {
+        {"Money.value",
+         [](MData& d) { d.CSD.Money.SetValue(std::numeric_limits<double>::infinity()); }},
+        {"Experience.value",
+         [](MData& d) { d.CSD.Experience.SetValue(std::numeric_limits<double>::quiet_NaN()); }},
+    };
+    for (const auto& c : cases) {
+        s.data->CSD.Money.SetValue(50.0);  // not 0, which is what used to be stored
+        s.data->CSD.Experience.SetValue(7.0);
+        s.data->SaveCSD();
+        const std::string before = store->GetString("RegionsData");
+        LogCapture log;
+        c.Spoil(*s.data);
+        s.data->SaveCSD();
+        EXPECT_EQ(store->GetString("RegionsData"), before) << c.Member;
+        EXPECT_TRUE(ErrorMentions(
+            log, std::string("member \"") + c.Member + "\": expected a finite number"))
+            << c.Member;
+    }
 }
 
 TEST_F(DataTest, WithoutAStartRegionNothingIsStored) {
