@@ -22,10 +22,15 @@ Frame::Frame(Engine::Runtime& runtime, Engine::Window* window, bool devPanel)
     _drawer = std::make_unique<Engine::SceneDrawer>(*window);
     _uiDrawer = std::make_unique<Engine::UIDrawer>(*window);
     if (devPanel) {
-        _panel = std::make_unique<Engine::DebugPanel>(*window);
-        Engine::DebugPanel* panel = _panel.get();
-        _events.AddHandler([panel](const SDL_Event& event) { return panel->HandleEvent(event); });
+        Engine::DebugPanel::RequestStart();
+        StartPanel();
     }
+}
+
+void Frame::StartPanel() {
+    _panel = std::make_unique<Engine::DebugPanel>(*_window);
+    Engine::DebugPanel* panel = _panel.get();
+    _events.AddHandler([panel](const SDL_Event& event) { return panel->HandleEvent(event); });
 }
 
 Frame::~Frame() = default;
@@ -38,6 +43,10 @@ void Frame::Play() {
     _runtime.Step();
     for (const auto& hook : _afterStep) {
         hook();
+    }
+    // The game asks for the panel at start-up when its configuration says so.
+    if (_panel == nullptr && _window != nullptr && Engine::DebugPanel::StartRequested()) {
+        StartPanel();
     }
 }
 

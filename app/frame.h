@@ -47,6 +47,8 @@ public:
     Engine::DebugPanel* Panel() const { return _panel.get(); }
 
 private:
+    void StartPanel();
+
     Engine::Runtime& _runtime;
     Engine::Window* _window;
     std::unique_ptr<Engine::SceneDrawer> _drawer;

@@ -18,6 +18,7 @@
 #include "engine/render/font.h"
 #include "engine/render/window.h"
 #include "engine/services/debug_panel.h"
+#include "game/scenes/loader_scene.h"
 #include "game/scenes/main_scene.h"
 
 namespace Veltra::App {
@@ -42,7 +43,7 @@ bool Start(const Options& options) {
                      options.SceneName.c_str(), kRenderDemoScene);
         return false;
     }
-    SceneManager::LoadScene(options.SceneName);
+    SceneManager::LoadScene(Veltra::Scenes::FirstSceneFor(options.SceneName));
     return true;
 }
 

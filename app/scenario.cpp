@@ -1,6 +1,7 @@
 // Reading scenarios and playing them against the running main scene.
 #include "app/scenario.h"
 #include "app/scenario_camera.h"
+#include "app/scenario_launch.h"
 #include "app/scenario_roads.h"
 
 #include <cmath>
@@ -110,6 +111,11 @@ std::unique_ptr<Scenario> Scenario::Load(const std::string& path, std::string& e
             const std::string kind = member.key();
             const ordered_json& arg = member.value();
             step.Kind = kind;
+            if (ParseLaunchStep(kind, arg, where, step.Launch)) {
+                step.Kind = step.Launch.Kind;
+                scenario->_steps.push_back(std::move(step));
+                continue;
+            }
             auto needObject = [&] {
                 if (!arg.is_object()) {
                     throw std::invalid_argument(where + kind + " takes an object");
@@ -229,6 +235,19 @@ bool Scenario::Begin(const Step& step) {
             Fail(problem);
             return false;
         }
+    } else if (step.Kind == "clickButton") {
+        std::string error;
+        if (!ScreenOfButton(step.Launch.Name, a, error)) {
+            Fail(error);
+            return false;
+        }
+        _pointer = {{a, 0}, {a, 2}};
+    } else if (step.Kind == "debug" || step.Kind == "debugSet") {
+        std::string error;
+        if (!RunLaunchStep(step.Launch, error)) {
+            Fail(error);
+            return false;
+        }
     } else if (step.Kind == "dump") {
         _dumps.push_back(State(step.Label));
     }
@@ -308,6 +327,7 @@ ordered_json Scenario::State(const std::string& label) const {
     state["regions"] = regions;
     AddRoadsAndCities(state);
     AddCameraAndPopups(state);
+    AddLaunchState(state);
     return state;
 }
 

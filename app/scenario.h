@@ -11,6 +11,7 @@
 #include <glm/vec2.hpp>
 
 #include "app/scenario_camera.h"
+#include "app/scenario_launch.h"
 
 namespace Veltra::App {
 
@@ -20,6 +21,9 @@ namespace Veltra::App {
 //   {"click": {"building": id}}                   a tap on a building
 //   {"click": {"unlock": regionId}}               a tap on a region's unlock button
 //   {"drag": {"from": id, "to": id}}              a finger dragged from one building to another
+//   {"click": {"button": name}}                   a tap on a named button of the top window
+//   {"debug": name}                               one of the developer page's operations
+//   {"debugSet": {"CurrentMoney": v}}             a developer page value (or "CurrentLevel")
 //   {"dump": "label"}                             the economy and region states, as JSON
 class Scenario {
 public:
@@ -46,6 +50,7 @@ private:
         int Level = 0;
         std::string Label;
         CameraStep Camera;
+        LaunchStep Launch;
     };
     // A planned touch: where the finger is on a coming frame, and whether it goes down or up.
     struct Touch {

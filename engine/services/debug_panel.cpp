@@ -23,6 +23,7 @@ std::vector<std::shared_ptr<DebugOptionContainer>>& Containers() {
 }
 
 DebugPanel* g_current = nullptr;
+bool g_startRequested = false;
 
 }  // namespace
 
@@ -43,6 +44,14 @@ const std::vector<std::shared_ptr<DebugOptionContainer>>& DebugPanel::OptionCont
 
 DebugPanel* DebugPanel::Current() {
     return g_current;
+}
+
+void DebugPanel::RequestStart() {
+    g_startRequested = true;
+}
+
+bool DebugPanel::StartRequested() {
+    return g_startRequested;
 }
 
 DebugPanel::DebugPanel(Window& window) : _window(window) {

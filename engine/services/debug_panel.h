@@ -23,6 +23,10 @@ public:
 
     // The running panel, or null when none was started.
     static DebugPanel* Current();
+    // Asks whoever owns the window to start the panel (the game decides at start-up, the
+    // executable owns the window); the owner polls it.
+    static void RequestStart();
+    static bool StartRequested();
 
     explicit DebugPanel(Window& window);
     ~DebugPanel();

@@ -62,6 +62,8 @@ ConfigSet LoadConfigSet(const std::filesystem::path& assetsFolder,
     load(set.Levels, "LevelsConfig");
     load(set.Upgrades, "UpgradesConfig");
     load(set.Curves, "CurvesConfig");
+    load(set.Notifications, "NotificationsConfig");
+    load(set.Sounds, "SoundsConfig");
     return set;
 }
 

@@ -11,6 +11,8 @@
 #include "game/configs/curves_config.h"
 #include "game/configs/dev_config.h"
 #include "game/configs/levels_config.h"
+#include "game/configs/notifications_config.h"
+#include "game/configs/sounds_config.h"
 #include "game/configs/upgrades_config.h"
 
 namespace Veltra::Configs {
@@ -22,6 +24,8 @@ struct ConfigSet {
     std::shared_ptr<const LevelsConfig> Levels;
     std::shared_ptr<const UpgradesConfig> Upgrades;
     std::shared_ptr<const CurvesConfig> Curves;
+    std::shared_ptr<const NotificationsConfig> Notifications;
+    std::shared_ptr<const SoundsConfig> Sounds;
     // Why a configuration was left out, by its name ("CoreConfig"): its file, member and what
     // was expected, one line each.
     std::map<std::string, std::vector<std::string>> Problems;

@@ -10,8 +10,10 @@
 #include "engine/physics/physics_2d_raycaster.h"
 #include "engine/render/camera.h"
 #include "engine/storage/assets.h"
+#include "framework/core/ecs/base_system.h"
 #include "framework/modules/network/m_network.h"
 #include "game/app_core/app_parameters.h"
+#include "game/app_core/debug_options.h"
 #include "game/app_managers/m_config.h"
 #include "game/app_managers/m_data.h"
 #include "game/app_managers/m_meta.h"
@@ -21,7 +23,9 @@
 #include "game/app_managers/m_world.h"
 #include "game/components/map_components.h"
 #include "game/scenes/game_templates.h"
+#include "game/scenes/loader_scene.h"
 #include "game/scenes/main_scene_camera.h"
+#include "game/scenes/main_scene_flow.h"
 #include "game/scenes/main_scene_ui.h"
 #include "game/scenes/map_builder.h"
 #include "game/scenes/map_systems.h"
@@ -63,6 +67,7 @@ void BuildMainScene(Engine::Scene& scene, const std::filesystem::path& assets) {
     managers.AddComponent<MVibrations>(
         Configs::TryLoadVibrationsConfig(assets / "configs" / "VibrationsConfig.json"));
     AddMainSceneUI(assets, configs.Core.get());
+    AddAppFlow(scene, managers, configs);
 
     AddMapSystems(scene.CreateGameObject("Systems"));
 
@@ -89,6 +94,9 @@ void BuildMainScene(Engine::Scene& scene, const std::filesystem::path& assets) {
 }
 
 void RegisterMainScene(const std::filesystem::path& assetsFolder) {
+    RegisterLoaderScene();
+    AppCore::DebugOptions::OnStartup();
+    Brimlet::Core::ECS::BaseSystem::RegisterAutomaticallyOnFirstSceneLoad();
     RegisterGameTemplates();
     Engine::SceneManager::RegisterScene(kMainSceneName, [assetsFolder](Engine::Scene& scene) {
         BuildMainScene(scene, assetsFolder);

@@ -11,11 +11,13 @@
 #include "framework/core/ui/ui_config.h"
 #include "framework/core/ui/ui_manager.h"
 #include "game/ui/popups/popup_templates.h"
+#include "game/ui/windows/window_templates.h"
 
 namespace Veltra::Scenes {
 
 void AddMainSceneUI(const std::filesystem::path& assetsFolder, const Configs::CoreConfig* core) {
     UI::RegisterPopupTemplates(core);
+    UI::RegisterWindowTemplates();
     Brimlet::Core::UI::Manager::UIManagerSettings settings;
     try {
         settings.Config = Brimlet::Core::UI::LoadUIConfig(assetsFolder / "ui" / "UIConfig.json");
@@ -23,7 +25,8 @@ void AddMainSceneUI(const std::filesystem::path& assetsFolder, const Configs::Co
         Engine::Log::Error(e.what());
         return;
     }
-    settings.StartFaded = false;
+    // Covered until start-up has brought everything up, then faded in.
+    settings.StartFaded = true;
     Engine::GameObject& root = Engine::GameObject::Create("UI");
     root.SetActive(false);
     root.AddComponent<Engine::RectTransform>().Stretch();

@@ -1,0 +1,145 @@
+// Debug steps, button taps and the start-up, window and HUD members of the dumps.
+#include "app/scenario_launch.h"
+
+#include <functional>
+#include <stdexcept>
+
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/ui_text.h"
+#include "framework/core/managers/managers.h"
+#include "framework/core/ui/ui_manager.h"
+#include "framework/core/ui/ui_window.h"
+#include "game/app_core/app_core.h"
+#include "game/app_core/debug_options.h"
+#include "game/ui/windows/ui_w_gameplay.h"
+
+namespace Veltra::App {
+namespace {
+
+using Brimlet::Core::ManagersCore::Managers;
+using Brimlet::Core::UI::Manager::UIManager;
+using nlohmann::ordered_json;
+
+Brimlet::Core::UI::UIWindow* TopWindow() {
+    auto* ui = Managers::Resolve<UIManager>();
+    return ui != nullptr ? ui->CurrentWindow().Value().Get() : nullptr;
+}
+
+// The first object of that name with a button, depth first.
+Engine::Button* FindButton(Engine::Transform& root, const std::string& name) {
+    for (int i = 0; i < root.ChildCount(); ++i) {
+        Engine::Transform& child = root.GetChild(i);
+        if (child.GetGameObject().Name() == name) {
+            if (auto* button = child.GetGameObject().GetComponent<Engine::Button>()) {
+                return button;
+            }
+        }
+        if (Engine::Button* found = FindButton(child, name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool ParseLaunchStep(const std::string& kind, const ordered_json& arg, const std::string& where,
+                     LaunchStep& step) {
+    if (kind == "debug") {
+        if (!arg.is_string()) {
+            throw std::invalid_argument(where + "debug takes the name of an operation");
+        }
+        step = {"debug", arg.get<std::string>(), 0.0};
+        return true;
+    }
+    if (kind == "debugSet") {
+        if (!arg.is_object() || arg.size() != 1) {
+            throw std::invalid_argument(where + "debugSet takes an object with one property");
+        }
+        const auto member = arg.begin();
+        if (member.key() != "CurrentMoney" && member.key() != "CurrentLevel") {
+            throw std::invalid_argument(
+                where + "debugSet sets CurrentMoney or CurrentLevel, not \"" + member.key() + "\"");
+        }
+        if (!member.value().is_number()) {
+            throw std::invalid_argument(where + member.key() + " must be a number");
+        }
+        step = {"debugSet", member.key(), member.value().get<double>()};
+        return true;
+    }
+    if (kind == "click" && arg.is_object() && arg.contains("button")) {
+        if (!arg["button"].is_string()) {
+            throw std::invalid_argument(where + "click's button must be a name");
+        }
+        step = {"clickButton", arg["button"].get<std::string>(), 0.0};
+        return true;
+    }
+    return false;
+}
+
+bool RunLaunchStep(const LaunchStep& step, std::string& error) {
+    AppCore::DebugOptions& options = *AppCore::DebugOptions::Current();
+    if (step.Kind == "debug") {
+        if (!options.RunOperation(step.Name)) {
+            error = "no debug operation \"" + step.Name + "\"";
+            return false;
+        }
+        return true;
+    }
+    if (step.Kind == "debugSet") {
+        if (step.Name == "CurrentMoney") {
+            options.SetCurrentMoney(step.Value);
+        } else {
+            options.SetCurrentLevel(static_cast<int>(step.Value));
+        }
+        return true;
+    }
+    error = "unknown step " + step.Kind;
+    return false;
+}
+
+bool ScreenOfButton(const std::string& name, glm::vec2& screen, std::string& error) {
+    Brimlet::Core::UI::UIWindow* window = TopWindow();
+    if (window == nullptr) {
+        error = "no window is shown, so no button \"" + name + "\"";
+        return false;
+    }
+    Engine::Button* button = FindButton(window->GetGameObject().GetTransform(), name);
+    if (button == nullptr || !button->GetGameObject().ActiveInHierarchy()) {
+        error = "the window " + std::string(window->GetType().ShortName()) + " shows no button \"" +
+                name + "\"";
+        return false;
+    }
+    const auto* rt = button->GetGameObject().GetComponent<Engine::RectTransform>();
+    if (rt == nullptr) {
+        error = "the button \"" + name + "\" has no rectangle";
+        return false;
+    }
+    screen = rt->ScreenRect().Center();
+    return true;
+}
+
+void AddLaunchState(ordered_json& state) {
+    state["appInitialized"] = AppCore::AppCore::AppInitialized().Value();
+    Brimlet::Core::UI::UIWindow* window = TopWindow();
+    state["window"] = window != nullptr ? ordered_json(std::string(window->GetType().ShortName()))
+                                        : ordered_json();
+    auto* ui = Managers::Resolve<UIManager>();
+    auto* hud = ui != nullptr ? ui->ResolveUIEntity<UI::UIWGameplay>() : nullptr;
+    if (hud == nullptr) {
+        state["hud"] = nullptr;
+        return;
+    }
+    const UI::UIWGameplay::Parts& parts = hud->GetParts();
+    state["hud"] = {
+        {"level", parts.LevelLabel ? ordered_json(parts.LevelLabel->Text) : ordered_json()},
+        {"money", parts.MoneyLabel ? ordered_json(parts.MoneyLabel->Text) : ordered_json()},
+        {"progress",
+         parts.LevelSlider ? ordered_json(parts.LevelSlider->Value().Value()) : ordered_json()}};
+}
+
+}  // namespace Veltra::App

@@ -1,0 +1,29 @@
+// The flow operations that do something.
+#include "game/app_operations/flow_operations.h"
+
+#include <string>
+
+#include "engine/services/browser.h"
+#include "engine/tasks/waits.h"
+
+namespace Veltra::AppOperations {
+
+Engine::Task<> OnGameplayFinishOperation::Run(bool) {
+    co_await Engine::Delay(0.5);
+}
+
+std::string ShowRateUsOperation::StoreAddress() {
+    // Encrypted, though the store answers plain addresses too: nothing gains from sending the
+    // player through an unencrypted hop.
+    return std::string("https://play.google.com/store/apps/details?id=") + kPackageId;
+}
+
+Engine::Task<> ShowRateUsOperation::Run() {
+    std::string error;
+    if (!Engine::Browser::OpenUrl(StoreAddress(), &error)) {
+        LogError("Cannot open the store page: " + error);
+    }
+    co_return;
+}
+
+}  // namespace Veltra::AppOperations

@@ -1,0 +1,48 @@
+// The HUD's bindings to the progress record.
+#include "game/ui/windows/ui_w_gameplay.h"
+
+#include <cmath>
+
+#include "engine/ui/slider.h"
+#include "engine/ui/ui_text.h"
+#include "framework/core/managers/managers.h"
+#include "game/app_managers/m_data.h"
+#include "game/app_managers/m_meta.h"
+#include "game/utilities/utility_calculations.h"
+
+namespace Veltra::UI {
+
+using Brimlet::Core::ManagersCore::Managers;
+
+Engine::Task<> UIWGameplay::OnCreation() {
+    _mData = co_await Managers::ResolveAsync<AppManagers::MData>();
+    _mMeta = co_await Managers::ResolveAsync<AppManagers::MMeta>();
+}
+
+void UIWGameplay::OnShowBegin() {
+    if (_mData == nullptr || _mMeta == nullptr) {
+        LogError("Cannot bind the HUD: data or economy manager is missing");
+        return;
+    }
+    auto& csd = _mData->CSD;
+    // A cell notifies only on change, so writing the same level again leaves the label alone.
+    ShowtimeDisposables.Add(csd.Level.Subscribe([this](const int& level) {
+        if (Engine::UIText* label = _parts.LevelLabel.Get()) {
+            label->Text = std::to_string(level);
+        }
+    }));
+    ShowtimeDisposables.Add(csd.Experience.Subscribe([this](const double& experience) {
+        if (Engine::Slider* slider = _parts.LevelSlider.Get()) {
+            const double progress = experience / _mMeta->ExpToNextLvl;
+            // 0 / 0 before the first threshold is known shows an empty bar.
+            slider->SetValue(std::isnan(progress) ? 0.0f : static_cast<float>(progress));
+        }
+    }));
+    ShowtimeDisposables.Add(csd.Money.Subscribe([this](const double& money) {
+        if (Engine::UIText* label = _parts.MoneyLabel.Get()) {
+            label->Text = Utilities::UtilityCalculations::FormatDoubleLong(money);
+        }
+    }));
+}
+
+}  // namespace Veltra::UI
