@@ -76,6 +76,10 @@ TEST(RoadScenario, TheFirstRoadIsChargedAndStoredAndRefusedDragsCostNothing) {
     EXPECT_EQ(built["cities"]["790"]["grade"], 1);
     EXPECT_EQ(built["cities"]["790"]["connected"], json::array({"Electricity"}));
     EXPECT_EQ(built["cities"]["790"]["powerLevel"], 1);
+    // The popup showed the price while the finger was over the city and closed on release.
+    EXPECT_EQ(built["costPopup"]["shown"], false);
+    EXPECT_EQ(built["costPopup"]["cost"], std::to_string(std::lround(cost)));
+    EXPECT_EQ(start["costPopup"]["shown"], false);
 
     // The second road of the type to the same city, a drag from a city, a road dearer than the
     // money: each refused, the money moved only by deliveries.
