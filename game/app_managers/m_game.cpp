@@ -21,13 +21,7 @@ using Brimlet::Core::OperationsCore::Operations;
 using Brimlet::Core::UI::Manager::UIM;
 
 Engine::Task<> MGame::ManagerInitialization() {
-    _mWorld = co_await Managers::ResolveAsync<MWorld>();
-    _mData = co_await Managers::ResolveAsync<MData>();
-    _mConfig = co_await Managers::ResolveAsync<MConfig>();
-    if (_mWorld == nullptr || _mData == nullptr || _mConfig == nullptr) {
-        LogError("Couldn't initialize: world, data or configuration manager is missing");
-        AbortRegistration();
-    }
+    co_await ResolveOrAbort("world, data or configuration manager", _mWorld, _mData, _mConfig);
 }
 
 Engine::Task<> MGame::LaunchRound() {
