@@ -194,6 +194,23 @@ TEST_F(CityTest, ATapOffersTheNextLevelAtThePriceOfThatMomentAndTheButtonBuysIt)
     EXPECT_FALSE(city->Selected.Value());
 }
 
+TEST_F(CityTest, ATapClosesTheRoadCostPopupAndKeepsTheCityPopupOfAnotherTap) {
+    StartWithUi();
+    Connect(ResourceType::Water);
+    auto& cost = *Popup<Veltra::UI::UIPCostPopup>();
+    cost.SetPopup(city->GetTransform().Position(), 120.0, ResourceType::Water);
+    RunSeconds(0.1);
+    ASSERT_TRUE(cost.IsOpen().Value());
+    Tap();
+    RunSeconds(0.1);
+    EXPECT_FALSE(cost.IsOpen().Value());
+    EXPECT_TRUE(CityPopup().IsOpen().Value());
+    Tap();  // the same city again: still open, the same city
+    RunSeconds(0.1);
+    EXPECT_TRUE(CityPopup().IsOpen().Value());
+    EXPECT_EQ(CityPopup().CurrentBuilding(), city);
+}
+
 TEST_F(CityTest, TheCameraMovesToShowAPopupOfACityAtTheScreenEdge) {
     StartWithUi();
     Connect(ResourceType::Electricity);
