@@ -51,11 +51,94 @@ bool IsProducedType(ResourceType type) {
 }
 
 // One area ring that passed its own checks, with what the tiling checks need.
+// A point this near a ring's edge lies on the ring.
+constexpr double kOnRingTolerance = 1e-6;
+
 struct Ring {
     std::string Name;  // "region 7, area 1"
     int32_t Region = -1;
     std::vector<Vec2> Points;
     Box Bounds;
+};
+
+// The edges of one ring sorted by their lowest x and by their lowest y, so the few near a box or
+// a horizontal line are found without a walk over every edge. Answers are those of the plain
+// walks: an edge whose box misses the query's can neither cross it nor be crossed by the ray.
+class EdgeIndex {
+public:
+    explicit EdgeIndex(const std::vector<Vec2>& ring) {
+        const size_t n = ring.size();
+        _byX.reserve(n);
+        for (size_t i = 0; i < n; ++i) {
+            const Vec2 a = ring[i];
+            const Vec2 b = ring[(i + 1) % n];
+            const Edge e{std::min(a.X, b.X), std::max(a.X, b.X), std::min(a.Y, b.Y),
+                         std::max(a.Y, b.Y), i};
+            _maxWidth = std::max(_maxWidth, e.MaxX - e.MinX);
+            _maxHeight = std::max(_maxHeight, e.MaxY - e.MinY);
+            _byX.push_back(e);
+        }
+        _byY = _byX;
+        std::sort(_byX.begin(), _byX.end(),
+                  [](const Edge& l, const Edge& r) { return l.MinX < r.MinX; });
+        std::sort(_byY.begin(), _byY.end(),
+                  [](const Edge& l, const Edge& r) { return l.MinY < r.MinY; });
+    }
+
+    // Whether f(i) holds for some edge i (from point i to the next) whose box meets `box`.
+    template <class F>
+    bool AnyNear(const Box& box, F&& f) const {
+        auto it = std::lower_bound(_byX.begin(), _byX.end(), box.Min.X - _maxWidth,
+                                   [](const Edge& e, double x) { return e.MinX < x; });
+        for (; it != _byX.end() && it->MinX <= box.Max.X; ++it) {
+            if (it->MaxX >= box.Min.X && it->MinY <= box.Max.Y && it->MaxY >= box.Min.Y &&
+                f(it->First)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Whether p lies within `tolerance` of an edge, as OnSegment decides.
+    bool OnRing(const std::vector<Vec2>& ring, Vec2 p, double tolerance) const {
+        const Box near{{p.X - tolerance, p.Y - tolerance}, {p.X + tolerance, p.Y + tolerance}};
+        const size_t n = ring.size();
+        return AnyNear(
+            near, [&](size_t i) { return OnSegment(p, ring[i], ring[(i + 1) % n], tolerance); });
+    }
+
+    // Contains(ring, p), looking only at the edges that reach p's height.
+    bool Contains(const std::vector<Vec2>& ring, Vec2 point) const {
+        const size_t n = ring.size();
+        bool inside = false;
+        auto it = std::lower_bound(_byY.begin(), _byY.end(), point.Y - _maxHeight,
+                                   [](const Edge& e, double y) { return e.MinY < y; });
+        for (; it != _byY.end() && it->MinY <= point.Y; ++it) {
+            if (it->MaxY < point.Y) {
+                continue;
+            }
+            // The same pair, in the same order, as the plain walk takes it.
+            const Vec2& a = ring[(it->First + 1) % n];
+            const Vec2& b = ring[it->First];
+            if ((a.Y > point.Y) != (b.Y > point.Y)) {
+                const double x = a.X + (point.Y - a.Y) * (b.X - a.X) / (b.Y - a.Y);
+                if (point.X < x) {
+                    inside = !inside;
+                }
+            }
+        }
+        return inside;
+    }
+
+private:
+    struct Edge {
+        double MinX, MaxX, MinY, MaxY;
+        size_t First;
+    };
+    std::vector<Edge> _byX;
+    std::vector<Edge> _byY;
+    double _maxWidth = 0;
+    double _maxHeight = 0;
 };
 
 class Validator {
@@ -273,16 +356,9 @@ private:
         }
     }
 
-    static bool OnRing(const std::vector<Vec2>& ring, Vec2 p) {
-        for (size_t i = 0, n = ring.size(); i < n; ++i) {
-            if (OnSegment(p, ring[i], ring[(i + 1) % n], 1e-6)) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-    static bool EdgesCross(const Ring& a, const std::vector<Vec2>& other, const Box& otherBounds) {
+    static bool EdgesCross(const Ring& a, const std::vector<Vec2>& other, const EdgeIndex& index,
+                           const Box& otherBounds) {
+        const size_t m = other.size();
         for (size_t i = 0, n = a.Points.size(); i < n; ++i) {
             const Vec2 p = a.Points[i];
             const Vec2 q = a.Points[(i + 1) % n];
@@ -291,10 +367,10 @@ private:
             if (!edge.Overlaps(otherBounds)) {
                 continue;
             }
-            for (size_t j = 0, m = other.size(); j < m; ++j) {
-                if (SegmentsCrossProperly(p, q, other[j], other[(j + 1) % m])) {
-                    return true;
-                }
+            if (index.AnyNear(edge, [&](size_t j) {
+                    return SegmentsCrossProperly(p, q, other[j], other[(j + 1) % m]);
+                })) {
+                return true;
             }
         }
         return false;
@@ -303,13 +379,14 @@ private:
     // Whether a vertex or an edge middle of `points` lies inside `ring` and not on its border.
     // The middles catch an area that covers another's corner with its own corners on the
     // other's edges.
-    static bool PointStrictlyInside(const std::vector<Vec2>& points, const Ring& ring) {
+    static bool PointStrictlyInside(const std::vector<Vec2>& points, const Ring& ring,
+                                    const EdgeIndex& index) {
         for (size_t i = 0, n = points.size(); i < n; ++i) {
             const Vec2 a = points[i];
             const Vec2 b = points[(i + 1) % n];
             for (Vec2 p : {a, Vec2{(a.X + b.X) / 2, (a.Y + b.Y) / 2}}) {
-                if (ring.Bounds.Contains(p) && Contains(ring.Points, p) &&
-                    !OnRing(ring.Points, p)) {
+                if (ring.Bounds.Contains(p) && index.Contains(ring.Points, p) &&
+                    !index.OnRing(ring.Points, p, kOnRingTolerance)) {
                     return true;
                 }
             }
@@ -324,6 +401,11 @@ private:
             return;  // a broken ring is reported already; overlaps found with it would be guesses
         }
         bool sound = true;
+        std::vector<EdgeIndex> indexes;
+        indexes.reserve(_rings.size());
+        for (const Ring& ring : _rings) {
+            indexes.emplace_back(ring.Points);
+        }
         for (size_t i = 0; i < _rings.size(); ++i) {
             for (size_t j = i + 1; j < _rings.size(); ++j) {
                 const Ring& a = _rings[i];
@@ -331,8 +413,9 @@ private:
                 if (!a.Bounds.Overlaps(b.Bounds)) {
                     continue;
                 }
-                if (EdgesCross(a, b.Points, b.Bounds) || PointStrictlyInside(a.Points, b) ||
-                    PointStrictlyInside(b.Points, a)) {
+                if (EdgesCross(a, b.Points, indexes[j], b.Bounds) ||
+                    PointStrictlyInside(a.Points, b, indexes[j]) ||
+                    PointStrictlyInside(b.Points, a, indexes[i])) {
                     Report(a.Name, "overlaps " + b.Name);
                     sound = false;
                 }
@@ -342,11 +425,13 @@ private:
             return;
         }
         const Box coastBounds = BoundsOf(_coastline);
+        const EdgeIndex coast(_coastline);
         for (const Ring& ring : _rings) {
             const bool outside = std::any_of(ring.Points.begin(), ring.Points.end(), [&](Vec2 p) {
-                return !Contains(_coastline, p) && !OnRing(_coastline, p);
+                return !coast.Contains(_coastline, p) &&
+                       !coast.OnRing(_coastline, p, kOnRingTolerance);
             });
-            if (outside || EdgesCross(ring, _coastline, coastBounds)) {
+            if (outside || EdgesCross(ring, _coastline, coast, coastBounds)) {
                 Report(ring.Name, "reaches beyond the coastline");
                 sound = false;
             }

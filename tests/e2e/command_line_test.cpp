@@ -46,6 +46,8 @@ TEST(CommandLine, HeadlessRunsTheMainSceneForTheGivenFrames) {
     EXPECT_EQ(r.ExitCode, 0) << r.Output;
     EXPECT_NE(r.Output.find("running headless for 30 frames"), std::string::npos) << r.Output;
     EXPECT_NE(r.Output.find("Ran 30 frames; scene 'MainScene'."), std::string::npos) << r.Output;
+    // Shutting down, nobody asks for a registry that has gone.
+    EXPECT_EQ(r.Output.find("already destroyed"), std::string::npos) << r.Output;
 }
 
 }  // namespace
