@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/core/per_run.h"
 #include "engine/render/font.h"
 #include "engine/render/window.h"
 #include "engine/services/detail/imgui_sdl_renderer.h"
@@ -23,7 +24,8 @@ std::vector<std::shared_ptr<DebugOptionContainer>>& Containers() {
 }
 
 DebugPanel* g_current = nullptr;
-bool g_startRequested = false;
+// A new run of the application decides afresh.
+PerRun<bool> g_startRequested(false);
 
 }  // namespace
 
@@ -47,11 +49,11 @@ DebugPanel* DebugPanel::Current() {
 }
 
 void DebugPanel::RequestStart() {
-    g_startRequested = true;
+    g_startRequested.Get() = true;
 }
 
 bool DebugPanel::StartRequested() {
-    return g_startRequested;
+    return g_startRequested.Get();
 }
 
 DebugPanel::DebugPanel(Window& window) : _window(window) {

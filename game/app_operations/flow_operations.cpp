@@ -5,8 +5,15 @@
 
 #include "engine/services/browser.h"
 #include "engine/tasks/waits.h"
+#include "framework/core/ui/uim.h"
+#include "game/ui/windows/ui_w_gameplay.h"
 
 namespace Veltra::AppOperations {
+
+Engine::Task<> OpenMainMenuOperation::Run() {
+    co_await Brimlet::Core::UI::Manager::UIM::ShowWindowWithTransition<UI::UIWGameplay>(
+        "CrossFade");
+}
 
 Engine::Task<> OnGameplayFinishOperation::Run(bool) {
     co_await Engine::Delay(0.5);

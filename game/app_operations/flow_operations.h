@@ -15,9 +15,12 @@ class OnLevelLoadedOperation : public OperationBase<> {
     ENGINE_TYPE(Veltra::AppOperations::OnLevelLoadedOperation, OperationBase<>)
 };
 
-// Run by the round-end window on leaving it; the map game has no menu to go back to.
+// Run by the round-end window on leaving it. The map game has no menu: play goes on under the
+// gameplay window, which would otherwise stay hidden behind the round's result for good.
 class OpenMainMenuOperation : public OperationBase<> {
     ENGINE_TYPE(Veltra::AppOperations::OpenMainMenuOperation, OperationBase<>)
+public:
+    Engine::Task<> Run() override;
 };
 
 // Run when a round starts.
