@@ -17,8 +17,9 @@ namespace {
 using E2e::RunResult;
 using E2e::RunVeltra;
 
+// In this process's own folder: other test runs on the machine use the same names.
 std::string TempPng(const char* name) {
-    return (std::filesystem::temp_directory_path() / name).string();
+    return (E2e::IsolatedDataHome() / name).string();
 }
 
 // The demonstration scene: sea all round, the region "Fields" in sand, a white city plate.
@@ -57,8 +58,7 @@ TEST(Screenshot, DrawingEveryFrameGivesTheSamePictureAsDrawingOnlyTheLast) {
     for (const char* size : {"540x960", "1280x720"}) {
         std::optional<Engine::Image> images[2];
         for (int drawAll = 0; drawAll < 2; ++drawAll) {
-            // In this process's own folder: other test runs on the machine use the same names.
-            const std::string path = (E2e::IsolatedDataHome() / "draw.png").string();
+            const std::string path = TempPng("draw.png");
             const std::filesystem::path data =
                 E2e::IsolatedDataHome() / ("draw-" + std::to_string(drawAll) + size);
             std::filesystem::remove_all(data);

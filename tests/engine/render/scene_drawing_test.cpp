@@ -1,6 +1,8 @@
 // Drawing a small scene offscreen and reading back chosen pixels of its screenshot.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -97,8 +99,9 @@ TEST_F(SceneDrawingTest, PolygonLineAndLabelLandWhereTheCameraPutsThem) {
     text.SetText("MMMM");
     text.SetFontSize(1.0f);
 
-    const std::string path =
-        (std::filesystem::temp_directory_path() / "veltra_scene_drawing_test.png").string();
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("veltra_scene_drawing_test_" + std::to_string(::getpid()) + ".png"))
+                                 .string();
     runtime.Step();
     drawer->DrawFrame();
     ASSERT_TRUE(window->SaveScreenshot(path));
