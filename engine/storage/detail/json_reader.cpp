@@ -45,6 +45,12 @@ void AppendIndex(std::string& path, size_t index) {
     path += ']';
 }
 
+namespace {
+std::string Where(const std::string& path) {
+    return path.empty() ? "the document" : "member \"" + path + "\"";
+}
+}  // namespace
+
 Reader::~Reader() {
     while (_depth > 0) {
         Frame& frame = _frames[--_depth];
@@ -88,6 +94,13 @@ bool Reader::OnBegin(bool object) {
     if (_depth + _skip >= kMaxDepth) {
         Stop("at most " + std::to_string(kMaxDepth) + " levels of nesting",
              "nested deeper than " + std::to_string(kMaxDepth) + " levels");
+        // Name where the nesting starts, not every level of it.
+        std::string& path = _stop->Path;
+        if (const size_t at = path.find("]["); at != std::string::npos) {
+            path.resize(at + 1);
+            _stop->Message =
+                Where(path) + ": nested deeper than " + std::to_string(kMaxDepth) + " levels";
+        }
         return false;
     }
     if (_skip > 0) {
@@ -227,10 +240,6 @@ std::string Reader::Path(bool next) const {
         }
     }
     return path;
-}
-
-static std::string Where(const std::string& path) {
-    return path.empty() ? "the document" : "member \"" + path + "\"";
 }
 
 void Reader::Fail(std::string_view expected, const char* found) {

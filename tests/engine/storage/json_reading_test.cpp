@@ -168,6 +168,8 @@ TEST(JsonReading, NumbersOutOfRangeAndDeepNestingNameTheMemberAndTheByte) {
         {R"({"Unknown":{"x":[0,1e999]}})", "Unknown",
          "member \"Unknown\": number out of range: 1e999 at byte 20"},
         {deep, "Items[1].Extra", "member \"Items[1].Extra\": nested deeper than 64 levels at byte"},
+        {"{\"Ints\":" + std::string(70, '[') + std::string(70, ']') + "}", "Ints[0]",
+         "member \"Ints[0]\": nested deeper than 64 levels at byte 72"},
         {std::string(65, '['), "", "the document: nested deeper than 64 levels at byte 65"},
     };
     for (const auto& c : cases) {
