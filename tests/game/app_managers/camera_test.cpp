@@ -43,6 +43,21 @@ TEST_F(CameraFixture, DragsPinchesAndTheWheelDoNothingWhileTheStartFlightRuns) {
     mCamera->ZoomByRatio(1.5f);
     EXPECT_EQ(CameraPosition(), before);
     EXPECT_EQ(Size(), size);
+
+    // A finger dragging over the empty map is not a pan yet: an open popup stays open (a pan
+    // would close it) until the finger is lifted.
+    auto* cost = Popup<Veltra::UI::UIPCostPopup>();
+    ASSERT_NE(cost, nullptr);
+    cost->SetPopup({0.0f, 0.0f, 0.0f}, 5.0, ResourceType::Food);
+    Frame([] { Input::FeedTouchDown(1, {60.0f, 60.0f}); });
+    for (int i = 1; i <= 6; ++i) {
+        Frame([i] { Input::FeedTouchMove(1, {60.0f + 30.0f * i, 60.0f + 10.0f * i}); });
+    }
+    ASSERT_TRUE(mCamera->CameraIsControlled);
+    EXPECT_TRUE(Shown<Veltra::UI::UIPCostPopup>());
+    Frame([] { Input::FeedTouchUp(1, {240.0f, 120.0f}); });
+    runtime.RunFrames(2);
+    EXPECT_FALSE(Shown<Veltra::UI::UIPCostPopup>());
 }
 
 TEST_F(CameraFixture, ADragOnTheEmptyMapKeepsTheWorldPointUnderTheFinger) {
