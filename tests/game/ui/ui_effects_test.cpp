@@ -226,6 +226,7 @@ TEST_F(AnimationsTest, AnimationsRunInRealTimeAndEndExactly) {
     auto curves = std::make_shared<Veltra::Configs::CurvesConfig>();
     curves->CurvePresets.InsertOrAssign(Veltra::Configs::CurveType::EaseInOut,
                                         AnimationCurve::LinearRamp(0.0f, 0.0f, 1.0f, 0.5f));
+    Assets::Clear();  // a curve set left by an earlier test in this process would be found first
     Assets::Add(curves);
     Time::SetTimeScale(0.0);
     runtime.Step();  // a frame's real duration for the first step
