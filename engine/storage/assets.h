@@ -7,6 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -49,12 +50,19 @@ private:
 // wrong type throws AssetError: "<file>: member "X": expected ..., found ...".
 template <class T>
 std::shared_ptr<T> LoadJsonAsset(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        throw AssetError(file.string() + ": is a folder, not a file");
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         throw AssetError(file.string() + ": cannot be opened");
     }
     std::ostringstream text;
     text << in.rdbuf();
+    if (in.bad()) {
+        throw AssetError(file.string() + ": cannot be read");
+    }
     auto asset = std::make_shared<T>();
     try {
         Json::Deserialize(text.str(), *asset);
