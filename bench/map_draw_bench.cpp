@@ -44,8 +44,8 @@ struct StartMap {
         uiDrawer = std::make_unique<UIDrawer>(*window);
         Veltra::Scenes::RegisterMainScene(VELTRA_ASSETS_DIR);
         SceneManager::LoadScene(Veltra::Scenes::kMainSceneName);
-        // Warm: the scene is built, every cache has seen the picture.
-        for (int i = 0; i < 120; ++i) {
+        // Warm: the scene is built, the opening zoom is over, every cache has seen the picture.
+        for (int i = 0; i < 600; ++i) {
             Frame(Mode::Still);
         }
         start = Camera::Main()->GetTransform().Position();

@@ -26,10 +26,19 @@ Camera* Camera::Main() {
     return best;
 }
 
-std::vector<Camera*> Camera::AllEnabled() {
-    std::vector<Camera*> cameras = Registry();
-    std::stable_sort(cameras.begin(), cameras.end(),
-                     [](const Camera* a, const Camera* b) { return a->_depth < b->_depth; });
+const std::vector<Camera*>& Camera::AllEnabled() {
+    // Asked every frame: a kept list, sorted in place (stable, and few cameras) so nothing is
+    // allocated once warm.
+    static std::vector<Camera*> cameras;
+    cameras = Registry();
+    for (size_t i = 1; i < cameras.size(); ++i) {
+        Camera* c = cameras[i];
+        size_t j = i;
+        for (; j > 0 && cameras[j - 1]->_depth > c->_depth; --j) {
+            cameras[j] = cameras[j - 1];
+        }
+        cameras[j] = c;
+    }
     return cameras;
 }
 

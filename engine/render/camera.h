@@ -27,8 +27,9 @@ class Camera final : public Behaviour {
 public:
     // The enabled camera with the lowest depth (the first enabled of equals), or null.
     static Camera* Main();
-    // Enabled cameras in drawing order: by depth, then by enabling order.
-    static std::vector<Camera*> AllEnabled();
+    // Enabled cameras in drawing order: by depth, then by enabling order. Valid until the next
+    // call or until a camera is enabled or disabled.
+    static const std::vector<Camera*>& AllEnabled();
 
     // Half the visible height in world units.
     float OrthographicSize() const { return _orthographicSize; }

@@ -46,27 +46,40 @@ DrawList& StaticLayerCache::Begin() {
 bool StaticLayerCache::Show(const SDL_Rect& clip, Rgba8 clear, int width, int height) {
     const bool sameTarget =
         _valid && width == _drawnWidth && height == _drawnHeight && clear == _drawnClear;
-    int dx = 0;
-    int dy = 0;
+    float scale = 1.0f;
+    float dx = 0.0f;
+    float dy = 0.0f;
     bool ok = true;
     if (sameTarget && _current.SameAs(_drawn)) {
         // Nothing changed.
-    } else if (sameTarget && !_current.SameAs(_previous) && ShiftFromDrawn(_current, dx, dy)) {
-        // Moving: whole-pixel shifts of the picture until the camera rests.
+    } else if (sameTarget && !_current.SameAs(_previous) && FitFromDrawn(_current, scale, dx, dy)) {
+        // Moving: the picture follows until the camera rests.
     } else {
-        dx = 0;
-        dy = 0;
+        scale = 1.0f;
+        dx = 0.0f;
+        dy = 0.0f;
         ok = Redraw(clear, width, height);
     }
     if (!ok) {
         return false;
     }
     _previous.Swap(_current);
-    const SDL_Rect source{_margin - dx, _margin - dy, width, height};
-    const SDL_Rect target{0, 0, width, height};
     SDL_RenderSetClipRect(_device, &clip);
     SDL_SetTextureBlendMode(_texture, SDL_BLENDMODE_NONE);
-    SDL_RenderCopy(_device, _texture, &source, &target);
+    if (scale == 1.0f) {
+        // Whole pixels: a plain copy, exact when nothing moved.
+        const int sx = static_cast<int>(std::lround(dx));
+        const int sy = static_cast<int>(std::lround(dy));
+        const SDL_Rect source{_margin - sx, _margin - sy, width, height};
+        const SDL_Rect target{0, 0, width, height};
+        SDL_RenderCopy(_device, _texture, &source, &target);
+    } else {
+        const float m = static_cast<float>(_margin);
+        const SDL_FRect target{dx - m * scale, dy - m * scale,
+                               static_cast<float>(_textureWidth) * scale,
+                               static_cast<float>(_textureHeight) * scale};
+        SDL_RenderCopyF(_device, _texture, nullptr, &target);
+    }
     return true;
 }
 
@@ -109,29 +122,60 @@ bool StaticLayerCache::Redraw(Rgba8 clear, int width, int height) {
     return true;
 }
 
-bool StaticLayerCache::ShiftFromDrawn(const DrawList& list, int& dx, int& dy) const {
+bool StaticLayerCache::FitFromDrawn(const DrawList& list, float& scale, float& dx,
+                                    float& dy) const {
     const auto& now = list.Vertices();
     const auto& then = _drawn.Vertices();
-    if (now.empty() || now.size() != then.size() || !list.SameBatches(_drawn)) {
+    if (now.size() < 2 || now.size() != then.size() || !list.SameBatches(_drawn)) {
         return false;
     }
-    const float sx = now[0].Position.x - then[0].Position.x;
-    const float sy = now[0].Position.y - then[0].Position.y;
-    dx = static_cast<int>(std::lround(sx));
-    dy = static_cast<int>(std::lround(sy));
-    if (std::abs(dx) > _margin || std::abs(dy) > _margin) {
+    // Two vertices far apart give the scale; every vertex must then agree.
+    size_t far = 1;
+    float farthest = 0.0f;
+    for (size_t i = 1; i < then.size(); ++i) {
+        const glm::vec2 d = then[i].Position - then[0].Position;
+        const float length = std::abs(d.x) + std::abs(d.y);
+        if (length > farthest) {
+            farthest = length;
+            far = i;
+        }
+    }
+    const glm::vec2 spanThen = then[far].Position - then[0].Position;
+    const glm::vec2 spanNow = now[far].Position - now[0].Position;
+    if (farthest < 1.0f) {
         return false;
     }
-    constexpr float kTolerance = 0.01f;
+    const float s = std::abs(spanThen.x) >= std::abs(spanThen.y) ? spanNow.x / spanThen.x
+                                                                 : spanNow.y / spanThen.y;
+    // Close to 1 counts as a pan: shown by whole pixels, without resampling.
+    const float fitted = std::abs(s - 1.0f) * farthest < 0.05f ? 1.0f : s;
+    const glm::vec2 shift = now[0].Position - then[0].Position * fitted;
+    if (!(fitted > 0.0f)) {
+        return false;
+    }
+    // The scaled picture must still cover the screen.
+    const float m = static_cast<float>(_margin);
+    if (shift.x - m * fitted > 0.0f || shift.y - m * fitted > 0.0f ||
+        shift.x + (static_cast<float>(_textureWidth) - m) * fitted <
+            static_cast<float>(_drawnWidth) ||
+        shift.y + (static_cast<float>(_textureHeight) - m) * fitted <
+            static_cast<float>(_drawnHeight)) {
+        return false;
+    }
+    constexpr float kTolerance = 0.05f;
     for (size_t i = 0; i < now.size(); ++i) {
         const DrawVertex& a = now[i];
         const DrawVertex& b = then[i];
-        if (std::abs(a.Position.x - b.Position.x - sx) > kTolerance ||
-            std::abs(a.Position.y - b.Position.y - sy) > kTolerance || !(a.Color == b.Color) ||
+        const glm::vec2 expected = b.Position * fitted + shift;
+        if (std::abs(a.Position.x - expected.x) > kTolerance ||
+            std::abs(a.Position.y - expected.y) > kTolerance || !(a.Color == b.Color) ||
             a.Uv != b.Uv) {
             return false;
         }
     }
+    scale = fitted;
+    dx = shift.x;
+    dy = shift.y;
     return true;
 }
 

@@ -11,8 +11,9 @@ namespace Engine::detail {
 
 // Holds the clear colour and the static renderers' triangles as last drawn, with a margin
 // around the screen. Each frame it is given the triangles again: the same ones are shown from
-// the picture; the same ones moved (a pan) are shown shifted by whole pixels while the camera
-// moves; anything else, or a camera that came to rest off the drawn view, is drawn again.
+// the picture; the same ones moved (a pan) are shown shifted by whole pixels, and scaled (a
+// zoom) the picture is shown scaled, while the camera moves; anything else, or a camera that
+// came to rest off the drawn view, is drawn again.
 class StaticLayerCache {
 public:
     explicit StaticLayerCache(SDL_Renderer* device) : _device(device) {}
@@ -30,8 +31,8 @@ public:
 
 private:
     bool Redraw(Rgba8 clear, int width, int height);
-    // Whole-pixel shift from the drawn triangles to `list`'s, if it is only a translation.
-    bool ShiftFromDrawn(const DrawList& list, int& dx, int& dy) const;
+    // The scale and shift from the drawn triangles to `list`'s, if that is all that changed.
+    bool FitFromDrawn(const DrawList& list, float& scale, float& dx, float& dy) const;
 
     SDL_Renderer* _device;
     SDL_Texture* _texture = nullptr;
