@@ -50,11 +50,11 @@ void Frame::Play() {
     }
 }
 
-bool Frame::Draw() {
+bool Frame::Draw(bool exact) {
     if (_window == nullptr) {
         return false;
     }
-    _drawer->DrawFrame();
+    _drawer->DrawFrame(exact);
     _uiDrawer->DrawFrame();
     if (_panel != nullptr) {
         _panel->Draw(Engine::Time::UnscaledDeltaTime());

@@ -37,7 +37,8 @@ public:
     // happen there). Draws nothing.
     void Play();
     // Draws the scene, the UI and the panel into the back buffer; false without a window.
-    bool Draw();
+    // `exact` for a frame that is kept (a screenshot): nothing shown from an older picture.
+    bool Draw(bool exact = false);
     // Writes the drawn frame as a PNG; false, with a message, on failure.
     bool Screenshot(const std::string& path) const;
     // Shows the drawn frame (a no-op offscreen but for the renderer's bookkeeping).

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "app/demo_scene.h"
-#include "app/popup_demo_scene.h"
 #include "app/frame.h"
+#include "app/popup_demo_scene.h"
 #include "app/scenario.h"
 #include "app/settings_setup.h"
 #include "app/ui_demo_scene.h"
@@ -135,7 +135,7 @@ int RunHeadless(const Options& options, bool displayMissing) {
             i + 1 == frames || runtime.QuitRequested() || (scenario && scenario->Finished());
         const bool shoot = last && !options.ScreenshotPath.empty();
         if (options.DrawEveryFrame || shoot) {
-            frame.Draw();
+            frame.Draw(shoot);
             if (shoot && !frame.Screenshot(options.ScreenshotPath)) {
                 status = 1;
             }
@@ -171,9 +171,10 @@ int RunWindowed(const Options& options) {
     }
     while (!runtime.QuitRequested()) {
         frame.Play();
-        frame.Draw();
-        if (!options.ScreenshotPath.empty() && options.Frames &&
-            Time::FrameCount() == *options.Frames) {
+        const bool shoot = !options.ScreenshotPath.empty() && options.Frames &&
+                           Time::FrameCount() == *options.Frames;
+        frame.Draw(shoot);
+        if (shoot) {
             frame.Screenshot(options.ScreenshotPath);
         }
         frame.Present();

@@ -42,7 +42,8 @@ SceneDrawer::SceneDrawer(Window& window)
 
 SceneDrawer::~SceneDrawer() = default;
 
-void SceneDrawer::DrawFrame() {
+void SceneDrawer::DrawFrame(bool exact) {
+    _exact = exact;
     _stats = {};
     Color clear = Color::Black();
     if (const auto sky = RenderSettings::Skybox()) {
@@ -109,7 +110,8 @@ void SceneDrawer::DrawCamera(const Camera& camera, bool onClear) {
             entries[i].Item->Emit(*_context);
         }
         triangles += static_cast<int>(layer.Indices().size() / 3);
-        shown = _staticLayer->Show(clip, _clear, _window.PixelWidth(), _window.PixelHeight());
+        shown =
+            _staticLayer->Show(clip, _clear, _window.PixelWidth(), _window.PixelHeight(), _exact);
         SDL_RenderSetClipRect(device, &clip);
         if (!shown) {
             Submit(layer);

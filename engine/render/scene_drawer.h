@@ -34,7 +34,9 @@ public:
 
     // Clears to the sky colour (or the main camera's background, or black) and draws every
     // camera in depth order. Reads the scene; changes nothing in it.
-    void DrawFrame();
+    // `exact`: the static layer is never shown moved or scaled from an older picture (for a
+    // screenshot taken while the camera moves).
+    void DrawFrame(bool exact = false);
     void DrawCamera(const Camera& camera) { DrawCamera(camera, false); }
     const DrawStats& LastStats() const { return _stats; }
 
@@ -49,6 +51,7 @@ private:
     std::unique_ptr<detail::DrawContextImpl> _context;
     std::unique_ptr<detail::StaticLayerCache> _staticLayer;
     Rgba8 _clear{};
+    bool _exact = false;
     DrawList _list;
     struct SortEntry {
         const Renderer* Item;

@@ -43,7 +43,7 @@ DrawList& StaticLayerCache::Begin() {
     return _current;
 }
 
-bool StaticLayerCache::Show(const SDL_Rect& clip, Rgba8 clear, int width, int height) {
+bool StaticLayerCache::Show(const SDL_Rect& clip, Rgba8 clear, int width, int height, bool exact) {
     const bool sameTarget =
         _valid && width == _drawnWidth && height == _drawnHeight && clear == _drawnClear;
     float scale = 1.0f;
@@ -52,7 +52,8 @@ bool StaticLayerCache::Show(const SDL_Rect& clip, Rgba8 clear, int width, int he
     bool ok = true;
     if (sameTarget && _current.SameAs(_drawn)) {
         // Nothing changed.
-    } else if (sameTarget && !_current.SameAs(_previous) && FitFromDrawn(_current, scale, dx, dy)) {
+    } else if (sameTarget && !exact && !_current.SameAs(_previous) &&
+               FitFromDrawn(_current, scale, dx, dy)) {
         // Moving: the picture follows until the camera rests.
     } else {
         scale = 1.0f;
@@ -162,7 +163,8 @@ bool StaticLayerCache::FitFromDrawn(const DrawList& list, float& scale, float& d
             static_cast<float>(_drawnHeight)) {
         return false;
     }
-    constexpr float kTolerance = 0.05f;
+    // Soft edges keep their width in pixels at any scale: they may drift by a pixel's part.
+    const float kTolerance = 0.05f + std::abs(fitted - 1.0f);
     for (size_t i = 0; i < now.size(); ++i) {
         const DrawVertex& a = now[i];
         const DrawVertex& b = then[i];

@@ -25,7 +25,8 @@ public:
     DrawList& Begin();
     // Puts the static layer on the current target, replacing whatever is inside `clip` (device
     // pixels, y down). False if the device cannot keep a picture: draw normally then.
-    bool Show(const SDL_Rect& clip, Rgba8 clear, int width, int height);
+    // `exact`: redraw rather than show an older picture moved or scaled.
+    bool Show(const SDL_Rect& clip, Rgba8 clear, int width, int height, bool exact = false);
 
     int Redraws() const { return _redraws; }
 

@@ -58,9 +58,9 @@ protected:
 
     // This frame through the kept picture, and through a new drawer with every renderer
     // drawn directly.
-    void DrawBoth(Image& kept, Image& direct) {
+    void DrawBoth(Image& kept, Image& direct, bool exact = false) {
         runtime.Step();
-        drawer->DrawFrame();
+        drawer->DrawFrame(exact);
         kept = window->ReadPixels();
         std::vector<bool> flags;
         for (SpriteRenderer* r : statics) {
@@ -100,6 +100,7 @@ TEST_F(StaticLayerTest, AFrameAtRestMatchesDirectDrawingAfterEveryKindOfChange) 
         const char* What;
         std::function<void()> Change;
         bool Redraws;  // the kept picture must be drawn again for this frame
+        bool Exact = true;
     } steps[] = {
         {"first frame", [] {}, true},
         {"nothing changed", [] {}, false},
@@ -115,7 +116,9 @@ TEST_F(StaticLayerTest, AFrameAtRestMatchesDirectDrawingAfterEveryKindOfChange) 
          },
          true},
         {"a static renderer disabled", [&] { statics[2]->SetEnabled(false); }, true},
-        {"the camera zoomed", [&] { camera->SetOrthographicSize(2.5f); }, true},
+        // A zoom is shown scaled while the camera moves (see below); at rest it is exact.
+        {"the camera zoomed", [&] { camera->SetOrthographicSize(2.5f); }, false, false},
+        {"at rest after the zoom", [] {}, true},
         {"a static renderer sorts above a dynamic one", [&] { fill->SetSortingOrder(6); }, true},
         {"back beneath it", [&] { fill->SetSortingOrder(0); }, true},
         {"the view moved by whole pixels",
@@ -128,7 +131,9 @@ TEST_F(StaticLayerTest, AFrameAtRestMatchesDirectDrawingAfterEveryKindOfChange) 
         step.Change();
         const int before = drawer->LastStats().StaticRedraws;
         DrawBoth(kept, direct);
-        EXPECT_EQ(Differing(kept, direct), 0) << step.What;
+        if (step.Exact) {
+            EXPECT_EQ(Differing(kept, direct), 0) << step.What;
+        }
         if (step.Redraws) {
             EXPECT_GT(drawer->LastStats().StaticRedraws, before) << step.What;
         } else {
@@ -155,6 +160,32 @@ TEST_F(StaticLayerTest, APanShowsThePictureShiftedAndTheFirstFrameAtRestIsExact)
     DrawBoth(kept, direct);
     EXPECT_EQ(Differing(kept, direct), 0);
     EXPECT_EQ(drawer->LastStats().StaticRedraws, drawn + 1);
+    DrawBoth(kept, direct);
+    EXPECT_EQ(Differing(kept, direct), 0);
+    EXPECT_EQ(drawer->LastStats().StaticRedraws, drawn + 1);
+    // A frame that is kept (a screenshot) is exact even while the camera moves, zooming too.
+    camera->GetTransform().SetLocalPosition(at + glm::vec3(0.117f, 0.043f, 0.0f));
+    DrawBoth(kept, direct, true);
+    EXPECT_EQ(Differing(kept, direct), 0);
+    camera->SetOrthographicSize(2.9f);
+    DrawBoth(kept, direct, true);
+    EXPECT_EQ(Differing(kept, direct), 0);
+    EXPECT_EQ(drawer->LastStats().StaticRedraws, drawn + 3);
+}
+
+TEST_F(StaticLayerTest, AZoomShowsThePictureScaledAndTheFirstFrameAtRestIsExact) {
+    Image kept;
+    Image direct;
+    DrawBoth(kept, direct);
+    const int drawn = drawer->LastStats().StaticRedraws;
+    float size = camera->OrthographicSize();
+    for (int frame = 0; frame < 5; ++frame) {
+        size *= 0.97f;  // zooming in: the picture covers the screen
+        camera->SetOrthographicSize(size);
+        DrawBoth(kept, direct);
+        EXPECT_LT(Differing(kept, direct), kept.Width() * kept.Height() / 3) << frame;
+    }
+    EXPECT_EQ(drawer->LastStats().StaticRedraws, drawn);
     DrawBoth(kept, direct);
     EXPECT_EQ(Differing(kept, direct), 0);
     EXPECT_EQ(drawer->LastStats().StaticRedraws, drawn + 1);
