@@ -2,6 +2,7 @@
 #include "engine/render/shape_painter.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -62,15 +63,28 @@ void ShapePainter::Paint(glm::vec2 min, glm::vec2 max, Color color, Distance dis
 }
 
 void ShapePainter::Blend(int x, int y, Color color, float coverage) {
+    // Byte to channel, the same values as dividing by 255 each time, without the divisions.
+    static const std::array<float, 256> kChannel = [] {
+        std::array<float, 256> table{};
+        for (int i = 0; i < 256; ++i) {
+            table[static_cast<size_t>(i)] = static_cast<float>(i) / 255.0f;
+        }
+        return table;
+    }();
     Rgba8& dst = _image.At(x, Height() - 1 - y);
     const float srcA = color.a * coverage;
-    const float dstA = dst.a / 255.0f;
+    if (srcA == 1.0f) {
+        // Opaque: what the mix below gives, exactly.
+        dst = {Color::ToByte(color.r), Color::ToByte(color.g), Color::ToByte(color.b), 255};
+        return;
+    }
+    const float dstA = kChannel[dst.a];
     const float outA = srcA + dstA * (1.0f - srcA);
     if (outA <= 0.0f) {
         return;
     }
     const auto mix = [&](float src, uint8_t d) {
-        return Color::ToByte((src * srcA + (d / 255.0f) * dstA * (1.0f - srcA)) / outA);
+        return Color::ToByte((src * srcA + kChannel[d] * dstA * (1.0f - srcA)) / outA);
     };
     dst = {mix(color.r, dst.r), mix(color.g, dst.g), mix(color.b, dst.b), Color::ToByte(outA)};
 }
