@@ -61,9 +61,18 @@ bool ParseLaunchStep(const std::string& kind, const ordered_json& arg, const std
             throw std::invalid_argument(where + "debugSet takes an object with one property");
         }
         const auto member = arg.begin();
+        if (member.key() == "LocalAnalytics") {
+            if (!member.value().is_boolean()) {
+                throw std::invalid_argument(where + "LocalAnalytics must be true or false");
+            }
+            step = {"debugSet", member.key(), member.value().get<bool>() ? 1.0 : 0.0};
+            return true;
+        }
         if (member.key() != "CurrentMoney" && member.key() != "CurrentLevel") {
-            throw std::invalid_argument(
-                where + "debugSet sets CurrentMoney or CurrentLevel, not \"" + member.key() + "\"");
+            throw std::invalid_argument(where +
+                                        "debugSet sets CurrentMoney or CurrentLevel, or "
+                                        "LocalAnalytics, not \"" +
+                                        member.key() + "\"");
         }
         if (!member.value().is_number()) {
             throw std::invalid_argument(where + member.key() + " must be a number");
@@ -93,6 +102,8 @@ bool RunLaunchStep(const LaunchStep& step, std::string& error) {
     if (step.Kind == "debugSet") {
         if (step.Name == "CurrentMoney") {
             options.SetCurrentMoney(step.Value);
+        } else if (step.Name == "LocalAnalytics") {
+            options.SetLocalAnalytics(step.Value != 0.0);
         } else {
             options.SetCurrentLevel(static_cast<int>(step.Value));
         }

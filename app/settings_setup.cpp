@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/core/log.h"
+#include "engine/services/analytics.h"
 #include "engine/storage/data_folder.h"
 #include "engine/storage/memory_key_value_store.h"
 #include "engine/storage/settings_store.h"
@@ -28,6 +29,8 @@ bool InstallSettingsStore(const std::string& dataDir) {
         return false;
     }
     Engine::SettingsStore::Install(std::move(store));
+    Engine::Analytics::Install(std::make_unique<Engine::LocalAnalyticsReporter>(
+        *folder / Engine::LocalAnalyticsReporter::kFileName));
     return true;
 }
 

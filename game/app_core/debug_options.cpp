@@ -6,6 +6,7 @@
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/services/analytics.h"
 #include "engine/services/debug_panel.h"
 #include "engine/tasks/run_parallel.h"
 #include "engine/tasks/waits.h"
@@ -47,6 +48,20 @@ void DebugOptions::Describe(Engine::DebugOptionList& list) {
     list.Operation("LaunchNextLevel", [this] { LaunchNextLevel(); });
     list.Operation("LaunchPreviousLevel", [this] { LaunchPreviousLevel(); });
     list.Operation("ResetData", [this] { ResetData(); });
+    list.Bool(
+        "LocalAnalytics", [this] { return LocalAnalytics(); },
+        [this](bool v) { SetLocalAnalytics(v); });
+}
+
+bool DebugOptions::LocalAnalytics() const {
+    const Engine::LocalAnalyticsReporter* local = Engine::Analytics::Local();
+    return local != nullptr && local->Enabled();
+}
+
+void DebugOptions::SetLocalAnalytics(bool enabled) {
+    if (Engine::LocalAnalyticsReporter* local = Engine::Analytics::Local()) {
+        local->SetEnabled(enabled);
+    }
 }
 
 bool DebugOptions::ProfilerEnabled() const {

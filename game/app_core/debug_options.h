@@ -33,6 +33,9 @@ public:
     void LaunchNextLevel();
     void LaunchPreviousLevel();
     void ResetData();
+    // Whether events are written to the data folder's analytics file (false without one).
+    bool LocalAnalytics() const;
+    void SetLocalAnalytics(bool enabled);
 
     // Runs an operation by its name in the panel; false when there is none of that name.
     bool RunOperation(const std::string& name);

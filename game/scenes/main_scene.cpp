@@ -14,6 +14,7 @@
 #include "framework/modules/network/m_network.h"
 #include "game/app_core/app_parameters.h"
 #include "game/app_core/debug_options.h"
+#include "game/app_managers/m_analytics.h"
 #include "game/app_managers/m_config.h"
 #include "game/app_managers/m_data.h"
 #include "game/app_managers/m_meta.h"
@@ -64,6 +65,7 @@ void BuildMainScene(Engine::Scene& scene, const std::filesystem::path& assets) {
     managers.AddComponent<MRoadBuilder>();
     managers.AddComponent<MWorld>();
     managers.AddComponent<Brimlet::Modules::Network::MNetwork>();
+    managers.AddComponent<MAnalytics>();
     managers.AddComponent<MVibrations>(
         Configs::TryLoadVibrationsConfig(assets / "configs" / "VibrationsConfig.json"));
     AddMainSceneUI(assets, configs.Core.get());

@@ -1,0 +1,97 @@
+// The local analytics file: one ordered JSON line per event, rotation at the size limit, and
+// nothing written while switched off.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/services/analytics.h"
+
+namespace {
+using namespace Engine;
+namespace fs = std::filesystem;
+
+std::vector<std::string> Lines(const fs::path& file) {
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+class LocalAnalyticsTest : public ::testing::Test {
+protected:
+    LocalAnalyticsTest()
+        : folder(fs::temp_directory_path() / ("veltra-analytics-" + std::to_string(getpid()))) {
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+    ~LocalAnalyticsTest() override { fs::remove_all(folder); }
+    fs::path folder;
+};
+
+TEST(AnalyticsLine, KeepsParameterOrderAndTypes) {
+    const std::string line = LocalAnalyticsReporter::FormatLine("level_start",
+                                                                {{"level_number", int64_t{3}},
+                                                                 {"level_name", std::string("b")},
+                                                                 {"level_random", false},
+                                                                 {"a_last", int64_t{-1}}},
+                                                                "2026-01-02T03:04:05Z");
+    EXPECT_EQ(line, R"({"name":"level_start","parameters":{"level_number":3,"level_name":"b",)"
+                    R"("level_random":false,"a_last":-1},"time":"2026-01-02T03:04:05Z"})");
+    // A name that is not UTF-8 still gives one valid line.
+    const std::string odd = LocalAnalyticsReporter::FormatLine(
+        "level_result", {{std::string("bad\xff"), std::string("win")}}, "t");
+    EXPECT_TRUE(nlohmann::json::accept(odd));
+}
+
+TEST_F(LocalAnalyticsTest, AppendsLinesAndRotatesAtTheLimit) {
+    const fs::path file = folder / LocalAnalyticsReporter::kFileName;
+    LocalAnalyticsReporter reporter(file, 400);
+    for (int i = 0; i < 6; ++i) {
+        reporter.ReportEvent("level_completed", {{"level", int64_t{i}}});
+    }
+    reporter.ProgressionEvent(ProgressionStatus::Complete, "level_6");
+    ASSERT_TRUE(fs::exists(reporter.RotatedFile()));
+    EXPECT_EQ(reporter.RotatedFile().filename(), "analytics.1.jsonl");
+    EXPECT_LE(fs::file_size(file), 400u);
+    EXPECT_LE(fs::file_size(reporter.RotatedFile()), 400u);
+    // Every event is in one of the two files, in order, none cut.
+    std::vector<std::string> all = Lines(reporter.RotatedFile());
+    for (const std::string& l : Lines(file)) {
+        all.push_back(l);
+    }
+    ASSERT_EQ(all.size(), 7u);
+    for (int i = 0; i < 6; ++i) {
+        const auto j = nlohmann::json::parse(all[static_cast<size_t>(i)]);
+        EXPECT_EQ(j["name"], "level_completed");
+        EXPECT_EQ(j["parameters"]["level"], i);
+    }
+    const auto last = nlohmann::ordered_json::parse(all.back());
+    EXPECT_EQ(last["name"], "progression");
+    EXPECT_EQ(last["parameters"].dump(), R"({"status":"complete","label":"level_6"})");
+}
+
+TEST_F(LocalAnalyticsTest, SwitchedOffWritesNothingAndNoLineNamesThePlayer) {
+    const fs::path file = folder / LocalAnalyticsReporter::kFileName;
+    LocalAnalyticsReporter reporter(file);
+    reporter.SetEnabled(false);
+    reporter.ReportEvent("level_start", {{"level_number", int64_t{1}}});
+    reporter.ProgressionEvent(ProgressionStatus::Start, "level_1");
+    EXPECT_FALSE(fs::exists(file));
+    reporter.SetEnabled(true);
+    reporter.ReportEvent("level_start", {{"level_number", int64_t{1}}});
+    const auto lines = Lines(file);
+    ASSERT_EQ(lines.size(), 1u);
+    const auto j = nlohmann::json::parse(lines[0]);
+    EXPECT_EQ(j.size(), 3u);  // name, parameters, time: no user or device member
+    EXPECT_TRUE(j.contains("name") && j.contains("parameters") && j.contains("time"));
+}
+
+}  // namespace
