@@ -123,6 +123,8 @@ std::unique_ptr<Scenario> Scenario::Load(const std::string& path, std::string& e
             };
             if (ReadCameraStep(kind, arg, where, step.Camera)) {
                 step.Kind = "camera";
+            } else if (ReadScreenStep(kind, arg, where, step.Screen)) {
+                step.Kind = "screen";
             } else if (kind == "wait") {
                 step.Seconds = seconds(arg, "wait");
             } else if (kind == "waitUntil") {
@@ -235,6 +237,8 @@ bool Scenario::Begin(const Step& step) {
             Fail(problem);
             return false;
         }
+    } else if (step.Kind == "screen") {
+        PlanScreenStep(step.Screen, _frames);
     } else if (step.Kind == "clickButton") {
         std::string error;
         if (!ScreenOfButton(step.Launch.Name, a, error)) {
@@ -328,6 +332,7 @@ ordered_json Scenario::State(const std::string& label) const {
     AddRoadsAndCities(state);
     AddCameraAndPopups(state);
     AddLaunchState(state);
+    AddTutorState(state);
     return state;
 }
 

@@ -12,6 +12,7 @@
 
 #include "app/scenario_camera.h"
 #include "app/scenario_launch.h"
+#include "app/scenario_tutor.h"
 
 namespace Veltra::App {
 
@@ -24,6 +25,7 @@ namespace Veltra::App {
 //   {"click": {"button": name}}                   a tap on a named button of the top window
 //   {"debug": name}                               one of the developer page's operations
 //   {"debugSet": {"CurrentMoney": v}}             a developer page value (or "CurrentLevel")
+//   {"tapAt": [x, y]}, {"dragAt": {...}}          touches at screen points (scenario_tutor.h)
 //   {"dump": "label"}                             the economy and region states, as JSON
 class Scenario {
 public:
@@ -51,6 +53,7 @@ private:
         std::string Label;
         CameraStep Camera;
         LaunchStep Launch;
+        ScreenStep Screen;
     };
     // A planned touch: where the finger is on a coming frame, and whether it goes down or up.
     struct Touch {

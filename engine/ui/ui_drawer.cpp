@@ -107,7 +107,11 @@ void UIDrawer::DrawFrame() {
                 continue;
             }
             glm::vec2 max = rect.Max;
-            max.y = rect.Min.y + rect.Size().y * fill;
+            if (image->FillFromLeft) {
+                max.x = rect.Min.x + rect.Size().x * fill;
+            } else {
+                max.y = rect.Min.y + rect.Size().y * fill;
+            }
             const DropShadow& shadow = image->Shadow;
             if (shadow.Tint.a > 0.0f) {
                 const glm::vec2 offset = shadow.Offset * scale;
@@ -125,7 +129,9 @@ void UIDrawer::DrawFrame() {
             }
             _list.SetTexture(image->SpriteImage ? _textures->ForSprite(*image->SpriteImage)
                                                 : nullptr);
-            AddRect(_list, rect.Min, max, Bytes(image->Tint, g.Alpha), {0.0f, 0.0f}, {1.0f, fill});
+            const glm::vec2 uvMax =
+                image->FillFromLeft ? glm::vec2{fill, 1.0f} : glm::vec2{1.0f, fill};
+            AddRect(_list, rect.Min, max, Bytes(image->Tint, g.Alpha), {0.0f, 0.0f}, uvMax);
         } else if (const auto* text = dynamic_cast<const UIText*>(g.Element)) {
             const int size = static_cast<int>(static_cast<float>(text->FontSize) * scale);
             const TextTexture t =

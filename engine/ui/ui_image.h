@@ -17,6 +17,8 @@ public:
     std::shared_ptr<Sprite> SpriteImage;  // null: a plain colour
     // The drawn part, from the bottom up, 0..1.
     float FillAmount = 1.0f;
+    // Fill from the left edge instead, for bars.
+    bool FillFromLeft = false;
     // Canvas units; 0 is a sharp rectangle. Lowered where the rectangle is too small for it.
     // Colour fills only: a sprite is drawn as it is.
     float CornerRadius = 0.0f;

@@ -8,6 +8,7 @@
 #include "game/app_managers/m_ads.h"
 #include "game/app_managers/m_game.h"
 #include "game/app_managers/m_notifications.h"
+#include "game/app_managers/m_tutor.h"
 #include "game/app_operations/flow_operations.h"
 #include "game/app_operations/preload_operation.h"
 #include "game/configs/config_set.h"
@@ -32,6 +33,7 @@ void AddAppFlow(Engine::Scene& scene, Engine::GameObject& managers,
     managers.AddComponent<AppManagers::MGame>();
     managers.AddComponent<AppManagers::MNotifications>(configs.Notifications);
     managers.AddComponent<AppManagers::MAds>();
+    managers.AddComponent<AppManagers::MTutor>();
     Engine::GameObject& ads = scene.CreateGameObject("Ads");
     ads.AddComponent<AppManagers::AdsMediationController>();
     ads.AddComponent<AppManagers::AdsBiddingAnalyticsHook>();

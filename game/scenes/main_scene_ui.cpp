@@ -10,6 +10,7 @@
 #include "engine/ui/rect_transform.h"
 #include "framework/core/ui/ui_config.h"
 #include "framework/core/ui/ui_manager.h"
+#include "game/ui/panels/panel_templates.h"
 #include "game/ui/popups/popup_templates.h"
 #include "game/ui/windows/window_templates.h"
 
@@ -18,6 +19,7 @@ namespace Veltra::Scenes {
 void AddMainSceneUI(const std::filesystem::path& assetsFolder, const Configs::CoreConfig* core) {
     UI::RegisterPopupTemplates(core);
     UI::RegisterWindowTemplates();
+    UI::RegisterPanelTemplates();
     Brimlet::Core::UI::Manager::UIManagerSettings settings;
     try {
         settings.Config = Brimlet::Core::UI::LoadUIConfig(assetsFolder / "ui" / "UIConfig.json");

@@ -13,6 +13,7 @@
 #include "game/app_managers/m_data.h"
 #include "game/app_managers/m_meta.h"
 #include "game/components/map_components.h"
+#include "game/ui/panels/coin_bursts.h"
 #include "game/utilities/utility_calculations.h"
 
 namespace Veltra::Systems {
@@ -222,6 +223,8 @@ void ESRegionBehaviour::Purchase(RegionRecord& record) {
     region.UnlockedAtLevel = static_cast<int32_t>(csd.UnlockedRegions.size()) - 1;
     region.CurrentState.SetValue(AreaState::Unlocked);
     _mData->SaveCSD();
+    UI::CoinBursts::Spend(region.AreaLock != nullptr ? region.AreaLock->GetTransform()
+                                                     : region.GetTransform());
 }
 
 }  // namespace Veltra::Systems

@@ -7,11 +7,13 @@
 #include "engine/core/game_object.h"
 #include "engine/tasks/run_parallel.h"
 #include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_text.h"
 #include "framework/core/managers/managers.h"
 #include "framework/core/operations/operations.h"
 #include "game/app_managers/m_data.h"
 #include "game/app_operations/flow_operations.h"
+#include "game/ui/panels/coin_bursts.h"
 
 namespace Veltra::UI {
 namespace {
@@ -59,6 +61,9 @@ void UIWRoundEnd::Leave() {
     ButtonsBindingsDisposables.Clear();
     if (_victory && _mData != nullptr) {
         _mData->CSD.Money = _mData->CSD.Money.Value() + _reward;
+        if (Engine::UIText* reward = _parts.RewardText.Get()) {
+            CoinBursts::Receive(*reward->GetGameObject().GetComponent<Engine::RectTransform>());
+        }
     }
     Engine::RunParallel(
         Brimlet::Core::OperationsCore::Operations::Run<AppOperations::OpenMainMenuOperation>(),

@@ -13,6 +13,8 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/ui_image.h"
 #include "framework/core/ui/pi_button.h"
+#include "game/ui/panels/ui_p_level_progress.h"
+#include "game/ui/panels/ui_p_off_screen_object_pointers.h"
 #include "game/ui/ui_kit.h"
 #include "game/ui/ui_safe_area.h"
 #include "game/ui/ui_slider_fill.h"
@@ -57,6 +59,8 @@ Engine::UIText& Text(Transform& parent, const std::string& name, const Kit::Plac
 void BuildGameplay(GameObject& go) {
     EntityParts(go);
     auto& window = go.AddComponent<UIWGameplay>();
+    window.AddAccompanyingPanel<UIPLevelProgress>();
+    window.AddAccompanyingPanel<UIPOffScreenObjectPointers>();
     Transform& area = SafeArea(go);
     // Level: a star carrying the number, and the experience bar beside it, on one dark pill.
     UIImage& levelPill =

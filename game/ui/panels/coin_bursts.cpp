@@ -1,0 +1,69 @@
+// Coin bursts through the flying items panel, aimed at the gameplay window's money label.
+#include "game/ui/panels/coin_bursts.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/render/camera.h"
+#include "engine/render/screen.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_icons.h"
+#include "engine/ui/ui_text.h"
+#include "framework/core/managers/managers.h"
+#include "framework/core/ui/ui_manager.h"
+#include "game/app_managers/m_camera.h"
+#include "game/ui/panels/ui_p_flying_items.h"
+#include "game/ui/windows/ui_w_gameplay.h"
+
+namespace Veltra::UI::CoinBursts {
+namespace {
+
+using Brimlet::Core::UI::Manager::UIManager;
+
+UIPFlyingItems* Panel(UIManager*& ui) {
+    ui = Brimlet::Core::ManagersCore::Managers::Resolve<UIManager>();
+    return ui != nullptr ? ui->ResolveUIEntity<UIPFlyingItems>() : nullptr;
+}
+
+const Engine::RectTransform* MoneyLabel(UIManager& ui) {
+    auto* window = ui.ResolveUIEntity<UIWGameplay>();
+    Engine::UIText* label = window != nullptr ? window->GetParts().MoneyLabel.Get() : nullptr;
+    return label != nullptr ? label->GetGameObject().GetComponent<Engine::RectTransform>()
+                            : nullptr;
+}
+
+}  // namespace
+
+Engine::Signal<>& CoinArrived() {
+    static Engine::Signal<> signal;
+    return signal;
+}
+
+void Spend(const Engine::Transform& target) {
+    UIManager* ui = nullptr;
+    UIPFlyingItems* panel = Panel(ui);
+    const Engine::RectTransform* money = ui != nullptr ? MoneyLabel(*ui) : nullptr;
+    auto* mCamera = Brimlet::Core::ManagersCore::Managers::Resolve<AppManagers::MCamera>();
+    const Engine::Camera* camera = mCamera != nullptr ? mCamera->MainCamera() : nullptr;
+    if (panel == nullptr || money == nullptr || camera == nullptr) {
+        return;
+    }
+    const glm::vec2 screen{static_cast<float>(Engine::Screen::Width()),
+                           static_cast<float>(Engine::Screen::Height())};
+    const glm::vec2 from = money->ScreenRect().Center() / screen;
+    const glm::vec2 to = glm::vec2(camera->WorldToViewportPoint(target.Position()));
+    panel->AnimateItemsFly(from, to, Engine::IconSprite(Engine::UIIcon::Coin), kRegionCoins,
+                           kFlightSeconds, kScatter * 0.5f);
+}
+
+void Receive(const Engine::RectTransform& source) {
+    UIManager* ui = nullptr;
+    UIPFlyingItems* panel = Panel(ui);
+    const Engine::RectTransform* money = ui != nullptr ? MoneyLabel(*ui) : nullptr;
+    if (panel == nullptr || money == nullptr) {
+        return;
+    }
+    panel->AnimateItemsFly(source, *money, Engine::IconSprite(Engine::UIIcon::Coin), kRewardCoins,
+                           kFlightSeconds, kScatter, &CoinArrived());
+}
+
+}  // namespace Veltra::UI::CoinBursts

@@ -1,0 +1,27 @@
+// Coin bursts of the game: coins from the money label to a region being bought, and from the
+// round-end reward to the money label.
+#pragma once
+
+#include "engine/reactive/signal.h"
+
+namespace Engine {
+class RectTransform;
+class Transform;
+}  // namespace Engine
+
+namespace Veltra::UI::CoinBursts {
+
+inline constexpr int kRegionCoins = 12;
+inline constexpr int kRewardCoins = 20;
+inline constexpr float kFlightSeconds = 0.9f;
+inline constexpr float kScatter = 0.12f;  // of the screen width
+
+// Fired once per coin landing on the money label.
+Engine::Signal<>& CoinArrived();
+
+// The money leaves for the region: coins from the money label to `target` on the map.
+void Spend(const Engine::Transform& target);
+// A reward comes in: coins from `source` (a UI rectangle) to the money label.
+void Receive(const Engine::RectTransform& source);
+
+}  // namespace Veltra::UI::CoinBursts

@@ -1,0 +1,193 @@
+// Layouts of the screen panels in canvas units of the 1080 x 1920 reference, from the UI kit.
+#include "game/ui/panels/panel_templates.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/templates.h"
+#include "engine/core/transform.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/canvas_raycaster.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_icons.h"
+#include "engine/ui/ui_image.h"
+#include "engine/ui/ui_style.h"
+#include "engine/ui/ui_text.h"
+#include "game/ui/panels/pointer_art.h"
+#include "game/ui/panels/ui_element_off_screen_object_pointer.h"
+#include "game/ui/panels/ui_p_flying_items.h"
+#include "game/ui/panels/ui_p_level_progress.h"
+#include "game/ui/panels/ui_p_lives_indicator.h"
+#include "game/ui/panels/ui_p_off_screen_object_pointers.h"
+#include "game/ui/tutor/ui_p_tutor_finger.h"
+#include "game/ui/ui_kit.h"
+
+namespace Veltra::UI {
+namespace {
+
+using Engine::Color;
+using Engine::GameObject;
+using Engine::RectTransform;
+using Engine::Transform;
+using Engine::UIImage;
+namespace Palette = Kit::Palette;
+
+// Panels over the map never take its touches: only the parts that are buttons would.
+void EntityParts(GameObject& go) {
+    go.AddComponent<RectTransform>().Stretch();
+    go.AddComponent<Engine::Canvas>();
+    go.AddComponent<Engine::CanvasRaycaster>();
+    go.AddComponent<Engine::CanvasGroup>().BlocksRaycasts = false;
+}
+
+// A rectangle anchored at the parent's lower left corner, so that its anchored position is a
+// point of the parent.
+RectTransform& CornerAnchored(GameObject& go, glm::vec2 size, glm::vec2 pivot) {
+    auto& rect = *go.GetComponent<RectTransform>();
+    rect.AnchorMin = rect.AnchorMax = {0.0f, 0.0f};
+    rect.SizeDelta = size;
+    rect.Pivot = pivot;
+    return rect;
+}
+
+void BuildFlyingItems(GameObject& root) {
+    EntityParts(root);
+    auto& panel = root.AddComponent<UIPFlyingItems>();
+    // The template item, kept off: copies take its size, look and shadow.
+    GameObject& prefab = Kit::Box(root.GetTransform(), "ItemPrefab", {{0, 0}, {0, 0}, {96, 96}});
+    auto& image = prefab.AddComponent<UIImage>();
+    image.SpriteImage = Engine::IconSprite(Engine::UIIcon::Coin);
+    image.RaycastTarget = false;
+    prefab.SetActive(false);
+    panel._itemPrefab = &image;
+    // Out quickly, a long glide in; the coin pops up and shrinks as it lands.
+    panel._flightCurve =
+        Engine::AnimationCurve({{0.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 2.4f, 2.4f}});
+    panel._scaleCurve = Engine::AnimationCurve(
+        {{0.0f, 0.4f, 4.0f, 4.0f}, {0.25f, 1.15f, 0.0f, 0.0f}, {1.0f, 0.7f, -0.6f, -0.6f}});
+}
+
+void BuildLevelProgress(GameObject& root) {
+    EntityParts(root);
+    auto& panel = root.AddComponent<UIPLevelProgress>();
+    UIImage& pill =
+        Kit::Card(root.GetTransform(), "Panel", {{0.5f, 0.0f}, {0.0f, 150.0f}, {760.0f, 120.0f}},
+                  Palette::Pill, 60.0f, Engine::Shadows::Raised);
+    Transform& p = pill.GetGameObject().GetTransform();
+    auto badge = [&](const char* name, float x, Color color) -> Engine::UIText& {
+        UIImage& b = Kit::Card(p, name, {{x, 0.5f}, {x < 0.5f ? 70.0f : -70.0f, 0.0f}, {100, 100}},
+                               color, 50.0f, {});
+        auto& text = Kit::Label(b.GetGameObject().GetTransform(), "Text", "1",
+                                Engine::TypeScale::Heading, Color::White());
+        text.ShadowTint = Palette::TextShadow;
+        return text;
+    };
+    panel._currentLevelText = &badge("Current", 0.0f, Palette::Blue);
+    panel._nextLevelText = &badge("Next", 1.0f, Palette::Orange);
+    UIImage& track = Kit::Card(p, "Track", {{0.5f, 0.5f}, {0.0f, 0.0f}, {460.0f, 44.0f}},
+                               Color(0.0f, 0.0f, 0.0f, 0.45f), 22.0f, {});
+    GameObject& fill = Kit::Fill(track.GetGameObject().GetTransform(), "Fill");
+    auto& fillImage = fill.AddComponent<UIImage>();
+    fillImage.Tint = Palette::Green;
+    fillImage.FillFromLeft = true;
+    fillImage.FillAmount = 0.0f;
+    fillImage.RaycastTarget = false;
+    panel._fillImage = &fillImage;
+    GameObject& percent = Kit::Box(track.GetGameObject().GetTransform(), "Percent",
+                                   {{0.5f, 0.5f}, {0.0f, 0.0f}, {460.0f, 44.0f}});
+    panel._progressText = &Kit::Label(percent.GetTransform(), "Text", "0%",
+                                      Engine::TypeScale::Caption, Color::White());
+    panel._progressText->ShadowTint = Palette::TextShadow;
+}
+
+void BuildLivesIndicator(GameObject& root) {
+    EntityParts(root);
+    auto& panel = root.AddComponent<UIPLivesIndicator>();
+    panel._fullHeartSprite = PointerArt::Heart(true);
+    panel._emptyHeartSprite = PointerArt::Heart(false);
+    GameObject& row =
+        Kit::Box(root.GetTransform(), "Hearts", {{0.5f, 1.0f}, {0.0f, -260.0f}, {600, 110}});
+    for (int i = 0; i < 5; ++i) {
+        GameObject& heart = Kit::Box(row.GetTransform(), "Heart",
+                                     {{0.5f, 0.5f}, {-240.0f + 120.0f * i, 0.0f}, {100, 100}});
+        auto& image = heart.AddComponent<UIImage>();
+        image.SpriteImage = panel._fullHeartSprite;
+        image.RaycastTarget = false;
+        panel._heartsGOs.push_back(&heart);
+    }
+}
+
+UIElementOffScreenObjectPointer& MakePointer(Transform& parent) {
+    GameObject& go = Kit::Box(parent, "Pointer", {{0.5f, 0.5f}, {0.0f, 0.0f}, {150, 150}});
+    auto& pointer = go.AddComponent<UIElementOffScreenObjectPointer>();
+    GameObject& visible = Kit::Fill(go.GetTransform(), "Visible");
+    pointer._visiblePartCG = &visible.AddComponent<Engine::CanvasGroup>();
+    pointer._visiblePartCG->BlocksRaycasts = false;
+    GameObject& arrow = Kit::Fill(visible.GetTransform(), "Arrow");
+    auto& arrowImage = arrow.AddComponent<UIImage>();
+    arrowImage.SpriteImage = PointerArt::Arrow(0.0f);
+    arrowImage.Tint = Palette::Gold;
+    arrowImage.RaycastTarget = false;
+    pointer._arrowImage = &arrowImage;
+    pointer._coloredPI = &arrowImage;
+    GameObject& upright = Kit::Fill(visible.GetTransform(), "Upright");
+    pointer._nonRotatingPart = upright.GetComponent<RectTransform>();
+    UIImage& icon = Kit::Icon(upright.GetTransform(), "Icon", Engine::UIIcon::Star,
+                              {{0.5f, 0.5f}, {0.0f, 0.0f}, {70, 70}});
+    icon.RaycastTarget = false;
+    pointer._iconImage = &icon;
+    GameObject& label =
+        Kit::Box(upright.GetTransform(), "Label", {{0.5f, 0.0f}, {0.0f, -20.0f}, {220, 50}});
+    pointer._labelText =
+        &Kit::Label(label.GetTransform(), "Text", "", Engine::TypeScale::Caption, Color::White());
+    pointer._labelText->ShadowTint = Palette::TextShadow;
+    return pointer;
+}
+
+void BuildOffScreenPointers(GameObject& root) {
+    EntityParts(root);
+    auto& panel = root.AddComponent<UIPOffScreenObjectPointers>();
+    // Clear of the screen's edges and of the top bar.
+    GameObject& area = Kit::Fill(root.GetTransform(), "PointersArea");
+    auto& rect = *area.GetComponent<RectTransform>();
+    rect.SetOffsetMin({90.0f, 330.0f});
+    rect.SetOffsetMax({-90.0f, -290.0f});
+    panel._pointersParent = &rect;
+    panel._pointerPrefab = MakePointer;
+    for (int i = 0; i < 4; ++i) {
+        MakePointer(area.GetTransform());
+    }
+}
+
+void BuildTutorFinger(GameObject& root) {
+    EntityParts(root);
+    auto& panel = root.AddComponent<UIPTutorFinger>();
+    GameObject& area = Kit::Fill(root.GetTransform(), "FingerArea");
+    GameObject& finger = Kit::Box(area.GetTransform(), "Finger", {{0, 0}, {0, 0}, {180, 220}});
+    // The fingertip is the rectangle's pivot, so the finger's point is where the tip touches.
+    RectTransform& rect = CornerAnchored(finger, {180.0f, 220.0f}, {0.31f, 0.94f});
+    panel._fingerRT = &rect;
+    GameObject& shadow =
+        Kit::Box(finger.GetTransform(), "Shadow", {{0.5f, 0.5f}, {14.0f, -18.0f}, {180, 220}});
+    auto& shadowImage = shadow.AddComponent<UIImage>();
+    shadowImage.SpriteImage = PointerArt::FingerShadow();
+    shadowImage.RaycastTarget = false;
+    GameObject& hand = Kit::Fill(finger.GetTransform(), "Hand");
+    auto& handImage = hand.AddComponent<UIImage>();
+    handImage.SpriteImage = PointerArt::Finger();
+    handImage.RaycastTarget = false;
+    panel._fingerImage1 = &handImage;
+    panel._fingerImage2 = &shadowImage;
+    rect.GetTransform().SetLocalScale({0.0f, 0.0f, 0.0f});
+}
+
+}  // namespace
+
+void RegisterPanelTemplates() {
+    Engine::Templates::Register("UIPFlyingItems", BuildFlyingItems);
+    Engine::Templates::Register("UIPLevelProgress", BuildLevelProgress);
+    Engine::Templates::Register("UIPLivesIndicator", BuildLivesIndicator);
+    Engine::Templates::Register("UIPOffScreenObjectPointers", BuildOffScreenPointers);
+    Engine::Templates::Register("UIPTutorFinger", BuildTutorFinger);
+}
+
+}  // namespace Veltra::UI

@@ -1,0 +1,417 @@
+// Flying items (pools, runs, arrivals), off-screen pointers (edge placement, turning, fades,
+// pool growth), the level and lives panels, the joystick and the camera-facing billboard.
+#include <gtest/gtest.h>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/random.h"
+#include "engine/render/image.h"
+#include "engine/render/sprite.h"
+#include "engine/tasks/run_parallel.h"
+#include "engine/ui/ui_image.h"
+#include "engine/ui/ui_text.h"
+#include "game/app_managers/camera_fixture.h"
+#include "game/ui/elements/ui_element_joystick.h"
+#include "game/ui/panels/panel_templates.h"
+#include "game/ui/panels/ui_p_flying_items.h"
+#include "game/ui/panels/ui_p_level_progress.h"
+#include "game/ui/panels/ui_p_lives_indicator.h"
+#include "game/ui/panels/ui_p_off_screen_object_pointers.h"
+#include "game/utilities/constant_look_at_camera.h"
+
+namespace CameraTest {
+namespace {
+
+using Veltra::UI::Int2;
+using Veltra::UI::PointerData;
+using Veltra::UI::UIElementOffScreenObjectPointer;
+using Veltra::UI::UIPFlyingItems;
+using Veltra::UI::UIPLevelProgress;
+using Veltra::UI::UIPLivesIndicator;
+using Veltra::UI::UIPOffScreenObjectPointers;
+using Veltra::UI::ViewportBox;
+
+struct PanelsFixture : CameraFixture {
+    void SetUp() override {
+        Veltra::UI::RegisterPanelTemplates();
+        Engine::Random::Seed(7);
+        Start();
+        FinishStartFlight();
+    }
+    template <class T>
+    T& ShownPanel() {
+        T* panel = Popup<T>();
+        EXPECT_NE(panel, nullptr);
+        Engine::RunParallel(panel->Show(false), panel);
+        runtime.RunFrames(2);
+        return *panel;
+    }
+    void Seconds(double s) { runtime.RunFrames(static_cast<int>(s * 60.0 + 0.5)); }
+};
+
+std::shared_ptr<Sprite> MakeSprite(const char* name) {
+    return Sprite::Create(Image(4, 4), 100.0f, {0.5f, 0.5f}, name);
+}
+
+TEST(FlyingItemsNextPowerOfTwo, RoundsUpAndKeepsZero) {
+    const std::pair<int, int> cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 4}, {32, 32}, {33, 64}};
+    for (auto [in, out] : cases) {
+        EXPECT_EQ(UIPFlyingItems::NextPowerOfTwo(in), out) << in;
+    }
+}
+
+TEST_F(PanelsFixture, FlyingItemsFirstSpriteTakesThePremadeItemsAndWarmBurstsCreateNothing) {
+    auto& flying = ShownPanel<UIPFlyingItems>();
+    const int made = flying.CreatedItems();
+    EXPECT_EQ(made, UIPFlyingItems::kStartItems);
+    const auto coin = MakeSprite("coin");
+    Engine::Signal<> reached;
+    int arrivals = 0;
+    auto sub = reached.Subscribe([&] { ++arrivals; });
+    for (int burst = 0; burst < 3; ++burst) {
+        flying.AnimateItemsFly({0.2f, 0.2f}, {0.8f, 0.9f}, coin, 20, 0.5f, 0.1f, &reached);
+        Seconds(0.7);
+    }
+    EXPECT_EQ(flying.CreatedItems(), made) << "bursts of 20 fit the 32 premade items";
+    EXPECT_EQ(arrivals, 60);
+    EXPECT_TRUE(flying.PoolOf(coin)->ActiveRanges.empty());
+
+    // A second sprite gets a pool of its own; once grown, repeating its bursts makes nothing.
+    const auto gem = MakeSprite("gem");
+    flying.AnimateItemsFly({0.5f, 0.5f}, {0.1f, 0.1f}, gem, 5, 0.5f, 0.1f);
+    EXPECT_EQ(flying.CreatedItems(), made + 8);
+    Seconds(0.7);
+    const int warm = flying.CreatedItems();
+    for (int burst = 0; burst < 4; ++burst) {
+        flying.AnimateItemsFly({0.5f, 0.5f}, {0.1f, 0.1f}, gem, 5, 0.5f, 0.1f);
+        Seconds(0.7);
+    }
+    EXPECT_EQ(flying.CreatedItems(), warm);
+    EXPECT_EQ(flying.ItemsInFlight(), 0);
+}
+
+TEST_F(PanelsFixture, SimultaneousBurstsGetSeparateRunsAndAFreedRunIsReused) {
+    auto& flying = ShownPanel<UIPFlyingItems>();
+    const auto coin = MakeSprite("coin");
+    flying.AnimateItemsFly({0.2f, 0.2f}, {0.8f, 0.9f}, coin, 10, 1.0f, 0.1f);
+    Seconds(0.3);
+    flying.AnimateItemsFly({0.2f, 0.2f}, {0.8f, 0.9f}, coin, 10, 0.2f, 0.1f);
+    const auto& ranges = flying.PoolOf(coin)->ActiveRanges;
+    ASSERT_EQ(ranges.size(), 2u);
+    EXPECT_EQ(ranges[0], (Int2{0, 10}));
+    EXPECT_EQ(ranges[1], (Int2{10, 20}));
+    EXPECT_EQ(flying.ItemsInFlight(), 20);
+    // The short second burst ends first; its indices are free for the next one.
+    Seconds(0.3);
+    ASSERT_EQ(ranges.size(), 1u);
+    flying.AnimateItemsFly({0.2f, 0.2f}, {0.8f, 0.9f}, coin, 10, 0.2f, 0.1f);
+    EXPECT_EQ(ranges[1], (Int2{10, 20}));
+    // Too big for what is left: the pool grows by the burst's power of two.
+    flying.AnimateItemsFly({0.2f, 0.2f}, {0.8f, 0.9f}, coin, 20, 0.2f, 0.1f);
+    EXPECT_EQ(flying.PoolOf(coin)->ItemList.size(), 32u + 32u);
+    EXPECT_EQ(ranges.back(), (Int2{20, 40}));
+}
+
+TEST_F(PanelsFixture, ABurstLandsAtItsTargetAndCompletesAfterAboutATenthMoreThanItsDuration) {
+    auto& flying = ShownPanel<UIPFlyingItems>();
+    const auto coin = MakeSprite("coin");
+    const float duration = 1.0f;
+    // No arrival signal: it runs and completes silently.
+    flying.AnimateItemsFly({0.1f, 0.1f}, {0.9f, 0.9f}, coin, 8, duration, 0.2f);
+    Seconds(0.5);
+    EXPECT_EQ(flying.ItemsInFlight(), 8);
+    Seconds(0.55);  // 1.05 s: delayed items may still fly, the burst still runs
+    EXPECT_EQ(flying.PoolOf(coin)->ActiveRanges.size(), 1u);
+    Seconds(0.1);  // past 1.1 s
+    EXPECT_TRUE(flying.PoolOf(coin)->ActiveRanges.empty());
+    EXPECT_EQ(flying.ItemsInFlight(), 0);
+}
+
+TEST_F(PanelsFixture, HidingThePanelStopsItsBurstsWhereTheyAre) {
+    auto& flying = ShownPanel<UIPFlyingItems>();
+    const auto coin = MakeSprite("coin");
+    flying.AnimateItemsFly({0.1f, 0.1f}, {0.9f, 0.9f}, coin, 8, 1.0f, 0.2f);
+    Seconds(0.3);
+    Engine::RunParallel(flying.Hide(false), &flying);
+    runtime.RunFrames(2);
+    Seconds(2.0);
+    EXPECT_EQ(flying.PoolOf(coin)->ActiveRanges.size(), 1u);
+}
+
+TEST(PointerPlacement, PushesTheOffsetOntoTheBorderAndTurnsFromUp) {
+    const ViewportBox box{{0.5f, 0.5f, 0.0f}, {0.8f, 0.6f, 0.0f}};
+    const glm::vec2 area{800.0f, 1200.0f};
+    struct Case {
+        glm::vec3 At;
+        glm::vec2 Placed;
+        float Angle;
+    };
+    const Case cases[] = {
+        {{0.5f, 0.5f, 0.0f}, {0.0f, 0.0f}, 0.0f},       // centre: no offset
+        {{5.0f, 0.5f, 0.0f}, {400.0f, 0.0f}, -90.0f},   // far right: right edge, mid-height
+        {{-3.0f, 0.5f, 0.0f}, {-400.0f, 0.0f}, 90.0f},  // far left
+        {{0.5f, 9.0f, 0.0f}, {0.0f, 600.0f}, 0.0f},     // far above: top edge
+        {{0.5f, -2.0f, 0.0f}, {0.0f, -600.0f}, 180.0f},
+        // Up and right at 45 degrees in viewport units: the top (nearer) border wins.
+        {{1.5f, 1.5f, 0.0f}, {0.3f / 0.4f * 400.0f, 600.0f}, -45.0f},
+        // Inside: the arrow sits on the object.
+        {{0.7f, 0.5f, 0.0f}, {200.0f, 0.0f}, -90.0f},
+    };
+    for (const Case& c : cases) {
+        const glm::vec2 p = UIElementOffScreenObjectPointer::EdgePlacement(c.At, box, area);
+        EXPECT_NEAR(p.x, c.Placed.x, 1e-3) << c.At.x << "," << c.At.y;
+        EXPECT_NEAR(p.y, c.Placed.y, 1e-3) << c.At.x << "," << c.At.y;
+        const glm::vec2 d{c.At.x - 0.5f, c.At.y - 0.5f};
+        EXPECT_NEAR(
+            std::remainder(UIElementOffScreenObjectPointer::SignedAngleFromUp(d) - c.Angle, 360.0f),
+            0.0f, 1e-3)
+            << c.At.x << "," << c.At.y;
+    }
+}
+
+struct PointersFixture : PanelsFixture {
+    void SetUp() override {
+        PanelsFixture::SetUp();
+        pointers = &ShownPanel<UIPOffScreenObjectPointers>();
+    }
+    GameObject& Target(const char* name, glm::vec3 at) {
+        GameObject& go = GameObject::Create(name);
+        go.GetTransform().SetPosition(at);
+        return go;
+    }
+    glm::vec3 WorldAtViewport(glm::vec2 v) const {
+        glm::vec3 w = camera->ViewportToWorldPoint({v.x, v.y, 20.0f});
+        w.z = 0.0f;
+        return w;
+    }
+    UIPOffScreenObjectPointers* pointers = nullptr;
+};
+
+TEST_F(PointersFixture, AnObjectOffTheRightEdgeGetsAnArrowOnTheRightEdgeThatFadesInAndOut) {
+    GameObject& target = Target("Far", WorldAtViewport({3.0f, 0.5f}));
+    pointers->ActivatePointerTo(target.GetTransform());
+    UIElementOffScreenObjectPointer* arrow = pointers->PointerOf(target.GetTransform());
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_FLOAT_EQ(arrow->Alpha(), 0.0f);
+    Seconds(0.1);  // half of the 0.2 s fade
+    EXPECT_TRUE(arrow->IsVisible());
+    EXPECT_NEAR(arrow->Alpha(), 0.5f, 0.1f);
+    Seconds(0.2);
+    EXPECT_FLOAT_EQ(arrow->Alpha(), 1.0f);
+    const ViewportBox& box = pointers->AreaViewportBounds();
+    const auto& areaRT =
+        *arrow->PointerRT()->GetTransform().Parent()->GetGameObject().GetComponent<RectTransform>();
+    const glm::vec2 areaSize = areaRT.ScreenRect().Size() / areaRT.ScaleFactor();
+    const glm::vec3 seen = camera->WorldToViewportPoint(target.GetTransform().Position());
+    const glm::vec2 placed = arrow->PointerRT()->AnchoredPosition;
+    EXPECT_NEAR(placed.x, areaSize.x * 0.5f, 1e-2);
+    // Along the line from the area's centre to the object.
+    const float k = (box.Size.x * 0.5f) / (seen.x - box.Center.x);
+    EXPECT_NEAR(placed.y, (seen.y - box.Center.y) * k / (box.Size.y * 0.5f) * areaSize.y * 0.5f,
+                1e-2);
+    EXPECT_NEAR(arrow->Rotation(), -90.0f, 2.0f);
+    // The arrow's rectangle ends on the area's right border.
+    const UIRect area = arrow->PointerRT()
+                            ->GetTransform()
+                            .Parent()
+                            ->GetGameObject()
+                            .GetComponent<RectTransform>()
+                            ->ScreenRect();
+    EXPECT_NEAR(arrow->PointerRT()->ScreenRect().Center().x, area.Max.x, 1.0f);
+
+    // Back inside the area: fades out, then stops being placed.
+    target.GetTransform().SetPosition(WorldAtViewport({0.5f, 0.5f}));
+    Seconds(0.1);
+    EXPECT_NEAR(arrow->Alpha(), 0.5f, 0.1f);
+    Seconds(0.2);
+    EXPECT_FLOAT_EQ(arrow->Alpha(), 0.0f);
+    EXPECT_FALSE(arrow->IsVisible());
+}
+
+TEST_F(PointersFixture, AHalfFadedInArrowFadesOutInHalfTheFadeTime) {
+    GameObject& target = Target("Far", WorldAtViewport({-2.0f, 0.5f}));
+    pointers->ActivatePointerTo(target.GetTransform());
+    UIElementOffScreenObjectPointer* arrow = pointers->PointerOf(target.GetTransform());
+    runtime.RunFrames(1);  // the first look finds it off screen
+    runtime.RunFrames(6);  // 0.1 s of 0.2
+    const float half = arrow->Alpha();
+    EXPECT_NEAR(half, 0.5f, 0.1f);
+    target.GetTransform().SetPosition(WorldAtViewport({0.5f, 0.5f}));
+    runtime.RunFrames(1);
+    const int frames = [&] {
+        int n = 0;
+        while (arrow->Alpha() > 0.0f && n < 60) {
+            runtime.RunFrames(1);
+            ++n;
+        }
+        return n;
+    }();
+    EXPECT_NEAR(frames, static_cast<int>(half * 0.2f * 60.0f), 1);
+}
+
+TEST_F(PointersFixture, ActivatingTwiceKeepsOneArrowAndOnlyRefreshesItsLook) {
+    GameObject& target = Target("Far", WorldAtViewport({3.0f, 3.0f}));
+    PointerData first;
+    first.TargetLabel = "Farm";
+    first.TargetColor = Color::Hex(0x3EA8FF);
+    pointers->ActivatePointerTo(target.GetTransform(), &first);
+    UIElementOffScreenObjectPointer* arrow = pointers->PointerOf(target.GetTransform());
+    EXPECT_EQ(arrow->_labelText->Text, "Farm");
+    PointerData second;
+    second.TargetLabel = "City";
+    pointers->ActivatePointerTo(target.GetTransform(), &second);
+    EXPECT_EQ(pointers->PointerOf(target.GetTransform()), arrow);
+    EXPECT_EQ(arrow->_labelText->Text, "City");
+    // Nothing given: icon, colour and label stay.
+    const auto icon = arrow->_iconImage->SpriteImage;
+    const PointerData nothing;
+    pointers->ActivatePointerTo(target.GetTransform(), &nothing);
+    EXPECT_EQ(arrow->_labelText->Text, "City");
+    EXPECT_EQ(arrow->_coloredPI->Tint, Color::Hex(0x3EA8FF));
+    EXPECT_EQ(arrow->_iconImage->SpriteImage, icon);
+}
+
+TEST_F(PointersFixture, AFullPoolGrowsByTenAndAReleasedArrowIsReusedAfterItsFade) {
+    const size_t start = pointers->PoolSize();
+    std::vector<GameObject*> targets;
+    for (size_t i = 0; i <= start; ++i) {
+        targets.push_back(&Target("T", WorldAtViewport({2.0f, 0.1f * static_cast<float>(i)})));
+        pointers->ActivatePointerTo(targets.back()->GetTransform());
+    }
+    EXPECT_EQ(pointers->PoolSize(), start + UIPOffScreenObjectPointers::kGrowBy);
+    Seconds(0.5);
+    UIElementOffScreenObjectPointer* arrow = pointers->PointerOf(targets[0]->GetTransform());
+    pointers->DeactivatePointerTo(targets[0]->GetTransform());
+    EXPECT_EQ(pointers->PointerOf(targets[0]->GetTransform()), nullptr);
+    EXPECT_TRUE(arrow->GetGameObject().ActiveSelf()) << "fades out first";
+    Seconds(0.3);
+    EXPECT_FALSE(arrow->GetGameObject().ActiveSelf());
+    GameObject& next = Target("Next", WorldAtViewport({-2.0f, 0.5f}));
+    pointers->ActivatePointerTo(next.GetTransform());
+    EXPECT_EQ(pointers->PointerOf(next.GetTransform()), arrow);
+    EXPECT_EQ(pointers->PoolSize(), start + UIPOffScreenObjectPointers::kGrowBy);
+}
+
+TEST_F(PanelsFixture, LevelPanelShowsTheStoredLevelOneBasedAndClampsItsProgress) {
+    data->CSD.Level.SetValue(0);
+    auto& level = ShownPanel<UIPLevelProgress>();
+    EXPECT_EQ(level._currentLevelText->Text, "1");
+    EXPECT_EQ(level._nextLevelText->Text, "2");
+    const std::pair<float, const char*> cases[] = {
+        {1.5f, "100%"}, {-1.0f, "0%"}, {0.999f, "99%"}, {0.5f, "50%"}};
+    for (auto [progress, text] : cases) {
+        level.SetProgress(progress);
+        EXPECT_FLOAT_EQ(level._fillImage->FillAmount, std::clamp(progress, 0.0f, 1.0f));
+        EXPECT_EQ(level._progressText->Text, text);
+    }
+    // Written once per showing: a level change shows at the next showing.
+    data->CSD.Level.SetValue(4);
+    EXPECT_EQ(level._currentLevelText->Text, "1");
+}
+
+TEST_F(PanelsFixture, LivesShowAsManySlotsAsTheCounterHadAndFollowItsChanges) {
+    auto* lives = Popup<UIPLivesIndicator>();
+    if (lives == nullptr) {
+        // Not made at start-up: made on first use.
+        RunParallel(ui->ResolveUIEntityAsync<UIPLivesIndicator>(), ui);
+        runtime.RunFrames(3);
+        lives = Popup<UIPLivesIndicator>();
+    }
+    ASSERT_NE(lives, nullptr);
+    auto counter = std::make_shared<ObservableValue<int>>(3);
+    lives->SetLives(counter);
+    RunParallel(lives->Show(false), lives);
+    runtime.RunFrames(2);
+    const auto& hearts = lives->_heartsGOs;
+    for (size_t i = 0; i < hearts.size(); ++i) {
+        EXPECT_EQ(hearts[i]->ActiveSelf(), i < 3) << i;
+    }
+    counter->SetValue(1);
+    EXPECT_EQ(lives->HeartsImages()[0]->SpriteImage, lives->_fullHeartSprite);
+    EXPECT_EQ(lives->HeartsImages()[1]->SpriteImage, lives->_emptyHeartSprite);
+    EXPECT_EQ(lives->HeartsImages()[2]->SpriteImage, lives->_emptyHeartSprite);
+    // Without a counter, a new one of 0 hides every slot.
+    RunParallel(lives->Hide(false), lives);
+    runtime.RunFrames(2);
+    lives->SetLives(nullptr);
+    RunParallel(lives->Show(false), lives);
+    runtime.RunFrames(2);
+    for (GameObject* heart : hearts) {
+        EXPECT_FALSE(heart->ActiveSelf());
+    }
+}
+
+TEST_F(PanelsFixture, JoystickStartsHiddenSitsUnderTheTouchAndScalesTheHandleByHalfTheZone) {
+    GameObject& parent = GameObject::Create("JoystickArea", &ui->GetGameObject().GetTransform());
+    parent.AddComponent<RectTransform>().Stretch();
+    GameObject& whole = GameObject::Create("Whole", &parent.GetTransform());
+    auto& wholeRT = whole.AddComponent<RectTransform>();
+    wholeRT.AnchorMin = wholeRT.AnchorMax = {0.0f, 0.0f};
+    GameObject& zone = GameObject::Create("Zone", &whole.GetTransform());
+    auto& zoneRT = zone.AddComponent<RectTransform>();
+    zoneRT.SizeDelta = {300.0f, 300.0f};
+    GameObject& handle = GameObject::Create("Handle", &zone.GetTransform());
+    auto& handleRT = handle.AddComponent<RectTransform>();
+    GameObject& holder = GameObject::Create("Joystick");
+    holder.SetActive(false);
+    auto& joystick = holder.AddComponent<Veltra::UI::UIElementJoystick>();
+    joystick._joystickObject = &whole;
+    joystick._wholeJoystickRT = &wholeRT;
+    joystick._joystickHandleRT = &handleRT;
+    joystick._handleZone = &zoneRT;
+    holder.SetActive(true);
+    EXPECT_FALSE(whole.ActiveSelf());
+
+    joystick.ShowJoystick({270.0f, 480.0f});  // the centre of the 540 x 960 screen
+    EXPECT_TRUE(whole.ActiveSelf());
+    const float scale = parent.GetComponent<RectTransform>()->ScaleFactor();
+    const glm::vec2 size = parent.GetComponent<RectTransform>()->ScreenRect().Size() / scale;
+    EXPECT_NEAR(wholeRT.AnchoredPosition.x, size.x * 0.5f, 1e-3);
+    EXPECT_NEAR(wholeRT.AnchoredPosition.y, size.y * 0.5f, 1e-3);
+    joystick.SetHandle({1.0f, 0.0f});
+    EXPECT_EQ(handleRT.AnchoredPosition, glm::vec2(150.0f, 0.0f));
+    joystick.SetHandle({-0.5f, 1.0f});
+    EXPECT_EQ(handleRT.AnchoredPosition, glm::vec2(-75.0f, 150.0f));
+    joystick.HideJoystick();
+    EXPECT_FALSE(whole.ActiveSelf());
+}
+
+TEST_F(PanelsFixture, ABillboardFacesTheCameraAsTheCameraPansAndTurns) {
+    camera->GetTransform().SetRotation(glm::angleAxis(glm::radians(30.0f), glm::vec3(1, 0, 0)));
+    GameObject& sign = GameObject::Create("Sign");
+    auto& look = sign.AddComponent<Veltra::Utilities::ConstantLookAtCamera>();
+    runtime.RunFrames(2);
+    EXPECT_TRUE(look.Turning());
+    const glm::vec3 forward = sign.GetTransform().Rotation() * glm::vec3(0, 0, 1);
+    const glm::vec3 cameraForward = camera->GetTransform().Rotation() * glm::vec3(0, 0, 1);
+    EXPECT_NEAR(glm::dot(forward, cameraForward), 1.0f, 1e-4);
+    // The camera pans and turns: the sign follows within the frame.
+    camera->GetTransform().SetRotation(glm::angleAxis(glm::radians(-20.0f), glm::vec3(0, 1, 0)));
+    camera->GetTransform().SetPosition({5.0f, 1.0f, -20.0f});
+    runtime.RunFrames(1);
+    const glm::vec3 f2 = sign.GetTransform().Rotation() * glm::vec3(0, 0, 1);
+    const glm::vec3 c2 = camera->GetTransform().Rotation() * glm::vec3(0, 0, 1);
+    EXPECT_NEAR(glm::dot(f2, c2), 1.0f, 1e-4);
+    camera->GetTransform().SetRotation(glm::quat(1, 0, 0, 0));
+}
+
+TEST_F(CameraFixture, ABillboardDisabledBeforeTheCameraManagerResolvedNeverTurns) {
+    GameObject& sign = GameObject::Create("Sign");
+    auto& look = sign.AddComponent<Veltra::Utilities::ConstantLookAtCamera>();
+    runtime.RunFrames(2);
+    sign.SetActive(false);
+    camera->GetTransform().SetRotation(glm::angleAxis(glm::radians(40.0f), glm::vec3(1, 0, 0)));
+    Start();  // the camera manager registers now
+    runtime.RunFrames(5);
+    ASSERT_NE(Brimlet::Core::ManagersCore::Managers::Resolve<MCamera>(), nullptr);
+    EXPECT_FALSE(look.Turning());
+    EXPECT_EQ(sign.GetTransform().Rotation(), glm::quat(1, 0, 0, 0));
+    // Enabled again, it resolves at once and turns.
+    sign.SetActive(true);
+    runtime.RunFrames(2);
+    EXPECT_TRUE(look.Turning());
+    camera->GetTransform().SetRotation(glm::quat(1, 0, 0, 0));
+}
+
+}  // namespace
+}  // namespace CameraTest
