@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/render/camera.h"
+#include "engine/render/detail/draw_list_submit.h"
 #include "engine/render/detail/static_layer_cache.h"
 #include "engine/render/detail/texture_cache.h"
 #include "engine/render/draw_context.h"
@@ -114,7 +115,7 @@ void SceneDrawer::DrawCamera(const Camera& camera, bool onClear) {
             _staticLayer->Show(clip, _clear, _window.PixelWidth(), _window.PixelHeight(), _exact);
         SDL_RenderSetClipRect(device, &clip);
         if (!shown) {
-            Submit(layer);
+            detail::SubmitDrawList(device, layer);
         }
         _context->Start(camera, _list);
     }
@@ -122,28 +123,12 @@ void SceneDrawer::DrawCamera(const Camera& camera, bool onClear) {
     for (size_t i = staticCount; i < entries.size(); ++i) {
         entries[i].Item->Emit(*_context);
     }
-    Submit(_list);
+    detail::SubmitDrawList(device, _list);
     triangles += static_cast<int>(_list.Indices().size() / 3);
     _stats.Renderers += static_cast<int>(entries.size());
     _stats.Batches += static_cast<int>(_list.Batches().size());
     _stats.Triangles += triangles;
     SDL_RenderSetClipRect(device, nullptr);
-}
-
-void SceneDrawer::Submit(const DrawList& list) {
-    SDL_Renderer* device = _window.NativeRenderer();
-    const auto& vertices = list.Vertices();
-    const auto& indices = list.Indices();
-    for (const DrawList::Batch& batch : list.Batches()) {
-        const DrawVertex* v = vertices.data();
-        SDL_SetRenderDrawBlendMode(device, batch.Opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_RenderGeometryRaw(device, batch.Texture, &v->Position.x, sizeof(DrawVertex),
-                              reinterpret_cast<const SDL_Color*>(&v->Color), sizeof(DrawVertex),
-                              &v->Uv.x, sizeof(DrawVertex), static_cast<int>(vertices.size()),
-                              indices.data() + batch.FirstIndex, static_cast<int>(batch.IndexCount),
-                              sizeof(int32_t));
-    }
-    SDL_SetRenderDrawBlendMode(device, SDL_BLENDMODE_BLEND);
 }
 
 }  // namespace Engine

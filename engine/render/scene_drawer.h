@@ -44,7 +44,6 @@ private:
     // `onClear`: the camera draws first, over the clear colour, so its static layer may be
     // shown from the kept picture.
     void DrawCamera(const Camera& camera, bool onClear);
-    void Submit(const DrawList& list);
 
     Window& _window;
     std::unique_ptr<detail::TextureCache> _textures;

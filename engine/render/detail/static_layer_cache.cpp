@@ -7,27 +7,14 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/render/detail/draw_list_submit.h"
+
 namespace Engine::detail {
 namespace {
 
 // A pan shows what lies beyond the screen: a quarter of its larger side all round.
 int MarginFor(int width, int height) {
     return std::max(width, height) / 4;
-}
-
-void Submit(SDL_Renderer* device, const DrawList& list) {
-    const auto& vertices = list.Vertices();
-    const auto& indices = list.Indices();
-    for (const DrawList::Batch& batch : list.Batches()) {
-        const DrawVertex* v = vertices.data();
-        SDL_SetRenderDrawBlendMode(device, batch.Opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_RenderGeometryRaw(device, batch.Texture, &v->Position.x, sizeof(DrawVertex),
-                              reinterpret_cast<const SDL_Color*>(&v->Color), sizeof(DrawVertex),
-                              &v->Uv.x, sizeof(DrawVertex), static_cast<int>(vertices.size()),
-                              indices.data() + batch.FirstIndex, static_cast<int>(batch.IndexCount),
-                              sizeof(int32_t));
-    }
-    SDL_SetRenderDrawBlendMode(device, SDL_BLENDMODE_BLEND);
 }
 
 }  // namespace
@@ -112,7 +99,7 @@ bool StaticLayerCache::Redraw(Rgba8 clear, int width, int height) {
     SDL_RenderClear(_device);
     const SDL_Rect view{margin, margin, width, height};
     SDL_RenderSetViewport(_device, &view);
-    Submit(_device, _current);
+    SubmitDrawList(_device, _current);
     SDL_SetRenderTarget(_device, nullptr);
     _drawn = _current;  // reuses the capacity it has
     _drawnClear = clear;

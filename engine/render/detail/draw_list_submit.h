@@ -1,0 +1,13 @@
+// Hands a draw list to the device, batch by batch.
+#pragma once
+
+#include "engine/render/draw_list.h"
+
+struct SDL_Renderer;
+
+namespace Engine::detail {
+
+// Opaque untextured batches go without blending; the device's blend mode is left on blending.
+void SubmitDrawList(SDL_Renderer* device, const DrawList& list);
+
+}  // namespace Engine::detail
