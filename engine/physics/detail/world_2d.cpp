@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/transform.h"
 #include "engine/physics/collider_2d.h"
@@ -102,6 +103,9 @@ void World2D::Add(Collider2D& collider) {
     def.userData.pointer = reinterpret_cast<uintptr_t>(&collider);
     collider._body = _world->CreateBody(&def);
     collider._shapeDirty = true;
+    // A new body starts at the origin: a collider enabled again must be moved back even when
+    // its transform kept the place it had when it was disabled.
+    collider._bodyPosition = glm::vec2(std::numeric_limits<float>::quiet_NaN());
     _colliders.push_back(&collider);
 }
 

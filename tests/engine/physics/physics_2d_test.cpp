@@ -47,6 +47,22 @@ TEST_F(Physics2DTest, ALineReportsEveryColliderOnItNearestFirst) {
     EXPECT_FALSE(hits[2]);
 }
 
+// A button shown, hidden and shown again in the same place (a region offered for sale twice).
+TEST_F(Physics2DTest, AColliderEnabledAgainIsFoundWhereItStands) {
+    CircleCollider2D& button = Circle("button", {3.0f, 2.0f}, 0.5f);
+    ASSERT_TRUE(button.OverlapPoint({3.0f, 2.0f}));
+    for (int round = 0; round < 2; ++round) {
+        button.GetGameObject().SetActive(false);
+        EXPECT_FALSE(button.OverlapPoint({3.0f, 2.0f}));
+        button.GetGameObject().SetActive(true);
+        EXPECT_TRUE(button.OverlapPoint({3.0f, 2.0f})) << "round " << round;
+        EXPECT_FALSE(button.OverlapPoint({0.0f, 0.0f})) << "round " << round;
+        const int n = Physics2D::Linecast({0.0f, 2.0f}, {5.0f, 2.0f}, LayerMask::All(), hits);
+        ASSERT_EQ(n, 1) << "round " << round;
+        EXPECT_STREQ(NameOf(hits[0]), "button");
+    }
+}
+
 TEST_F(Physics2DTest, TheLayerMaskFiltersAndTheStartInsideAColliderCounts) {
     Circle("source", {0.0f, 0.0f}, 0.5f, 3);
     Circle("city", {4.0f, 0.0f}, 0.5f, 8);
