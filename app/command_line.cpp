@@ -153,6 +153,35 @@ const std::vector<OptionSpec>& Table() {
              o.DumpPath = v;
              return std::string();
          }},
+        {"--balance", "HOURS",
+         "play headless with an automatic player for HOURS of game time (with --out)",
+         [](Options& o, const std::string& v) {
+             double hours = 0.0;
+             const auto* end = v.data() + v.size();
+             auto [ptr, ec] = std::from_chars(v.data(), end, hours);
+             if (ec != std::errc() || ptr != end || !(hours > 0.0 && hours <= 1000.0)) {
+                 return "expected a number of hours above 0 and up to 1000, got '" + v + "'";
+             }
+             o.BalanceHours = hours;
+             return std::string();
+         }},
+        {"--policy", "NAME",
+         "with --balance: payback (soonest paid back, the default) or cheapest (cheapest first)",
+         [](Options& o, const std::string& v) {
+             if (v != "payback" && v != "cheapest") {
+                 return "expected payback or cheapest, got '" + v + "'";
+             }
+             o.BalancePolicy = v;
+             return std::string();
+         }},
+        {"--out", "DIR", "with --balance: folder for the table, the summary and the charts",
+         [](Options& o, const std::string& v) {
+             if (v.empty()) {
+                 return std::string("expected a folder, got an empty text");
+             }
+             o.BalanceOut = v;
+             return std::string();
+         }},
         {"--dev-panel", nullptr, "make the developer panel available (F1 opens it)",
          [](Options& o, const std::string&) {
              o.DevPanel = true;
@@ -203,6 +232,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     }
     if (!result.Parsed.DumpPath.empty() && result.Parsed.ScriptPath.empty()) {
         result.Error = "--dump needs --script: only a scenario takes dumps";
+    }
+    const Options& o = result.Parsed;
+    if (o.BalanceHours && o.BalanceOut.empty()) {
+        result.Error = "--balance needs --out DIR: the folder for its table and charts";
+    } else if (!o.BalanceHours && !o.BalanceOut.empty()) {
+        result.Error = "--out needs --balance: only a balance run writes there";
+    } else if (o.BalanceHours && !o.ScriptPath.empty()) {
+        result.Error = "--balance and --script both play the game: choose one";
     }
     return result;
 }

@@ -21,11 +21,14 @@ struct Options {
     std::string ScreenshotPath;  // PNG of the last frame (headless) or of frame --frames
     std::string FontPath;        // overrides the installed DejaVu Sans
     std::string SceneName = "MainScene";
-    bool DevPanel = false;    // developer panel available on F1
-    bool PrintStore = false;  // print the saved game and exit
-    std::string AssetsDir;    // content folder; empty: the one the game was built with
-    std::string ScriptPath;   // headless scenario to play
-    std::string DumpPath;     // where the scenario's dumps go; empty: standard output
+    bool DevPanel = false;               // developer panel available on F1
+    bool PrintStore = false;             // print the saved game and exit
+    std::string AssetsDir;               // content folder; empty: the one the game was built with
+    std::string ScriptPath;              // headless scenario to play
+    std::string DumpPath;                // where the scenario's dumps go; empty: standard output
+    std::optional<double> BalanceHours;  // play automatically for that much game time
+    std::string BalancePolicy = "payback";  // or "cheapest"
+    std::string BalanceOut;                 // folder of the balance run's table and charts
 };
 
 struct ParseResult {

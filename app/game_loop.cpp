@@ -22,11 +22,9 @@
 #include "game/scenes/main_scene.h"
 
 namespace Veltra::App {
-namespace {
 using namespace Engine;
 
-// False, with a message, when the scene does not exist.
-bool Start(const Options& options) {
+bool StartGame(const Options& options) {
     if (options.Seed) {
         Random::Seed(*options.Seed);
     }
@@ -46,6 +44,8 @@ bool Start(const Options& options) {
     SceneManager::LoadScene(Veltra::Scenes::FirstSceneFor(options.SceneName));
     return true;
 }
+
+namespace {
 
 // Writes the dumps; false, with a message, when the scenario did not play out.
 bool FinishScenario(const Scenario& scenario, const std::string& dumpPath) {
@@ -113,7 +113,7 @@ int RunHeadless(const Options& options, bool displayMissing) {
         frame.AddBeforeStep([&scenario] { scenario->BeforeFrame(); });
         frame.AddAfterStep([&scenario] { scenario->AfterFrame(); });
     }
-    if (!Start(options)) {
+    if (!StartGame(options)) {
         return 2;
     }
     // A scenario runs to its end, within an hour of game time unless --frames says otherwise.
@@ -166,7 +166,7 @@ int RunWindowed(const Options& options) {
     Runtime runtime(std::make_unique<SystemClock>());
     Time::SetTargetFrameRate(options.TargetFps.value_or(60));
     Frame frame(runtime, window.get(), options.DevPanel);
-    if (!Start(options)) {
+    if (!StartGame(options)) {
         return 2;
     }
     while (!runtime.QuitRequested()) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/balance_run.h"
 #include "app/command_line.h"
 #include "app/game_loop.h"
 #include "app/settings_setup.h"
@@ -35,6 +36,14 @@ int main(int argc, char** argv) {
     }
     if (options.PrintStore) {
         return Veltra::App::PrintStore(options.DataDir);
+    }
+    if (options.BalanceHours) {
+        int status = Veltra::App::RunBalance(options);
+        if (!Engine::SettingsStore::Close() && status == 0) {
+            std::fprintf(stderr, "veltra: the balance run's last save failed\n");
+            status = 1;
+        }
+        return status;
     }
     const bool headless = options.Headless || !DisplayAvailable();
     // A rumble device plays the vibrations when there is one; headless runs only record them.

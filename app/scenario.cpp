@@ -74,95 +74,107 @@ std::unique_ptr<Scenario> Scenario::Load(const std::string& path, std::string& e
     scenario->_path = path;
     const auto& steps = doc["steps"];
     for (size_t i = 0; i < steps.size(); ++i) {
-        const auto& s = steps[i];
         const std::string where = path + ": step " + std::to_string(i + 1) + ": ";
-        Step step;
-        auto number = [&](const ordered_json& v, const char* what) {
-            if (!v.is_number()) {
-                throw std::invalid_argument(where + what + " must be a number");
-            }
-            return v.get<double>();
-        };
-        // Game time in seconds: never negative; far beyond any scenario at the top.
-        auto seconds = [&](const ordered_json& v, const char* what) {
-            const double value = number(v, what);
-            if (!(value >= 0.0 && value <= 1e7)) {
-                throw std::invalid_argument(where + what +
-                                            " must be a number of seconds from 0 to 10000000");
-            }
-            return value;
-        };
-        // Ids and levels are whole numbers in the game's 32-bit range.
-        auto whole = [&](const ordered_json& v, const char* what) {
-            const double value = number(v, what);
-            if (!(value >= -2147483648.0 && value <= 2147483647.0) || value != std::floor(value)) {
-                throw std::invalid_argument(where + what +
-                                            " must be a whole number from -2147483648 to "
-                                            "2147483647");
-            }
-            return static_cast<int>(value);
-        };
-        try {
-            if (!s.is_object() || s.size() != 1) {
-                throw std::invalid_argument(where + "expected an object with one member");
-            }
-            // The one member; its key and value live in `s`, not in a temporary view of it.
-            const auto member = s.begin();
-            const std::string kind = member.key();
-            const ordered_json& arg = member.value();
-            step.Kind = kind;
-            if (ParseLaunchStep(kind, arg, where, step.Launch)) {
-                step.Kind = step.Launch.Kind;
-                scenario->_steps.push_back(std::move(step));
-                continue;
-            }
-            auto needObject = [&] {
-                if (!arg.is_object()) {
-                    throw std::invalid_argument(where + kind + " takes an object");
-                }
-            };
-            if (ReadCameraStep(kind, arg, where, step.Camera)) {
-                step.Kind = "camera";
-            } else if (ReadScreenStep(kind, arg, where, step.Screen)) {
-                step.Kind = "screen";
-            } else if (kind == "wait") {
-                step.Seconds = seconds(arg, "wait");
-            } else if (kind == "waitUntil") {
-                needObject();
-                step.Level = whole(arg.value("level", ordered_json()), "level");
-                step.Seconds = seconds(arg.value("timeout", ordered_json(600.0)), "timeout");
-            } else if (kind == "click") {
-                needObject();
-                if (arg.contains("building")) {
-                    step.Kind = "clickBuilding";
-                    step.Id = whole(arg["building"], "building");
-                } else if (arg.contains("unlock")) {
-                    step.Kind = "clickUnlock";
-                    step.Id = whole(arg["unlock"], "unlock");
-                } else {
-                    throw std::invalid_argument(where + "click needs \"building\" or \"unlock\"");
-                }
-            } else if (kind == "drag") {
-                needObject();
-                step.Id = whole(arg.value("from", ordered_json()), "from");
-                step.To = whole(arg.value("to", ordered_json()), "to");
-            } else if (kind == "dump") {
-                if (!arg.is_string()) {
-                    throw std::invalid_argument(where + "dump takes a label text");
-                }
-                step.Label = arg.get<std::string>();
-            } else {
-                throw std::invalid_argument(where + "unknown step \"" + kind + "\"");
-            }
-        } catch (const std::invalid_argument& e) {
-            error = e.what();
-            return nullptr;
-        } catch (const nlohmann::json::exception& e) {
-            error = where + e.what();
+        if (!scenario->Append(steps[i], where, error)) {
             return nullptr;
         }
-        scenario->_steps.push_back(std::move(step));
     }
+    return scenario;
+}
+
+bool Scenario::Append(const ordered_json& s, const std::string& where, std::string& error) {
+    Step step;
+    auto number = [&](const ordered_json& v, const char* what) {
+        if (!v.is_number()) {
+            throw std::invalid_argument(where + what + " must be a number");
+        }
+        return v.get<double>();
+    };
+    // Game time in seconds: never negative; far beyond any scenario at the top.
+    auto seconds = [&](const ordered_json& v, const char* what) {
+        const double value = number(v, what);
+        if (!(value >= 0.0 && value <= 1e7)) {
+            throw std::invalid_argument(where + what +
+                                        " must be a number of seconds from 0 to 10000000");
+        }
+        return value;
+    };
+    // Ids and levels are whole numbers in the game's 32-bit range.
+    auto whole = [&](const ordered_json& v, const char* what) {
+        const double value = number(v, what);
+        if (!(value >= -2147483648.0 && value <= 2147483647.0) || value != std::floor(value)) {
+            throw std::invalid_argument(where + what +
+                                        " must be a whole number from -2147483648 to "
+                                        "2147483647");
+        }
+        return static_cast<int>(value);
+    };
+    try {
+        if (!s.is_object() || s.size() != 1) {
+            throw std::invalid_argument(where + "expected an object with one member");
+        }
+        // The one member; its key and value live in `s`, not in a temporary view of it.
+        const auto member = s.begin();
+        const std::string kind = member.key();
+        const ordered_json& arg = member.value();
+        step.Kind = kind;
+        if (ParseLaunchStep(kind, arg, where, step.Launch)) {
+            step.Kind = step.Launch.Kind;
+            _steps.push_back(std::move(step));
+            return true;
+        }
+        auto needObject = [&] {
+            if (!arg.is_object()) {
+                throw std::invalid_argument(where + kind + " takes an object");
+            }
+        };
+        if (ReadCameraStep(kind, arg, where, step.Camera)) {
+            step.Kind = "camera";
+        } else if (ReadScreenStep(kind, arg, where, step.Screen)) {
+            step.Kind = "screen";
+        } else if (kind == "wait") {
+            step.Seconds = seconds(arg, "wait");
+        } else if (kind == "waitUntil") {
+            needObject();
+            step.Level = whole(arg.value("level", ordered_json()), "level");
+            step.Seconds = seconds(arg.value("timeout", ordered_json(600.0)), "timeout");
+        } else if (kind == "click") {
+            needObject();
+            if (arg.contains("building")) {
+                step.Kind = "clickBuilding";
+                step.Id = whole(arg["building"], "building");
+            } else if (arg.contains("unlock")) {
+                step.Kind = "clickUnlock";
+                step.Id = whole(arg["unlock"], "unlock");
+            } else {
+                throw std::invalid_argument(where + "click needs \"building\" or \"unlock\"");
+            }
+        } else if (kind == "drag") {
+            needObject();
+            step.Id = whole(arg.value("from", ordered_json()), "from");
+            step.To = whole(arg.value("to", ordered_json()), "to");
+        } else if (kind == "dump") {
+            if (!arg.is_string()) {
+                throw std::invalid_argument(where + "dump takes a label text");
+            }
+            step.Label = arg.get<std::string>();
+        } else {
+            throw std::invalid_argument(where + "unknown step \"" + kind + "\"");
+        }
+    } catch (const std::invalid_argument& e) {
+        error = e.what();
+        return false;
+    } catch (const nlohmann::json::exception& e) {
+        error = where + e.what();
+        return false;
+    }
+    _steps.push_back(std::move(step));
+    return true;
+}
+
+std::unique_ptr<Scenario> Scenario::Empty(const std::string& name) {
+    auto scenario = std::unique_ptr<Scenario>(new Scenario());
+    scenario->_path = name;
     return scenario;
 }
 

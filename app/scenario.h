@@ -31,6 +31,10 @@ class Scenario {
 public:
     // Null with `error` naming the file and the step at fault.
     static std::unique_ptr<Scenario> Load(const std::string& path, std::string& error);
+    // A scenario with no steps yet, for a player that decides its steps as it goes.
+    static std::unique_ptr<Scenario> Empty(const std::string& name);
+    // Adds one step of the file's form; false with `error` (prefixed by `where`) when it is bad.
+    bool Append(const nlohmann::ordered_json& step, const std::string& where, std::string& error);
 
     // Feeds this frame's pointer input; call after the frame's events and before its step.
     void BeforeFrame();
