@@ -53,6 +53,14 @@ void Log::Error(std::string_view message, const Object* context) {
     Write(LogLevel::Error, message, context);
 }
 
+void Log::ForPlayer(std::string_view message) {
+    if (g_capture != nullptr) {
+        g_capture->_entries.push_back({LogLevel::Error, std::string(message), std::string()});
+        return;
+    }
+    std::fprintf(stderr, "veltra: %s\n", WithoutMarkup(message).c_str());
+}
+
 void Log::Write(LogLevel level, std::string_view message, const Object* context) {
     if (!g_enabled) {
         return;

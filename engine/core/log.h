@@ -24,6 +24,9 @@ public:
     static void Warning(std::string_view message, const Object* context = nullptr);
     static void Error(std::string_view message, const Object* context = nullptr);
     static void Write(LogLevel level, std::string_view message, const Object* context = nullptr);
+    // An error the player must see to act on (a save that fails): it reaches the terminal as
+    // "veltra: ..." even when the log is switched off; a capture records it as an error.
+    static void ForPlayer(std::string_view message);
 
     // When off, nothing reaches the console or a capture.
     static void SetEnabled(bool enabled);

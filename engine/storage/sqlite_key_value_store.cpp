@@ -365,10 +365,10 @@ struct SqliteKeyValueStore::State {
         if (!SameEntries(current, Base)) {
             if (Access == StoreAccess::InMemory) {
                 KeepAway = true;
-                Log::Error("Store file " + Quoted() +
-                           " can be read again, but this run started without the game saved in "
-                           "it. It is left as it is and this run's progress is not saved; "
-                           "restart the game to go on with the saved game.");
+                Log::ForPlayer("Store file " + Quoted() +
+                               " can be read again, but this run started without the game saved in "
+                               "it. It is left as it is and this run's progress is not saved; "
+                               "restart the game to go on with the saved game.");
             }
             return "the file changed since it was read";
         }

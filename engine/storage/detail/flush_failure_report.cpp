@@ -9,8 +9,9 @@ void FlushFailureReport::Failed(const std::string& message, bool diskFull, Clock
     ++_failures;
     _diskFull = _diskFull || diskFull;
     _last = message;
+    // Through the player's channel: a release build switches the log off after start-up.
     if (_failures == 1) {
-        Log::Error(message);
+        Log::ForPlayer(message);
         _lastLine = now;
         return;
     }
@@ -18,9 +19,9 @@ void FlushFailureReport::Failed(const std::string& message, bool diskFull, Clock
     if (now - _lastLine < _interval) {
         return;
     }
-    Log::Error("Saving still fails" + std::string(_diskFull ? " (disk full)" : "") + ": " +
-               std::to_string(_unreported) + " more failed saves, " + std::to_string(_failures) +
-               " in a row; the latest: " + _last);
+    Log::ForPlayer("Saving still fails" + std::string(_diskFull ? " (disk full)" : "") + ": " +
+                   std::to_string(_unreported) + " more failed saves, " +
+                   std::to_string(_failures) + " in a row; the latest: " + _last);
     _unreported = 0;
     _lastLine = now;
 }

@@ -40,6 +40,16 @@ TEST(Log, InnermostCaptureWinsAndSwitchSilencesEverything) {
     EXPECT_EQ(outer.Count(LogLevel::Error), 0u);
 }
 
+TEST(Log, PlayerMessagesGetThroughTheSwitchOff) {
+    LogCapture capture;
+    Log::SetEnabled(false);
+    Log::Error("silenced");
+    Log::ForPlayer("the last save failed");
+    Log::SetEnabled(true);
+    EXPECT_EQ(capture.Messages(LogLevel::Error),
+              (std::vector<std::string>{"the last save failed"}));
+}
+
 TEST(Random, SameSeedSameSequenceAndRangesHold) {
     auto draw = [](uint64_t seed) {
         Random::Seed(seed);
