@@ -52,13 +52,16 @@ void SceneDrawer::DrawFrame(bool exact) {
     } else if (const Camera* main = Camera::Main()) {
         clear = main->BackgroundColor();
     }
-    _window.Clear(clear);
+    _clearColor = clear;
     _clear = {Color::ToByte(clear.r), Color::ToByte(clear.g), Color::ToByte(clear.b), 255};
+    // Cleared when first needed: a static layer over the whole window replaces every pixel.
+    _cleared = false;
     bool first = true;
     for (const Camera* camera : Camera::AllEnabled()) {
         DrawCamera(*camera, first);
         first = false;
     }
+    ClearOnce();
     _stats.StaticRedraws = _staticLayer->Redraws();
     _textures->EndFrame();
 }
@@ -102,6 +105,13 @@ void SceneDrawer::DrawCamera(const Camera& camera, bool onClear) {
             ++staticCount;
         }
     }
+    const bool wholeWindow = clip.x <= 0 && clip.y <= 0 &&
+                             clip.x + clip.w >= _window.PixelWidth() &&
+                             clip.y + clip.h >= _window.PixelHeight();
+    if (staticCount == 0 || !wholeWindow) {
+        ClearOnce();
+        SDL_RenderSetClipRect(device, &clip);
+    }
     int triangles = 0;
     bool shown = false;
     if (staticCount > 0) {
@@ -113,10 +123,14 @@ void SceneDrawer::DrawCamera(const Camera& camera, bool onClear) {
         triangles += static_cast<int>(layer.Indices().size() / 3);
         shown =
             _staticLayer->Show(clip, _clear, _window.PixelWidth(), _window.PixelHeight(), _exact);
-        SDL_RenderSetClipRect(device, &clip);
-        if (!shown) {
+        if (shown) {
+            _cleared = true;
+        } else {
+            ClearOnce();
+            SDL_RenderSetClipRect(device, &clip);
             detail::SubmitDrawList(device, layer);
         }
+        SDL_RenderSetClipRect(device, &clip);
         _context->Start(camera, _list);
     }
     _list.Clear();
@@ -129,6 +143,13 @@ void SceneDrawer::DrawCamera(const Camera& camera, bool onClear) {
     _stats.Batches += static_cast<int>(_list.Batches().size());
     _stats.Triangles += triangles;
     SDL_RenderSetClipRect(device, nullptr);
+}
+
+void SceneDrawer::ClearOnce() {
+    if (!_cleared) {
+        _window.Clear(_clearColor);
+        _cleared = true;
+    }
 }
 
 }  // namespace Engine

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/render/color.h"
 #include "engine/render/draw_list.h"
 
 namespace Engine {
@@ -44,12 +45,15 @@ private:
     // `onClear`: the camera draws first, over the clear colour, so its static layer may be
     // shown from the kept picture.
     void DrawCamera(const Camera& camera, bool onClear);
+    void ClearOnce();
 
     Window& _window;
     std::unique_ptr<detail::TextureCache> _textures;
     std::unique_ptr<detail::DrawContextImpl> _context;
     std::unique_ptr<detail::StaticLayerCache> _staticLayer;
     Rgba8 _clear{};
+    Color _clearColor;
+    bool _cleared = true;  // DrawFrame owes the window a clear until this is set
     bool _exact = false;
     DrawList _list;
     struct SortEntry {
