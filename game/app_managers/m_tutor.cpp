@@ -223,13 +223,18 @@ Engine::Routine MTutor::DragHint(bool glideToStart) {
     const Engine::Transform& from = *_startPoint;
     const Engine::Transform& to = *_endPoint;
     while (true) {
+        finger.FingerDisposables.Clear();
         co_await finger.Scale(0.0f, 0.0f);
         co_await finger.Move(from, glideToStart ? 0.1f : 0.0f, true);
+        // Kept on the building through the waits, so a pan does not leave it behind.
+        finger.AttachTo(from);
         co_await GameDelay(1.0);
         co_await finger.Scale(1.15f, 0.35f);
         co_await GameDelay(0.5);
         co_await finger.Scale(1.0f, 0.25f);
+        finger.FingerDisposables.Clear();
         co_await finger.Move(to, 1.25f, true);
+        finger.AttachTo(to);
         co_await finger.Scale(1.15f, 0.25f);
         co_await GameDelay(0.5);
         co_await finger.Scale(0.0f, 0.35f);
@@ -239,9 +244,11 @@ Engine::Routine MTutor::DragHint(bool glideToStart) {
 Engine::Routine MTutor::TapHint() {
     UI::UIPTutorFinger& finger = *_finger;
     while (true) {
+        finger.FingerDisposables.Clear();
         co_await finger.Scale(0.0f, 0.0f);
         if (_startPoint != nullptr) {
             co_await finger.Move(*_startPoint, 0.0f, false);
+            finger.AttachTo(*_startPoint);
         }
         co_await GameDelay(1.0);
         co_await finger.Scale(1.15f, 0.35f);

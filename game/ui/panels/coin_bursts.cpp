@@ -5,6 +5,7 @@
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
 #include "engine/render/screen.h"
+#include "engine/tasks/run_parallel.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_icons.h"
 #include "engine/ui/ui_text.h"
@@ -19,9 +20,14 @@ namespace {
 
 using Brimlet::Core::UI::Manager::UIManager;
 
+// The panel, shown: it stays on top of every window from its first burst on.
 UIPFlyingItems* Panel(UIManager*& ui) {
     ui = Brimlet::Core::ManagersCore::Managers::Resolve<UIManager>();
-    return ui != nullptr ? ui->ResolveUIEntity<UIPFlyingItems>() : nullptr;
+    UIPFlyingItems* panel = ui != nullptr ? ui->ResolveUIEntity<UIPFlyingItems>() : nullptr;
+    if (panel != nullptr && !panel->IsOpen().Value()) {
+        Engine::RunParallel(panel->Show(false), panel);
+    }
+    return panel;
 }
 
 const Engine::RectTransform* MoneyLabel(UIManager& ui) {
