@@ -32,11 +32,6 @@ bool Unlocked(const CBuilding& b) {
     return region != nullptr && region->CurrentState.Value() == AreaState::Unlocked;
 }
 
-bool CanStartRoad(const CBuilding& b) {
-    return b.GetGameObject().GetComponent<Components::CResource>() != nullptr ||
-           b.GetGameObject().GetComponent<Components::CSmallResource>() != nullptr;
-}
-
 glm::vec3 ConnectionOf(const CBuilding& b) {
     return b.ConnectionPosition != nullptr ? b.ConnectionPosition->Position()
                                            : b.GetTransform().Position();
@@ -61,10 +56,19 @@ struct RoadChoice {
 
 // Every road a drag could build now between buildings for which `eligible` holds; drops on a
 // small resource build the same road as a drop on its city, so only cities are targets.
-// The map's buildings sorted once per look: what can start a road, and the cities.
+// The map's buildings sorted once per look: what can start a road (with the type it carries)
+// and the cities.
+struct Source {
+    const CBuilding* Building;
+    Components::ResourceType Type;
+};
+struct City {
+    const CBuilding* Building;
+    const CCity* Town;
+};
 struct Sides {
-    std::vector<const CBuilding*> Sources;
-    std::vector<const CBuilding*> Cities;
+    std::vector<Source> Sources;
+    std::vector<City> Cities;
 };
 
 Sides SidesOf(const Components::CContinent& continent) {
@@ -73,13 +77,22 @@ Sides SidesOf(const Components::CContinent& continent) {
         if (building == nullptr) {
             continue;
         }
-        if (building->GetGameObject().GetComponent<CCity>() != nullptr) {
-            sides.Cities.push_back(building);
-        } else if (CanStartRoad(*building)) {
-            sides.Sources.push_back(building);
+        const Engine::GameObject& go = building->GetGameObject();
+        if (const CCity* city = go.GetComponent<CCity>()) {
+            sides.Cities.push_back({building, city});
+        } else if (const auto* resource = go.GetComponent<Components::CResource>()) {
+            sides.Sources.push_back({building, resource->Type});
+        } else if (const auto* small = go.GetComponent<Components::CSmallResource>()) {
+            sides.Sources.push_back({building, small->Type.Value()});
         }
     }
     return sides;
+}
+
+// A city already served with the type takes no second road of it; the rules decide the rest.
+bool Served(const CCity& city, Components::ResourceType type) {
+    const auto* connected = city.ResourceTypesConnected.TryGet(type);
+    return connected != nullptr && connected->Value();
 }
 
 using Eligible = std::function<bool(const CBuilding&)>;
@@ -89,27 +102,31 @@ using Eligible = std::function<bool(const CBuilding&)>;
 std::vector<RoadChoice> Roads(const Sides& sides, const AppManagers::MMeta& meta,
                               const Configs::CoreConfig& core, const Eligible& source,
                               const Eligible& target) {
-    std::vector<const CBuilding*> targets;
-    for (const CBuilding* t : sides.Cities) {
-        if (target(*t)) {
-            targets.push_back(t);
+    std::vector<const City*> targets;
+    for (const City& t : sides.Cities) {
+        if (target(*t.Building)) {
+            targets.push_back(&t);
         }
     }
     std::vector<RoadChoice> roads;
-    for (const CBuilding* s : sides.Sources) {
-        if (!source(*s)) {
+    for (const Source& s : sides.Sources) {
+        if (s.Type == Components::ResourceType::Empty || !source(*s.Building)) {
             continue;
         }
-        for (const CBuilding* t : targets) {
+        for (const City* t : targets) {
+            if (Served(*t->Town, s.Type)) {
+                continue;
+            }
             // The rules take the buildings as they are; nothing here changes them.
-            auto& from = const_cast<CBuilding&>(*s);
-            auto& to = const_cast<CBuilding&>(*t);
+            auto& from = const_cast<CBuilding&>(*s.Building);
+            auto& to = const_cast<CBuilding&>(*t->Building);
             const auto rule = ESRoadBuilding::DecidePair(from, to, false);
             if (!rule.Valid || rule.PricedEnd == nullptr || rule.RoadA == nullptr ||
                 rule.RoadB == nullptr) {
                 continue;
             }
-            roads.push_back({s, t, meta.CalculateRoadCost(*s, *rule.PricedEnd),
+            roads.push_back({s.Building, t->Building,
+                             meta.CalculateRoadCost(*s.Building, *rule.PricedEnd),
                              IncomePerSecond(meta, core, *rule.RoadA, *rule.RoadB)});
         }
     }
@@ -184,8 +201,9 @@ std::vector<BalanceAction> AvailableActions(const AppManagers::MConfig& config,
         actions.push_back(std::move(a));
     }
 
-    for (const CBuilding* building : sides.Cities) {
-        const CCity* city = building->GetGameObject().GetComponent<CCity>();
+    for (const City& c : sides.Cities) {
+        const CBuilding* building = c.Building;
+        const CCity* city = c.Town;
         const int id = building->UniqueID;
         if (city->Grade.Value() <= 0 || !live(*building)) {
             continue;

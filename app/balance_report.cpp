@@ -52,10 +52,10 @@ std::string BalanceCsv(const BalanceRecord& record) {
 }
 
 std::string BalanceLedgerCsv(const BalanceRecord& record) {
-    std::string out = "time,change,money,cause\n";
+    std::string out = "minute,time,change,money,cause\n";
     for (const BalanceLedgerEntry& e : record.Ledger) {
-        out += Fixed(e.Time, 4) + "," + Fixed(e.Change, 6) + "," + Fixed(e.Money, 6) + "," +
-               Field(e.Cause) + "\n";
+        out += std::to_string(e.Minute) + "," + Fixed(e.Time, 4) + "," + Fixed(e.Change, 6) + "," +
+               Fixed(e.Money, 6) + "," + Field(e.Cause) + "\n";
     }
     return out;
 }

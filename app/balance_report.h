@@ -22,6 +22,7 @@ struct BalanceRow {
 
 // One change of money: a delivery ("trip", with the city it reached) or a purchase.
 struct BalanceLedgerEntry {
+    int Minute = 0;  // the table row that counts it
     double Time = 0.0;
     double Change = 0.0;
     double Money = 0.0;

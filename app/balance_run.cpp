@@ -189,7 +189,7 @@ private:
         if (change == 0.0) {
             return;
         }
-        BalanceLedgerEntry entry{Engine::Time::TimeSinceStart(), change, money, {}};
+        BalanceLedgerEntry entry{_minute + 1, Engine::Time::TimeSinceStart(), change, money, {}};
         if (change > 0.0) {
             ++_minuteTrips;
             _minuteIncome += change;
