@@ -8,6 +8,7 @@
 #include "game/components/map_components.h"
 #include "game/configs/core_config.h"
 #include "game/scenes/map_art.h"
+#include "game/utilities/map_materials.h"
 
 namespace Veltra::Scenes {
 namespace {
@@ -30,6 +31,8 @@ void RegisterGameTemplates(const Configs::CoreConfig* core) {
         line.SetStartWidth(0.12f);
         line.SetEndWidth(0.12f);
         line.SetSortingOrder(kRoadOrder);
+        // Shared, so that a colour scheme tints every road at once.
+        line.SetSharedMaterial(Utilities::MapMaterials::Find(Utilities::MapMaterials::kRoad));
         auto& road = go.AddComponent<Components::CRoad>();
         road.Line = &line;
     });

@@ -27,6 +27,7 @@
 #include "game/scenes/loader_scene.h"
 #include "game/scenes/main_scene_camera.h"
 #include "game/scenes/main_scene_flow.h"
+#include "game/scenes/main_scene_schemes.h"
 #include "game/scenes/main_scene_ui.h"
 #include "game/scenes/map_builder.h"
 #include "game/scenes/map_systems.h"
@@ -71,7 +72,9 @@ void BuildMainScene(Engine::Scene& scene, const std::filesystem::path& assets) {
     AddMainSceneUI(assets, configs.Core.get());
     AddAppFlow(scene, managers, configs);
 
-    AddMapSystems(scene.CreateGameObject("Systems"));
+    Engine::GameObject& systems = scene.CreateGameObject("Systems");
+    AddColorSchemes(scene, managers, systems, assets, configs.Core.get());
+    AddMapSystems(systems);
 
     const std::filesystem::path mapFile = assets / "maps" / "start_continent.json";
     try {

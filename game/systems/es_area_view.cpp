@@ -2,6 +2,7 @@
 #include "game/systems/es_area_view.h"
 
 #include <stdexcept>
+#include <string>
 
 #include "engine/render/sprite_renderer.h"
 #include "framework/core/ecs/entity.h"
@@ -9,6 +10,7 @@
 #include "game/app_managers/m_config.h"
 #include "game/components/map_components.h"
 #include "game/configs/core_config.h"
+#include "game/utilities/map_materials.h"
 
 namespace Veltra::Systems {
 
@@ -22,6 +24,9 @@ void ESAreaView::Declare(Brimlet::Core::ECS::SystemDeclarations& d) {
 
 Engine::Task<> ESAreaView::OnSystemEnable() {
     _managersResolved = co_await Managers::ResolveAllAsync(_mConfig);
+    if (_managersResolved) {
+        Utilities::MapMaterials::Prepare(_mConfig->Core());
+    }
 }
 
 void ESAreaView::OnEntityRegistered(Brimlet::Core::ECS::Entity& entity) {
@@ -34,13 +39,17 @@ void ESAreaView::OnEntityRegistered(Brimlet::Core::ECS::Entity& entity) {
 }
 
 void ESAreaView::Show(CArea& area, AreaState state) const {
+    using Utilities::MapMaterials;
     const Configs::CoreConfig& core = _mConfig->Core();
-    auto paint = [&area](const Configs::AreaColors& colors) {
+    // The colours live in the shared materials, so that a colour scheme reaches every area.
+    auto paint = [&area](const std::string& fill, const std::string& border) {
         if (area.StateSprite != nullptr) {
-            area.StateSprite->SetColor(colors.StateColor);
+            area.StateSprite->SetSharedMaterial(MapMaterials::Find(fill));
+            area.StateSprite->SetColor(Engine::Color::White());
         }
         if (area.StateBorderSprite != nullptr) {
-            area.StateBorderSprite->SetColor(colors.BorderColor);
+            area.StateBorderSprite->SetSharedMaterial(MapMaterials::Find(border));
+            area.StateBorderSprite->SetColor(Engine::Color::White());
         }
     };
     auto showContent = [&area](bool shown) {
@@ -60,15 +69,18 @@ void ESAreaView::Show(CArea& area, AreaState state) const {
         case AreaState::Unlocked: {
             const auto index = static_cast<size_t>(area.ColorPaletteNumber);
             // A colour number past the palette keeps the area readable rather than crashing.
-            paint(index < core.MapAreaColors.size() ? core.MapAreaColors[index]
-                                                    : core.MapInactiveColors);
+            if (index < core.MapAreaColors.size()) {
+                paint(MapMaterials::AreaFill(index), MapMaterials::AreaBorder(index));
+            } else {
+                paint(MapMaterials::kInactiveFill, MapMaterials::kInactiveBorder);
+            }
             showContent(true);
             return;
         }
         case AreaState::Locked:
         case AreaState::CanUnlockForMoney:
         case AreaState::CanUnlockForFree:
-            paint(core.MapInactiveColors);
+            paint(MapMaterials::kInactiveFill, MapMaterials::kInactiveBorder);
             showContent(false);
             return;
     }

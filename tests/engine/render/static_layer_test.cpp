@@ -13,7 +13,9 @@
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
 #include "engine/render/image.h"
+#include "engine/render/material.h"
 #include "engine/render/polygon.h"
+#include "engine/render/render_settings.h"
 #include "engine/render/scene_drawer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/window.h"
@@ -22,6 +24,9 @@ namespace {
 using namespace Engine;
 
 class StaticLayerTest : public ::testing::Test {
+public:
+    ~StaticLayerTest() override { RenderSettings::Reset(); }
+
 protected:
     void SetUp() override {
         WindowOptions options;
@@ -110,6 +115,23 @@ TEST_F(StaticLayerTest, AFrameAtRestMatchesDirectDrawingAfterEveryKindOfChange) 
          },
          false},
         {"a static colour changed", [&] { fill->SetColor(Color(0.5f, 0.2f, 0.6f, 1.0f)); }, true},
+        // What a colour scheme does: recolour a shared material, or swap the sky.
+        {"a static renderer's shared material recoloured",
+         [&] {
+             auto shared = std::make_shared<Material>();
+             fill->SetSharedMaterial(shared);
+             shared->SetMainColor(Color(0.2f, 0.7f, 0.4f, 1.0f));
+         },
+         true},
+        {"the shared material recoloured again",
+         [&] { fill->SharedMaterial()->SetMainColor(Color(0.9f, 0.3f, 0.1f, 1.0f)); }, true},
+        {"the sky changed colour",
+         [&] {
+             auto sky = std::make_shared<Material>("Skybox/Color");
+             sky->SetMainColor(Color(0.1f, 0.2f, 0.5f, 1.0f));
+             RenderSettings::SetSkybox(sky);
+         },
+         true},
         {"a static renderer moved",
          [&] {
              fill->GetTransform().SetLocalPosition({-1.2f, 0.3f, 0.f});

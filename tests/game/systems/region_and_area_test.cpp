@@ -2,6 +2,7 @@
 // holder's buttons; areas: colours and content by state; the continent's road restoration.
 #include <gtest/gtest.h>
 
+#include "engine/render/material.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/configs/core_config.h"
 #include "game/systems/es_area_view.h"
@@ -161,11 +162,15 @@ TEST_F(RegionTest, AreasTakeThePaletteWhenUnlockedAndTheGreyWithTheirContentHidd
     const auto& core = config->Core();
     CArea& open = *Reg(1).Area;
     CArea& closed = *Reg(2).Area;
+    // What is drawn: the renderer's colour times its shared material's.
+    auto shown = [](const Engine::SpriteRenderer* r) {
+        return r->GetColor() * r->SharedMaterial()->MainColor();
+    };
     const auto& palette = core.MapAreaColors[static_cast<size_t>(open.ColorPaletteNumber)];
-    EXPECT_EQ(open.StateSprite->GetColor(), palette.StateColor);
-    EXPECT_EQ(open.StateBorderSprite->GetColor(), palette.BorderColor);
-    EXPECT_EQ(closed.StateSprite->GetColor(), core.MapInactiveColors.StateColor);
-    EXPECT_EQ(closed.StateBorderSprite->GetColor(), core.MapInactiveColors.BorderColor);
+    EXPECT_EQ(shown(open.StateSprite), palette.StateColor);
+    EXPECT_EQ(shown(open.StateBorderSprite), palette.BorderColor);
+    EXPECT_EQ(shown(closed.StateSprite), core.MapInactiveColors.StateColor);
+    EXPECT_EQ(shown(closed.StateBorderSprite), core.MapInactiveColors.BorderColor);
     EXPECT_TRUE(city->GetGameObject().ActiveSelf());
     EXPECT_TRUE(plant->GetGameObject().ActiveSelf());
     EXPECT_FALSE(waterWorks->GetGameObject().ActiveSelf());
@@ -176,7 +181,7 @@ TEST_F(RegionTest, AreasTakeThePaletteWhenUnlockedAndTheGreyWithTheirContentHidd
     Click(Reg(2));
     EXPECT_TRUE(waterWorks->GetGameObject().ActiveSelf());
     const auto& palette2 = core.MapAreaColors[static_cast<size_t>(closed.ColorPaletteNumber)];
-    EXPECT_EQ(closed.StateSprite->GetColor(), palette2.StateColor);
+    EXPECT_EQ(shown(closed.StateSprite), palette2.StateColor);
 }
 
 }  // namespace
