@@ -15,6 +15,7 @@
 #include "game/components/map_components.h"
 #include "game/configs/core_config.h"
 #include "game/systems/es_road_building.h"
+#include "game/ui/popups/ui_p_city_upgrade_popup.h"
 
 namespace Veltra::App {
 namespace {
@@ -205,7 +206,9 @@ std::vector<BalanceAction> AvailableActions(const AppManagers::MConfig& config,
         const CBuilding* building = c.Building;
         const CCity* city = c.Town;
         const int id = building->UniqueID;
-        if (city->Grade.Value() <= 0 || !live(*building)) {
+        // The popup sells no level past its last.
+        if (city->Grade.Value() <= 0 || !live(*building) ||
+            city->PowerLevel.Value() >= UI::UIPCityUpgradePopup::kMaxPowerLevel) {
             continue;
         }
         BalanceAction a;

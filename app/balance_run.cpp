@@ -27,11 +27,13 @@
 #include "engine/render/screen.h"
 #include "engine/render/window.h"
 #include "framework/core/managers/managers.h"
+#include "framework/core/ui/ui_manager.h"
 #include "game/app_core/app_core.h"
 #include "game/app_managers/m_config.h"
 #include "game/app_managers/m_data.h"
 #include "game/app_managers/m_meta.h"
 #include "game/components/map_components.h"
+#include "game/ui/popups/ui_p_city_upgrade_popup.h"
 
 namespace Veltra::App {
 namespace {
@@ -109,6 +111,14 @@ public:
         if (!_scenario.Failure().empty() || !_scenario.Finished()) {
             return;
         }
+        // An upgrade is bought in the city's popup, once the tap has opened it.
+        if (_awaitingPopup) {
+            _awaitingPopup = false;
+            if (CityPopupShown()) {
+                Append({{"click", {{"popupButton", "upgrade"}}}});
+                return;
+            }
+        }
         if (_pending) {
             if (!_charged) {
                 ++_record.FailedActions;
@@ -170,6 +180,12 @@ private:
         // The whole continent on screen: zoomed fully out, then centred on the buildings.
         Append({{"wheel", -40}});
         Append({{"wait", 0.5}});
+    }
+
+    static bool CityPopupShown() {
+        auto* ui = Managers::Resolve<Brimlet::Core::UI::Manager::UIManager>();
+        auto* popup = ui != nullptr ? ui->ResolveUIEntity<UI::UIPCityUpgradePopup>() : nullptr;
+        return popup != nullptr && popup->IsOpen().Value();
     }
 
     void NoteLevel(int level, double when) {
@@ -298,7 +314,7 @@ private:
             case BalanceAction::Kind::CityUpgrade:
                 Append({{"click", {{"building", a.From}}}});
                 Append({{"wait", 0.6}});
-                Append({{"click", {{"popupButton", "upgrade"}}}});
+                _awaitingPopup = true;
                 break;
         }
         char price[32];
@@ -326,6 +342,7 @@ private:
     int _minuteTrips = 0;
     std::string _minuteActions;
     bool _pending = false;
+    bool _awaitingPopup = false;
     bool _charged = false;
     std::string _pendingLabel;
     std::string _lastAction = "-";
