@@ -18,6 +18,28 @@ using Brimlet::Core::ManagersCore::Managers;
 using Components::CColorSchemePictureColor;
 using Components::CColorSchemePictureSprite;
 
+namespace {
+
+// The picture's entry for each scheme as it comes (none yet: nothing); a missing entry is
+// reported and the picture keeps its look.
+template <class Entries, class Apply, class Missing>
+Engine::Subscription FollowScheme(const MColorSchemes& schemes, const Entries& entries, Apply apply,
+                                  Missing missing) {
+    return schemes.CurrentColorScheme().Subscribe(
+        [&entries, apply, missing](const MColorSchemes::SchemePtr& scheme) {
+            if (scheme == nullptr) {
+                return;
+            }
+            if (const auto* entry = entries.TryGet(scheme->AssociatedSchemeInEnum)) {
+                apply(*entry);
+            } else {
+                missing(*scheme);
+            }
+        });
+}
+
+}  // namespace
+
 void CSColorSchemePictureColor::Declare(Brimlet::Core::ECS::SystemDeclarations& d) {
     d.OnEntitiesWithComponents<CColorSchemePictureColor>();
 }
@@ -31,27 +53,21 @@ void CSColorSchemePictureColor::OnEntityRegistered(Brimlet::Core::ECS::Entity& e
     if (_mColorSchemes == nullptr || picture == nullptr) {
         return;
     }
-    AddToEntityDisposable(entity,
-                          _mColorSchemes->CurrentColorScheme().Subscribe(
-                              [this, picture](const MColorSchemes::SchemePtr& scheme) {
-                                  if (scheme == nullptr) {
-                                      return;
-                                  }
-                                  const Engine::Color* color =
-                                      picture->SchemesColors.TryGet(scheme->AssociatedSchemeInEnum);
-                                  if (color == nullptr) {
-                                      LogError(picture->GetGameObject().Name() +
-                                               " doesn't have color entry for '" + scheme->Name +
-                                               "' color scheme.");
-                                      return;
-                                  }
-                                  if (picture->ImageVariant) {
-                                      picture->TargetImage->Tint = *color;
-                                  }
-                                  if (picture->SpriteRendererVariant) {
-                                      picture->TargetSpriteRenderer->SetColor(*color);
-                                  }
-                              }));
+    AddToEntityDisposable(entity, FollowScheme(
+                                      *_mColorSchemes, picture->SchemesColors,
+                                      [picture](const Engine::Color& color) {
+                                          if (picture->ImageVariant) {
+                                              picture->TargetImage->Tint = color;
+                                          }
+                                          if (picture->SpriteRendererVariant) {
+                                              picture->TargetSpriteRenderer->SetColor(color);
+                                          }
+                                      },
+                                      [this, picture](const Configs::ColorScheme& scheme) {
+                                          LogError(picture->GetGameObject().Name() +
+                                                   " doesn't have color entry for '" + scheme.Name +
+                                                   "' color scheme.");
+                                      }));
 }
 
 void CSColorSchemePictureSprite::Declare(Brimlet::Core::ECS::SystemDeclarations& d) {
@@ -67,26 +83,21 @@ void CSColorSchemePictureSprite::OnEntityRegistered(Brimlet::Core::ECS::Entity& 
     if (_mColorSchemes == nullptr || picture == nullptr) {
         return;
     }
-    AddToEntityDisposable(
-        entity,
-        _mColorSchemes->CurrentColorScheme().Subscribe(
-            [this, picture](const MColorSchemes::SchemePtr& scheme) {
-                if (scheme == nullptr) {
-                    return;
-                }
-                const auto* sprite = picture->SchemesSprites.TryGet(scheme->AssociatedSchemeInEnum);
-                if (sprite == nullptr) {
-                    LogError(" " + picture->GetGameObject().Name() +
-                             " doesn't have sprite entry for '" + scheme->Name + "' color scheme.");
-                    return;
-                }
-                if (picture->ImageVariant) {
-                    picture->TargetImage->SpriteImage = *sprite;
-                }
-                if (picture->SpriteRendererVariant) {
-                    picture->TargetSpriteRenderer->SetSprite(*sprite);
-                }
-            }));
+    AddToEntityDisposable(entity, FollowScheme(
+                                      *_mColorSchemes, picture->SchemesSprites,
+                                      [picture](const std::shared_ptr<Engine::Sprite>& sprite) {
+                                          if (picture->ImageVariant) {
+                                              picture->TargetImage->SpriteImage = sprite;
+                                          }
+                                          if (picture->SpriteRendererVariant) {
+                                              picture->TargetSpriteRenderer->SetSprite(sprite);
+                                          }
+                                      },
+                                      [this, picture](const Configs::ColorScheme& scheme) {
+                                          LogError(" " + picture->GetGameObject().Name() +
+                                                   " doesn't have sprite entry for '" +
+                                                   scheme.Name + "' color scheme.");
+                                      }));
 }
 
 }  // namespace Veltra::Systems
