@@ -68,6 +68,11 @@ void Runtime::RunQueue(LoopTiming timing) {
 }
 
 void Runtime::Step() {
+    // The cap covers the whole previous frame, its drawing and present included: waiting
+    // before those would add them to every frame, and behind a vsync'd present halve the rate.
+    if (_time.TargetFrameRate > 0 && _time.FrameCount > 0) {
+        _clock->WaitForFrameEnd(_frameStartReal, 1.0 / _time.TargetFrameRate);
+    }
     _clock->BeginFrame();
     const double now = _clock->Now();
     const double unscaled = std::clamp(now - _lastReal, 0.0, _time.MaximumDeltaTime);
@@ -102,10 +107,6 @@ void Runtime::Step() {
     RunQueue(LoopTiming::LateUpdate);
 
     ProcessDestroyQueue();
-
-    if (_time.TargetFrameRate > 0) {
-        _clock->WaitForFrameEnd(_frameStartReal, 1.0 / _time.TargetFrameRate);
-    }
 }
 
 void Runtime::RunFrames(int frames) {
