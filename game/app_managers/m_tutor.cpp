@@ -160,8 +160,10 @@ void MTutor::StartSmallResource() {
     }));
 }
 
-Components::CCity* MTutor::RandomCandidate() const {
-    std::vector<Components::CCity*> candidates;
+Components::CCity* MTutor::RandomCandidate() {
+    // Read afresh each time: cities gain grades while the stage runs.
+    std::vector<Components::CCity*>& candidates = _candidates;
+    candidates.clear();
     for (Components::CCity* city : Components::CCity::GetAllComponents()) {
         if (city->Grade.Value() > 0) {
             candidates.push_back(city);

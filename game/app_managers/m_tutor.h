@@ -2,6 +2,8 @@
 // the first city upgrade with the hint finger; the stage reached is stored.
 #pragma once
 
+#include <vector>
+
 #include "engine/reactive/subscription_bag.h"
 #include "engine/tasks/routine.h"
 #include "engine/tasks/task.h"
@@ -55,7 +57,7 @@ private:
     void PointAt(const Engine::Transform* target);
     Engine::Routine DragHint(bool glideToStart);
     Engine::Routine TapHint();
-    Components::CCity* RandomCandidate() const;
+    Components::CCity* RandomCandidate();
     const Engine::Transform* BuildingPoint(int id) const;
 
     MConfig* _mConfig = nullptr;
@@ -65,6 +67,7 @@ private:
     const Engine::Transform* _startPoint = nullptr;
     const Engine::Transform* _endPoint = nullptr;
     const Engine::Transform* _pointed = nullptr;
+    std::vector<Components::CCity*> _candidates;
     int _runningStage = -1;
 };
 
