@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/frame.h"
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
@@ -169,17 +168,25 @@ void Build(Scene&) {
     // The series, then a legend in the upper left of the plot.
     float legendY = kTop - 24.0f;
     for (const Series& s : chart.Lines) {
-        std::vector<glm::vec3> points;
-        points.reserve(s.Points.size());
-        for (const glm::vec2& p : s.Points) {
-            points.push_back({toX(p.x), toY(p.y), 0.0f});
-        }
-        if (points.size() >= 2) {
-            Line(std::move(points), 3.0f, s.Colour, 4);
+        // One stroke per step: sharp turns of a saw-tooth line would fold a joined one.
+        for (size_t i = 1; i < s.Points.size(); ++i) {
+            const glm::vec2 a = s.Points[i - 1];
+            const glm::vec2 b = s.Points[i];
+            Line({{toX(a.x), toY(a.y), 0.0f}, {toX(b.x), toY(b.y), 0.0f}}, 2.5f, s.Colour, 4);
         }
         Line({{kLeft + 20.0f, legendY, 0.0f}, {kLeft + 56.0f, legendY, 0.0f}}, 5.0f, s.Colour, 6);
         Text(s.Name, {kLeft + 66.0f, legendY}, 17.0f, kInk, {0.0f, 0.5f});
         legendY -= 26.0f;
+    }
+}
+
+// A flat run keeps only its ends: the line stays one clean stroke.
+void AddPoint(Series& s, glm::vec2 p) {
+    const size_t n = s.Points.size();
+    if (n >= 2 && s.Points[n - 1].y == p.y && s.Points[n - 2].y == p.y) {
+        s.Points[n - 1] = p;
+    } else {
+        s.Points.push_back(p);
     }
 }
 
@@ -216,13 +223,25 @@ bool DrawChart(const Chart& chart, const std::string& path) {
 
 }  // namespace
 
-bool DrawMapPicture(Frame& frame, const std::string& path) {
-    if (!frame.Draw()) {
-        std::fprintf(stderr, "veltra: no offscreen renderer for the map picture\n");
-        return false;
+bool DrawMapPicture(Window& window, glm::vec2 low, glm::vec2 high, const std::string& path) {
+    // The map alone, framed on its buildings: the picture is about the roads, not the HUD.
+    if (Camera* camera = Camera::Main()) {
+        const glm::vec3 at = camera->GetTransform().Position();
+        camera->GetTransform().SetPosition({(low + high) * 0.5f, at.z});
+        const float aspect = static_cast<float>(window.PixelWidth()) /
+                             static_cast<float>(std::max(window.PixelHeight(), 1));
+        const glm::vec2 half = (high - low) * 0.5f + glm::vec2(1.0f);
+        camera->SetOrthographicSize(std::max(half.y, half.x / aspect));
     }
-    const bool saved = frame.Screenshot(path);
-    frame.Present();
+    SceneDrawer drawer(window);
+    drawer.DrawFrame();
+    std::string error;
+    const bool saved = window.SaveScreenshot(path, &error);
+    if (!saved) {
+        std::fprintf(stderr, "veltra: cannot write the map picture '%s' (%s)\n", path.c_str(),
+                     error.c_str());
+    }
+    window.Present();
     return saved;
 }
 
@@ -243,10 +262,10 @@ bool DrawBalanceCharts(const BalanceRecord& record, const std::string& dir) {
     Series regions{"regions unlocked", Color::Hex(0xb0508a), {}};
     for (const BalanceRow& row : record.Rows) {
         const float hours = static_cast<float>(row.Minute / 60.0);
-        cash.Points.push_back({hours, static_cast<float>(std::max(row.Money, 1.0))});
-        income.Points.push_back({hours, static_cast<float>(std::max(row.IncomePerMinute, 1.0))});
-        levels.Points.push_back({hours, static_cast<float>(row.Level)});
-        regions.Points.push_back({hours, static_cast<float>(row.Regions)});
+        AddPoint(cash, {hours, static_cast<float>(std::max(row.Money, 1.0))});
+        AddPoint(income, {hours, static_cast<float>(std::max(row.IncomePerMinute, 1.0))});
+        AddPoint(levels, {hours, static_cast<float>(row.Level)});
+        AddPoint(regions, {hours, static_cast<float>(row.Regions)});
     }
     money.Lines = {cash, income};
     level.Lines = {levels, regions};

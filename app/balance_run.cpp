@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/common.hpp>
+
 #include "app/balance_charts.h"
 #include "app/balance_player.h"
 #include "app/balance_report.h"
@@ -153,6 +155,24 @@ public:
     }
 
     const std::string& LastAction() const { return _lastAction; }
+
+    // The box around the continent's buildings.
+    static void MapBox(glm::vec2& low, glm::vec2& high) {
+        low = glm::vec2(1e9f);
+        high = glm::vec2(-1e9f);
+        auto* config = Managers::Resolve<AppManagers::MConfig>();
+        if (config == nullptr || config->StartContinent == nullptr) {
+            low = high = glm::vec2(0.0f);
+            return;
+        }
+        for (const auto& [id, building] : config->StartContinent->BuildingsById) {
+            if (building != nullptr) {
+                const glm::vec3 p = building->GetTransform().Position();
+                low = glm::min(low, glm::vec2(p));
+                high = glm::max(high, glm::vec2(p));
+            }
+        }
+    }
 
 private:
     void Attach(AppManagers::MData& data, AppManagers::MConfig& config) {
@@ -435,7 +455,10 @@ int RunBalance(const Options& given) {
             std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         std::fprintf(stdout, "\nPlayed %s of game time in %.1f s.\n",
                      FormatGameTime(Engine::Time::TimeSinceStart()).c_str(), wall);
-        if (!DrawMapPicture(frame, (out / "map.png").string())) {
+        glm::vec2 low;
+        glm::vec2 high;
+        Player::MapBox(low, high);
+        if (!DrawMapPicture(*window, low, high, (out / "map.png").string())) {
             status = 1;
         }
         player.Detach();
