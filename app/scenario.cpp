@@ -59,9 +59,14 @@ std::unique_ptr<Scenario> Scenario::Load(const std::string& path, std::string& e
     }
     std::ostringstream text;
     text << in.rdbuf();
+    return FromText(text.str(), path, error);
+}
+
+std::unique_ptr<Scenario> Scenario::FromText(std::string_view text, const std::string& path,
+                                             std::string& error) {
     ordered_json doc;
     try {
-        doc = Engine::Json::Parse(text.str());
+        doc = Engine::Json::Parse(text);
     } catch (const Engine::Json::ReadError& e) {
         error = path + ": " + e.what();
         return nullptr;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -35,6 +36,9 @@ public:
     static std::unique_ptr<Scenario> Empty(const std::string& name);
     // Adds one step of the file's form; false with `error` (prefixed by `where`) when it is bad.
     bool Append(const nlohmann::ordered_json& step, const std::string& where, std::string& error);
+    // The same from a file's text; `path` names it in errors.
+    static std::unique_ptr<Scenario> FromText(std::string_view text, const std::string& path,
+                                              std::string& error);
 
     // Feeds this frame's pointer input; call after the frame's events and before its step.
     void BeforeFrame();

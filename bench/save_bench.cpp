@@ -1,10 +1,15 @@
-// Saving and reading back a large progress record: serializing and committing measured apart,
-// against a plain copy of the same text as the baseline.
+// Saving and reading back a progress record: serializing and committing measured apart; the
+// commit against writing the same bytes to a file, syncing it and renaming it into place.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/storage/json_serializer.h"
 #include "engine/storage/sqlite_key_value_store.h"
@@ -45,21 +50,66 @@ void BM_Deserialize(benchmark::State& state) {
 }
 BENCHMARK(BM_Deserialize)->Unit(benchmark::kMicrosecond);
 
-// Storing the text and flushing: one durable commit per save.
-void BM_StoreAndCommit(benchmark::State& state) {
-    const std::string text = Engine::Json::Serialize(LargeRecord());
+// The texts of one game's consecutive saves, a road added at each: real saves change length.
+std::vector<std::string> GrowingSaves(int roads, int saves) {
+    ContinentSaveData record = LargeRecord();
+    record.ConstructedRoads.resize(static_cast<size_t>(roads));
+    std::vector<std::string> texts;
+    for (int i = 0; i < saves; ++i) {
+        record.ConstructedRoads.emplace_back(900 + i, 5000 + i,
+                                             Veltra::Components::ResourceType::Water);
+        texts.push_back(Engine::Json::Serialize(record));
+    }
+    return texts;
+}
+
+std::filesystem::path FreshFolder() {
     const auto folder = std::filesystem::temp_directory_path() / "veltra-save-bench";
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
-    auto store = Engine::SqliteKeyValueStore::Open(folder / "settings.sqlite3");
+    return folder;
+}
+
+// The baseline: the same bytes written to a new file, synced, and renamed over the old one.
+void BM_Baseline_WriteSyncRename(benchmark::State& state) {
+    const std::vector<std::string> texts = GrowingSaves(static_cast<int>(state.range(0)), 64);
+    const auto folder = FreshFolder();
+    const std::string target = (folder / "record.json").string();
+    const std::string next = target + ".new";
+    size_t i = 0;
     for (auto _ : state) {
-        store->SetString("RegionsData", text);
-        benchmark::DoNotOptimize(store->Flush());
+        const std::string& text = texts[i++ % texts.size()];
+        const int fd = ::open(next.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0 || ::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()) ||
+            ::fsync(fd) != 0 || ::close(fd) != 0 ||
+            std::rename(next.c_str(), target.c_str()) != 0) {
+            state.SkipWithError("write, sync or rename failed");
+            break;
+        }
     }
+    state.counters["bytes"] = static_cast<double>(texts.back().size());
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_Baseline_WriteSyncRename)->Arg(60)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// Storing the text of a save with one road more than the last and flushing: one durable commit.
+void BM_CommitOneRoadAdded(benchmark::State& state) {
+    const std::vector<std::string> texts = GrowingSaves(static_cast<int>(state.range(0)), 64);
+    const auto folder = FreshFolder();
+    auto store = Engine::SqliteKeyValueStore::Open(folder / "settings.sqlite3");
+    size_t i = 0;
+    for (auto _ : state) {
+        store->SetString("RegionsData", texts[i++ % texts.size()]);
+        if (!store->Flush()) {
+            state.SkipWithError("flush failed");
+            break;
+        }
+    }
+    state.counters["bytes"] = static_cast<double>(texts.back().size());
     store.reset();
     std::filesystem::remove_all(folder);
 }
-BENCHMARK(BM_StoreAndCommit)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CommitOneRoadAdded)->Arg(60)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs every Debian package the project needs; does nothing when they are all there.
+# "setup.sh fuzz" adds what a fuzzing campaign needs (clang with libFuzzer).
 set -euo pipefail
 
 packages=(
@@ -8,6 +9,9 @@ packages=(
     libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-dejavu-core
     libimgui-dev nlohmann-json3-dev rapidjson-dev libsqlite3-dev libglm-dev libbox2d-dev
 )
+if [ "${1:-}" = "fuzz" ]; then
+    packages+=(clang libclang-rt-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -175,6 +175,15 @@ OpenAttempt OpenWritable(const std::filesystem::path& file, const std::string& v
         connection.Close();
         return FromSchema(check);
     }
+    // Larger pages than the default 4 KiB: the record is one long value, and each of its pages
+    // costs a log frame and a link of the overflow chain rewritten at every save. Only a new
+    // file takes the size (before the log is switched on).
+    if (check.State == detail::SchemaState::Fresh &&
+        connection.Execute("PRAGMA page_size = 16384") != SQLITE_OK) {
+        std::string error = connection.ErrorMessage();
+        connection.Close();
+        return {OpenOutcome::Failed, std::move(error)};
+    }
     if (std::string error = ConfigureJournal(connection); !error.empty()) {
         connection.Close();
         return {OpenOutcome::Failed, std::move(error)};

@@ -305,8 +305,8 @@ TEST_F(UnreadableFileTest, IsMovedAsideReportedOnceAndReplacedByAFreshStore) {
          [](const fs::path& f) {
              MakeStore(f);
              std::string bytes = ReadBytes(f);
-             // Page size 4096: overwrite the header of the second page, a b-tree page.
-             for (size_t i = 4096; i < 4096 + 64; ++i) {
+             // Page size 16384: overwrite the header of the second page, a b-tree page.
+             for (size_t i = 16384; i < 16384 + 64; ++i) {
                  bytes[i] = static_cast<char>(0xA5);
              }
              WriteBytes(f, bytes);
