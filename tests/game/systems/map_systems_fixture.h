@@ -133,6 +133,24 @@ struct MapFixture : ::testing::Test {
         return b;
     }
 
+    // A small resource of `parent`'s city, with its plate.
+    CBuilding& AddSmall(int id, CBuilding& parent, glm::vec3 at) {
+        GameObject& go = GameObject::Create("Small " + std::to_string(id), &parent.GetTransform());
+        go.GetTransform().SetPosition(at);
+        auto& b = go.AddComponent<CBuilding>();
+        b.UniqueID = id;
+        b.Type = BuildingType::SmallResource;
+        b.ParentRegion = parent.ParentRegion;
+        b.ConnectionPosition = &go.GetTransform();
+        GameObject& plate = GameObject::Create("Plate", &go.GetTransform());
+        b.PlateRenderer = &plate.AddComponent<SpriteRenderer>();
+        auto& small = go.AddComponent<CSmallResource>();
+        CCity* owner = parent.GetGameObject().GetComponent<CCity>();
+        small.ParentCity = owner;
+        owner->ChildResources.push_back(&small);
+        continent->BuildingsById.InsertOrAssign(id, &b);
+        return b;
+    }
     void BuildDefaultMap() {
         Region& r1 = AddRegion(1);
         Region& r2 = AddRegion(2);

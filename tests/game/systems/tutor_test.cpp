@@ -64,25 +64,11 @@ struct TutorTest : MapUiFixture {
         city790 = &AddBuilding(790, r1, {2.0f, 2.0f, 0.0f}, BuildingType::City);
         city830 = &AddBuilding(830, r1, {-2.0f, 3.0f, 0.0f}, BuildingType::City);
         small791 = &AddSmall(791, *city790, {2.5f, 2.6f, 0.0f});
-    }
-
-    CBuilding& AddSmall(int id, CBuilding& parent, glm::vec3 at) {
-        GameObject& go = GameObject::Create("Small " + std::to_string(id), &parent.GetTransform());
-        go.GetTransform().SetPosition(at);
-        auto& b = go.AddComponent<CBuilding>();
-        b.UniqueID = id;
-        b.Type = BuildingType::SmallResource;
-        b.ParentRegion = parent.ParentRegion;
-        b.ConnectionPosition = &go.GetTransform();
-        auto& small = go.AddComponent<CSmallResource>();
-        GameObject& connector = GameObject::Create("Connector", &go.GetTransform());
-        connector.GetTransform().SetPosition(at + glm::vec3(0.1f, 0.0f, 0.0f));
-        small.Connector = &connector.GetTransform();
-        CCity* owner = parent.GetGameObject().GetComponent<CCity>();
-        small.ParentCity = owner;
-        owner->ChildResources.push_back(&small);
-        continent->BuildingsById.InsertOrAssign(id, &b);
-        return b;
+        // The hint starts on the connector, a little apart from the building.
+        GameObject& connector = GameObject::Create("Connector", &small791->GetTransform());
+        connector.GetTransform().SetPosition({2.6f, 2.6f, 0.0f});
+        small791->GetGameObject().GetComponent<CSmallResource>()->Connector =
+            &connector.GetTransform();
     }
 
     // The UI, map and managers, then the tutorial, which waits 3.5 s before its first hint.
