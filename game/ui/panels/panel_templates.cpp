@@ -70,12 +70,12 @@ void BuildLevelProgress(GameObject& root) {
     EntityParts(root);
     auto& panel = root.AddComponent<UIPLevelProgress>();
     UIImage& pill =
-        Kit::Card(root.GetTransform(), "Panel", {{0.5f, 0.0f}, {0.0f, 150.0f}, {760.0f, 120.0f}},
-                  Palette::Pill, 60.0f, Engine::Shadows::Raised);
+        Kit::Card(root.GetTransform(), "Panel", {{0.5f, 0.0f}, {0.0f, 70.0f}, {640.0f, 100.0f}},
+                  Palette::Pill, 50.0f, Engine::Shadows::Raised);
     Transform& p = pill.GetGameObject().GetTransform();
     auto badge = [&](const char* name, float x, Color color) -> Engine::UIText& {
-        UIImage& b = Kit::Card(p, name, {{x, 0.5f}, {x < 0.5f ? 70.0f : -70.0f, 0.0f}, {100, 100}},
-                               color, 50.0f, {});
+        UIImage& b = Kit::Card(p, name, {{x, 0.5f}, {x < 0.5f ? 56.0f : -56.0f, 0.0f}, {84, 84}},
+                               color, 42.0f, {});
         auto& text = Kit::Label(b.GetGameObject().GetTransform(), "Text", "1",
                                 Engine::TypeScale::Heading, Color::White());
         text.ShadowTint = Palette::TextShadow;
@@ -83,8 +83,8 @@ void BuildLevelProgress(GameObject& root) {
     };
     panel._currentLevelText = &badge("Current", 0.0f, Palette::Blue);
     panel._nextLevelText = &badge("Next", 1.0f, Palette::Orange);
-    UIImage& track = Kit::Card(p, "Track", {{0.5f, 0.5f}, {0.0f, 0.0f}, {460.0f, 44.0f}},
-                               Color(0.0f, 0.0f, 0.0f, 0.45f), 22.0f, {});
+    UIImage& track = Kit::Card(p, "Track", {{0.5f, 0.5f}, {0.0f, 0.0f}, {400.0f, 40.0f}},
+                               Color(0.0f, 0.0f, 0.0f, 0.45f), 20.0f, {});
     GameObject& fill = Kit::Fill(track.GetGameObject().GetTransform(), "Fill");
     auto& fillImage = fill.AddComponent<UIImage>();
     fillImage.Tint = Palette::Green;
@@ -93,7 +93,7 @@ void BuildLevelProgress(GameObject& root) {
     fillImage.RaycastTarget = false;
     panel._fillImage = &fillImage;
     GameObject& percent = Kit::Box(track.GetGameObject().GetTransform(), "Percent",
-                                   {{0.5f, 0.5f}, {0.0f, 0.0f}, {460.0f, 44.0f}});
+                                   {{0.5f, 0.5f}, {0.0f, 0.0f}, {400.0f, 40.0f}});
     panel._progressText = &Kit::Label(percent.GetTransform(), "Text", "0%",
                                       Engine::TypeScale::Caption, Color::White());
     panel._progressText->ShadowTint = Palette::TextShadow;
