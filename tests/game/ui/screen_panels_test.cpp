@@ -8,15 +8,19 @@
 #include "engine/render/image.h"
 #include "engine/render/sprite.h"
 #include "engine/tasks/run_parallel.h"
+#include "engine/ui/ui_icons.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
 #include "game/app_managers/camera_fixture.h"
 #include "game/ui/elements/ui_element_joystick.h"
+#include "game/ui/panels/coin_bursts.h"
 #include "game/ui/panels/panel_templates.h"
 #include "game/ui/panels/ui_p_flying_items.h"
 #include "game/ui/panels/ui_p_level_progress.h"
 #include "game/ui/panels/ui_p_lives_indicator.h"
 #include "game/ui/panels/ui_p_off_screen_object_pointers.h"
+#include "game/ui/windows/ui_w_gameplay.h"
+#include "game/ui/windows/window_templates.h"
 #include "game/utilities/constant_look_at_camera.h"
 
 namespace CameraTest {
@@ -136,6 +140,37 @@ TEST_F(PanelsFixture, HidingThePanelStopsItsBurstsWhereTheyAre) {
     runtime.RunFrames(2);
     Seconds(2.0);
     EXPECT_EQ(flying.PoolOf(coin)->ActiveRanges.size(), 1u);
+}
+
+TEST_F(CameraFixture, ARewardSendsCoinsToTheMoneyLabelThroughAPanelNobodyShowedYet) {
+    Veltra::UI::RegisterPanelTemplates();
+    Veltra::UI::RegisterWindowTemplates();
+    Start();
+    FinishStartFlight();
+    auto* flying = Popup<UIPFlyingItems>();
+    auto* hud = Popup<Veltra::UI::UIWGameplay>();
+    ASSERT_NE(flying, nullptr);
+    ASSERT_NE(hud, nullptr);
+    EXPECT_FALSE(flying->IsOpen().Value());
+    int landed = 0;
+    auto sub = Veltra::UI::CoinBursts::CoinArrived().Subscribe([&] { ++landed; });
+    const auto& money = *hud->GetParts().MoneyLabel->GetGameObject().GetComponent<RectTransform>();
+    // From the middle of the screen.
+    GameObject& source = GameObject::Create("Reward", &ui->GetGameObject().GetTransform());
+    source.AddComponent<RectTransform>().Stretch();
+    Veltra::UI::CoinBursts::Receive(*source.GetComponent<RectTransform>());
+    EXPECT_TRUE(flying->IsOpen().Value());
+    runtime.RunFrames(2);
+    EXPECT_EQ(flying->ItemsInFlight(), Veltra::UI::CoinBursts::kRewardCoins);
+    runtime.RunFrames(static_cast<int>(Veltra::UI::CoinBursts::kFlightSeconds * 1.2f * 60.0f));
+    EXPECT_EQ(landed, Veltra::UI::CoinBursts::kRewardCoins);
+    // The last places the coins were drawn at are on the money label.
+    const UIRect target = money.ScreenRect();
+    for (const auto& item : flying->PoolOf(Engine::IconSprite(Engine::UIIcon::Coin))->ItemList) {
+        if (item.Progress > 1000.0f) {
+            EXPECT_LT(glm::distance(item.Trans->ScreenRect().Center(), target.Center()), 40.0f);
+        }
+    }
 }
 
 TEST(PointerPlacement, PushesTheOffsetOntoTheBorderAndTurnsFromUp) {
