@@ -164,7 +164,9 @@ int RunWindowed(const Options& options) {
         return RunHeadless(options, true);
     }
     Runtime runtime(std::make_unique<SystemClock>());
-    Time::SetTargetFrameRate(options.TargetFps.value_or(60));
+    if (options.TargetFps) {
+        Time::FixTargetFrameRate(*options.TargetFps);
+    }
     Frame frame(runtime, window.get(), options.DevPanel);
     if (!StartGame(options)) {
         return 2;

@@ -50,7 +50,15 @@ int Time::TargetFrameRate() {
     return State().TargetFrameRate;
 }
 void Time::SetTargetFrameRate(int fps) {
-    State().TargetFrameRate = fps;
+    TimeState& t = State();
+    if (!t.TargetFrameRateFixed) {
+        t.TargetFrameRate = fps;
+    }
+}
+void Time::FixTargetFrameRate(int fps) {
+    TimeState& t = State();
+    t.TargetFrameRate = fps;
+    t.TargetFrameRateFixed = true;
 }
 
 }  // namespace Engine

@@ -18,6 +18,7 @@ struct TimeState {
     int64_t FrameCount = 0;
     int64_t FixedStepCount = 0;
     int TargetFrameRate = 60;  // <= 0: no cap
+    bool TargetFrameRateFixed = false;
     bool InFixedStep = false;
 };
 
@@ -38,6 +39,8 @@ public:
     static void SetTimeScale(double scale);
     static int TargetFrameRate();
     static void SetTargetFrameRate(int fps);
+    // A cap the player chose (the command line) outranks the one the game asks for.
+    static void FixTargetFrameRate(int fps);
 };
 
 }  // namespace Engine

@@ -58,4 +58,16 @@ TEST(FrameCapTest, ASlowFrameIsNotMadeLongerAndNoCapDoesNotWait) {
     EXPECT_NEAR(Time::UnscaledDeltaTime(), 0.001, 1e-9);
 }
 
+TEST(FrameCapTest, AFixedCapOutranksTheOneTheGameAsksForLater) {
+    Runtime runtime(std::make_unique<SteppedClock>());
+    Time::SetTargetFrameRate(30);
+    EXPECT_EQ(Time::TargetFrameRate(), 30);
+    Time::FixTargetFrameRate(20);
+    Time::SetTargetFrameRate(60);  // what start-up asks for
+    EXPECT_EQ(Time::TargetFrameRate(), 20);
+    runtime.Step();
+    runtime.Step();
+    EXPECT_NEAR(Time::UnscaledDeltaTime(), 1.0 / 20.0, 1e-9);
+}
+
 }  // namespace
