@@ -45,6 +45,9 @@ public:
     // Makes every change so far durable. False (and an error logged) when it could not; the
     // changes then stay pending for the next Flush.
     virtual bool Flush() = 0;
+    // False while changes cannot be made durable (a file that cannot be written or read, a
+    // flush that failed), so the game can tell the player that progress is not being saved.
+    virtual bool Saving() const { return true; }
 
     // Every entry, ordered by key compared byte by byte as unsigned values.
     virtual std::vector<StoredEntry> Entries() const = 0;

@@ -548,6 +548,10 @@ bool SqliteKeyValueStore::LastFlushSucceeded() const {
     return _state->LastFlushOk;
 }
 
+bool SqliteKeyValueStore::Saving() const {
+    return _state->Access == StoreAccess::Writable && _state->LastFlushOk;
+}
+
 bool SqliteKeyValueStore::HasKey(std::string_view key) const {
     return Find(key).has_value();
 }

@@ -64,6 +64,7 @@ public:
     StoreAccess Access() const;
     // True until a Flush fails, and again after one succeeds.
     bool LastFlushSucceeded() const;
+    bool Saving() const override;
 
     bool HasKey(std::string_view key) const override;
     std::optional<StoredValue> Find(std::string_view key) const override;

@@ -3,6 +3,9 @@
 
 #include <cmath>
 
+#include "engine/core/game_object.h"
+#include "engine/reactive/timers.h"
+#include "engine/storage/settings_store.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/ui_text.h"
 #include "framework/core/managers/managers.h"
@@ -41,6 +44,15 @@ void UIWGameplay::OnShowBegin() {
     ShowtimeDisposables.Add(csd.Money.Subscribe([this](const double& money) {
         if (Engine::UIText* label = _parts.MoneyLabel.Get()) {
             label->Text = Utilities::UtilityCalculations::FormatDoubleLong(money);
+        }
+    }));
+    // The store retries at every save, so the notice goes as soon as saving works again.
+    ShowtimeDisposables.Add(Engine::EveryFrame().Subscribe([this](const int64_t&) {
+        if (Engine::GameObject* notice = _parts.NotSavingNotice.Get()) {
+            const bool show = !Engine::SettingsStore::Get().Saving();
+            if (notice->ActiveSelf() != show) {
+                notice->SetActive(show);
+            }
         }
     }));
 }

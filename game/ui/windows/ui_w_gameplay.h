@@ -26,6 +26,8 @@ public:
         Engine::Ref<Engine::UIText> LevelLabel;
         Engine::Ref<Engine::Slider> LevelSlider;
         Engine::Ref<Engine::UIText> MoneyLabel;
+        // Shown while the saved game cannot be written.
+        Engine::Ref<Engine::GameObject> NotSavingNotice;
     };
     // Set by the window's template.
     void SetParts(Parts parts) { _parts = std::move(parts); }

@@ -95,8 +95,20 @@ void BuildGameplay(GameObject& go) {
     auto& moneyLabel = Text(money, "Money", {{1.0f, 0.5f}, {-36.0f, 0.0f}, {270.0f, 110.0f}}, "",
                             TypeScale::Heading, Color::White(), Engine::TextAlignment::Right);
     moneyLabel.ShadowTint = Palette::TextShadow;
+    // Under the two pills: shown only while the saved game cannot be written.
+    UIImage& notice =
+        Kit::Card(area, "NotSavingNotice", {{0.5f, 1.0f}, {0.0f, -190.0f}, {760.0f, 96.0f}},
+                  Palette::Red, 48.0f, Engine::Shadows::Raised);
+    Transform& noticeRow = notice.GetGameObject().GetTransform();
+    Kit::Icon(noticeRow, "Cross", UIIcon::Cross, {{0.0f, 0.5f}, {22.0f, 0.0f}, {64.0f, 64.0f}});
+    auto& noticeLabel = Text(noticeRow, "Text", {{0.0f, 0.5f}, {104.0f, 0.0f}, {630.0f, 80.0f}},
+                             "Progress is not being saved", TypeScale::Body, Color::White(),
+                             Engine::TextAlignment::Left);
+    noticeLabel.ShadowTint = Palette::TextShadow;
+    notice.GetGameObject().SetActive(false);
     window.SetParts({Engine::Ref<Engine::UIText>(&levelLabel), Engine::Ref<Engine::Slider>(&slider),
-                     Engine::Ref<Engine::UIText>(&moneyLabel)});
+                     Engine::Ref<Engine::UIText>(&moneyLabel),
+                     Engine::Ref<GameObject>(&notice.GetGameObject())});
 }
 
 void BuildMain(GameObject& go) {

@@ -118,6 +118,7 @@ TEST_F(StoreFaultTest, AStoreThatCannotBeReadIsLeftUntouched) {
     auto store = SqliteKeyValueStore::Open(file, Faulty());
     ASSERT_NE(store, nullptr);
     EXPECT_EQ(store->Access(), StoreAccess::InMemory);
+    EXPECT_FALSE(store->Saving());
     EXPECT_TRUE(Mentions(log, LogLevel::Error, "it is left untouched"));
     store->SetString("RegionsData", "a new game");
     EXPECT_FALSE(store->Flush());
@@ -136,6 +137,7 @@ TEST_F(StoreFaultTest, AReadOnlyStoreIsPlayedAndWrittenOnceItCanBe) {
     auto store = SqliteKeyValueStore::Open(file, Faulty());
     ASSERT_NE(store, nullptr);
     EXPECT_EQ(store->Access(), StoreAccess::ReadOnly);
+    EXPECT_FALSE(store->Saving());
     EXPECT_EQ(store->Entries(), saved);
     EXPECT_TRUE(Mentions(log, LogLevel::Error, "progress is not saved until it can be"));
     store->SetString("RegionsData", "played on");
@@ -148,6 +150,7 @@ TEST_F(StoreFaultTest, AReadOnlyStoreIsPlayedAndWrittenOnceItCanBe) {
     EXPECT_TRUE(store->Flush());
     EXPECT_TRUE(store->LastFlushSucceeded());
     EXPECT_EQ(store->Access(), StoreAccess::Writable);
+    EXPECT_TRUE(store->Saving());
     store.reset();
     EXPECT_EQ(SqliteKeyValueStore::Open(file)->Entries(),
               (std::vector<StoredEntry>{{"RegionsData", "played on"s}}));

@@ -236,6 +236,44 @@ TEST_F(LaunchTest, HudShowsStoredValuesAsGivenAndHalfAProgressBar) {
     EXPECT_EQ(parts.MoneyLabel->Text, "1.23m");
 }
 
+// A store that can be told to stop saving, as a read-only or failing file does.
+class SwitchableStore final : public KeyValueStore {
+public:
+    bool HasKey(std::string_view key) const override { return _inner.HasKey(key); }
+    std::optional<StoredValue> Find(std::string_view key) const override {
+        return _inner.Find(key);
+    }
+    void Set(std::string_view key, StoredValue value) override {
+        _inner.Set(key, std::move(value));
+    }
+    void DeleteKey(std::string_view key) override { _inner.DeleteKey(key); }
+    void DeleteAll() override { _inner.DeleteAll(); }
+    bool Flush() override { return SavingNow && _inner.Flush(); }
+    std::vector<StoredEntry> Entries() const override { return _inner.Entries(); }
+    bool Saving() const override { return SavingNow; }
+
+    bool SavingNow = true;
+
+private:
+    MemoryKeyValueStore _inner;
+};
+
+TEST_F(LaunchTest, HudTellsThePlayerWhileProgressIsNotSaved) {
+    auto owned = std::make_unique<SwitchableStore>();
+    SwitchableStore& store = *owned;
+    SettingsStore::Install(std::move(owned));
+    Launch();
+    Engine::GameObject* notice = Hud()->GetParts().NotSavingNotice.Get();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_FALSE(notice->ActiveInHierarchy());
+    store.SavingNow = false;
+    runtime->RunFrames(2);
+    EXPECT_TRUE(notice->ActiveInHierarchy());
+    store.SavingNow = true;  // the next save got through
+    runtime->RunFrames(2);
+    EXPECT_FALSE(notice->ActiveInHierarchy());
+}
+
 TEST_F(LaunchTest, DeveloperPageValuesAndLevelJumps) {
     Launch();
     AppCore::DebugOptions& page = *AppCore::DebugOptions::Current();
