@@ -48,17 +48,13 @@ TEST(EconomyScenario, DeliveriesLevelUpAndTheLevelBuysARegion) {
             R"("_keys":[0,2,1],"_values":[{"value":true},{"value":false},{"value":false}]}})");
         ASSERT_TRUE(store->Flush());
     }
-    const fs::path script = data / "play.json";
-    std::ofstream(script) << R"({"steps":[
+    json dumps;
+    const auto run = E2e::RunScenario(data, R"({"steps":[
         {"wait":0.1}, {"dump":"restored"},
         {"waitUntil":{"level":2,"timeout":120}}, {"dump":"levelled"},
-        {"click":{"unlock":2}}, {"dump":"bought"}]})";
-    const fs::path dumpFile = data / "dumps.json";
-    const auto run = RunVeltra("--headless --data-dir '" + data.string() + "' --script '" +
-                               script.string() + "' --dump '" + dumpFile.string() + "'");
+        {"click":{"unlock":2}}, {"dump":"bought"}]})",
+                                      dumps);
     ASSERT_EQ(run.ExitCode, 0) << run.Output;
-    std::ifstream in(dumpFile);
-    const json dumps = json::parse(in);
     ASSERT_EQ(dumps.size(), 3u);
     const json& restored = dumps[0];
     const json& levelled = dumps[1];

@@ -19,19 +19,15 @@ TEST(LaunchScenario, FreshStartShowsTheHudAndARoundPaysOnce) {
     const fs::path data = E2e::IsolatedDataHome() / "launch";
     fs::remove_all(data);
     fs::create_directories(data);
-    const fs::path script = data / "play.json";
-    std::ofstream(script) << R"({"steps":[
+    json dumps;
+    const auto run = E2e::RunScenario(data, R"({"steps":[
         {"wait":1}, {"dump":"started"},
         {"debugSet":{"CurrentLevel":3}}, {"debugSet":{"CurrentMoney":4567.8}}, {"dump":"debugged"},
         {"debug":"LaunchNextLevel"}, {"wait":2}, {"dump":"launched"},
         {"debug":"WinRound"}, {"wait":2}, {"dump":"won"},
-        {"click":{"button":"continue"}}, {"wait":1}, {"dump":"continued"}]})";
-    const fs::path dumpFile = data / "dumps.json";
-    const auto run = RunVeltra("--headless --data-dir '" + data.string() + "' --script '" +
-                               script.string() + "' --dump '" + dumpFile.string() + "'");
+        {"click":{"button":"continue"}}, {"wait":1}, {"dump":"continued"}]})",
+                                      dumps);
     ASSERT_EQ(run.ExitCode, 0) << run.Output;
-    std::ifstream in(dumpFile);
-    const json dumps = json::parse(in);
     ASSERT_EQ(dumps.size(), 5u);
     const json& started = dumps[0];
     EXPECT_TRUE(started["appInitialized"].get<bool>());
@@ -61,14 +57,10 @@ TEST(LaunchScenario, TheInitializedFlagComesWithinTheFirstSecond) {
     const fs::path data = E2e::IsolatedDataHome() / "launch-early";
     fs::remove_all(data);
     fs::create_directories(data);
-    const fs::path script = data / "early.json";
-    std::ofstream(script) << R"({"steps":[{"dump":"first"}, {"wait":0.5}, {"dump":"half"}]})";
-    const fs::path dumpFile = data / "dumps.json";
-    const auto run = RunVeltra("--headless --data-dir '" + data.string() + "' --script '" +
-                               script.string() + "' --dump '" + dumpFile.string() + "'");
+    json dumps;
+    const auto run = E2e::RunScenario(
+        data, R"({"steps":[{"dump":"first"}, {"wait":0.5}, {"dump":"half"}]})", dumps);
     ASSERT_EQ(run.ExitCode, 0) << run.Output;
-    std::ifstream in(dumpFile);
-    const json dumps = json::parse(in);
     EXPECT_FALSE(dumps[0]["appInitialized"].get<bool>());
     EXPECT_TRUE(dumps[1]["appInitialized"].get<bool>());
 }

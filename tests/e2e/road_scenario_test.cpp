@@ -45,20 +45,16 @@ TEST(RoadScenario, TheFirstRoadIsChargedAndStoredAndRefusedDragsCostNothing) {
     const fs::path data = E2e::IsolatedDataHome() / "roads";
     fs::remove_all(data);
     fs::create_directories(data);
-    const fs::path script = data / "play.json";
     // 800 is the power plant, 790 the nearest city, 830 the other city of the start region.
-    std::ofstream(script) << R"({"steps":[
+    json dumps;
+    const auto run = E2e::RunScenario(data, R"({"steps":[
         {"wait":4}, {"dump":"start"},
         {"drag":{"from":800,"to":790}}, {"dump":"built"},
         {"drag":{"from":800,"to":790}}, {"dump":"second"},
         {"drag":{"from":790,"to":830}}, {"dump":"fromCity"},
-        {"drag":{"from":800,"to":830}}, {"dump":"unaffordable"}]})";
-    const fs::path dumpFile = data / "dumps.json";
-    const auto run = RunVeltra("--headless --data-dir '" + data.string() + "' --script '" +
-                               script.string() + "' --dump '" + dumpFile.string() + "'");
+        {"drag":{"from":800,"to":830}}, {"dump":"unaffordable"}]})",
+                                      dumps);
     ASSERT_EQ(run.ExitCode, 0) << run.Output;
-    std::ifstream in(dumpFile);
-    const json dumps = json::parse(in);
     ASSERT_EQ(dumps.size(), 5u);
 
     const json& start = dumps[0];
@@ -109,18 +105,14 @@ TEST(RoadScenario, ATapOnTheConnectedCityBuysAPowerLevelThatSurvivesARestart) {
     const fs::path data = E2e::IsolatedDataHome() / "upgrade";
     fs::remove_all(data);
     fs::create_directories(data);
-    const fs::path script = data / "play.json";
     // Deliveries on the first road pay for the 300 the first upgrade costs.
-    std::ofstream(script) << R"({"steps":[
+    json dumps;
+    const auto run = E2e::RunScenario(data, R"({"steps":[
         {"wait":4}, {"drag":{"from":800,"to":790}}, {"wait":90}, {"dump":"rich"},
         {"click":{"building":790}}, {"wait":1}, {"dump":"popup"},
-        {"click":{"popupButton":"upgrade"}}, {"wait":0.5}, {"dump":"upgraded"}]})";
-    const fs::path dumpFile = data / "dumps.json";
-    const auto run = RunVeltra("--headless --seed 5 --data-dir '" + data.string() + "' --script '" +
-                               script.string() + "' --dump '" + dumpFile.string() + "'");
+        {"click":{"popupButton":"upgrade"}}, {"wait":0.5}, {"dump":"upgraded"}]})",
+                                      dumps, "--seed 5");
     ASSERT_EQ(run.ExitCode, 0) << run.Output;
-    std::ifstream in(dumpFile);
-    const json dumps = json::parse(in);
     ASSERT_EQ(dumps.size(), 3u);
     const json& rich = dumps[0];
     const json& popup = dumps[1];
@@ -138,14 +130,10 @@ TEST(RoadScenario, ATapOnTheConnectedCityBuysAPowerLevelThatSurvivesARestart) {
     EXPECT_NEAR(earned, trips * trip, 1e-4);
 
     // The next start shows the bought level.
-    const fs::path again = data / "again.json";
-    std::ofstream(again) << R"({"steps":[{"wait":0.5}, {"dump":"restarted"}]})";
-    const fs::path againDump = data / "again-dumps.json";
-    const auto second = RunVeltra("--headless --data-dir '" + data.string() + "' --script '" +
-                                  again.string() + "' --dump '" + againDump.string() + "'");
+    json restarted;
+    const auto second =
+        E2e::RunScenario(data, R"({"steps":[{"wait":0.5}, {"dump":"restarted"}]})", restarted);
     ASSERT_EQ(second.ExitCode, 0) << second.Output;
-    std::ifstream againIn(againDump);
-    const json restarted = json::parse(againIn);
     ASSERT_EQ(restarted.size(), 1u);
     EXPECT_EQ(restarted[0]["cities"]["790"]["powerLevel"], 2);
     EXPECT_EQ(restarted[0]["cities"]["790"]["connected"], json::array({"Electricity"}));

@@ -8,7 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 namespace E2e {
 
@@ -39,6 +42,22 @@ inline RunResult RunVeltra(const std::string& args) {
     }
     const int status = pclose(pipe);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+// Plays a scenario (the text of its file) headless with the saved game in `data`, and reads its
+// dumps back into `dumps` (an empty array when the run wrote none).
+inline RunResult RunScenario(const std::filesystem::path& data, const std::string& scenario,
+                             nlohmann::json& dumps, const std::string& options = "") {
+    const std::filesystem::path script = data / "play.json";
+    const std::filesystem::path dumpFile = data / "dumps.json";
+    std::ofstream(script) << scenario;
+    std::filesystem::remove(dumpFile);
+    const RunResult run = RunVeltra("--headless " + (options.empty() ? "" : options + " ") +
+                                    "--data-dir '" + data.string() + "' --script '" +
+                                    script.string() + "' --dump '" + dumpFile.string() + "'");
+    std::ifstream in(dumpFile);
+    dumps = in ? nlohmann::json::parse(in) : nlohmann::json::array();
+    return run;
 }
 
 }  // namespace E2e
