@@ -35,6 +35,7 @@
 #include "game/app_managers/m_data.h"
 #include "game/app_managers/m_meta.h"
 #include "game/components/map_components.h"
+#include "game/ui/hud/ui_price_tag_clearance.h"
 #include "game/ui/popups/ui_p_city_upgrade_popup.h"
 
 namespace Veltra::App {
@@ -47,9 +48,10 @@ using nlohmann::ordered_json;
 // A frame of game time. Coarser than a phone's 1/60 s so that hours play in seconds; every
 // system still runs every frame, batches drive and pauses elapse on the same clock.
 constexpr double kFrameSeconds = 1.0 / 20.0;
-constexpr double kDecideEvery = 2.0;    // game seconds between two looks at the shop
-constexpr double kSettleSeconds = 6.0;  // the start flight ends before the first purchase
-constexpr int kPlayWidth = 1280;        // landscape: the zoomed-out map fits the screen
+constexpr double kDecideEvery = 2.0;     // game seconds between two looks at the shop
+constexpr double kSettleSeconds = 6.0;   // the start flight ends before the first purchase
+constexpr double kLastActionLead = 3.0;  // an action (a pan, taps, a popup) ends before the run
+constexpr int kPlayWidth = 1280;         // landscape: the zoomed-out map fits the screen
 constexpr int kPlayHeight = 720;
 constexpr float kScreenMargin = 40.0f;
 
@@ -129,7 +131,8 @@ public:
             }
             _pending = false;
         }
-        if (now < _nextLook) {
+        // One begun too near the end would be named without being bought.
+        if (now < _nextLook || now + kLastActionLead > _record.Hours * 3600.0) {
             return;
         }
         _nextLook = now + kDecideEvery;
@@ -298,6 +301,19 @@ private:
         return b != nullptr ? (*b)->GetTransform().Position() : glm::vec3(0.0f);
     }
 
+    static bool TagCovered(const BalanceAction& a) {
+        if (a.What != BalanceAction::Kind::Region) {
+            return false;
+        }
+        for (const Components::CRegion* region : Components::CRegion::GetAllComponents()) {
+            if (region->UniqueID == a.From && region->AreaLock != nullptr &&
+                region->AreaLock->EnoughButtonObject != nullptr) {
+                return !UI::UIPriceTagClearance::TagShown(*region->AreaLock->EnoughButtonObject);
+            }
+        }
+        return false;
+    }
+
     // A pan that brings the action's points into the middle when one is near the edge.
     void ShowOnScreen(const AppManagers::MConfig& config, const BalanceAction& a) {
         const Engine::Camera* camera = Engine::Camera::Main();
@@ -314,7 +330,8 @@ private:
             return s.x >= kScreenMargin && s.y >= kScreenMargin && s.x <= w - kScreenMargin &&
                    s.y <= h - kScreenMargin;
         };
-        if (inside(sp) && inside(sq)) {
+        // A price tag under the HUD is hidden and takes no tap until the map moves it clear.
+        if (inside(sp) && inside(sq) && !TagCovered(a)) {
             return;
         }
         const glm::vec3 mid = (sp + sq) * 0.5f;

@@ -2,6 +2,7 @@
 #include "app/scenario.h"
 #include "app/scenario_camera.h"
 #include "app/scenario_launch.h"
+#include "app/scenario_play.h"
 #include "app/scenario_roads.h"
 
 #include <cmath>
@@ -350,6 +351,7 @@ ordered_json Scenario::State(const std::string& label) const {
     AddCameraAndPopups(state);
     AddLaunchState(state);
     AddTutorState(state);
+    AddPlayState(state);
     return state;
 }
 

@@ -4,6 +4,7 @@
 #include "engine/core/game_object.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
+#include "game/ui/ui_bar_fill.h"
 
 namespace Veltra::UI {
 
@@ -15,7 +16,9 @@ void UISliderFill::Awake() {
     }
     _value = slider->Value().Subscribe([this](const float& value) {
         if (Engine::RectTransform* fill = _fill.Get()) {
-            fill->AnchorMax.x = value;
+            const auto* track = GetGameObject().GetComponent<Engine::RectTransform>();
+            fill->AnchorMax.x =
+                RoundedBarFill(value, track != nullptr ? track->ScreenRect().Size() : glm::vec2(0));
         }
     });
 }

@@ -1,4 +1,4 @@
-// UISliderFill: shows a slider's value as the width of a fill image inside its track.
+// UISliderFill: shows a slider's value as the width of a rounded fill image inside its track.
 #pragma once
 
 #include "engine/core/object.h"

@@ -12,6 +12,7 @@
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_style.h"
 #include "engine/ui/ui_text.h"
+#include "game/ui/hud/ui_map_cover.h"
 #include "game/ui/panels/pointer_art.h"
 #include "game/ui/panels/ui_element_off_screen_object_pointer.h"
 #include "game/ui/panels/ui_p_flying_items.h"
@@ -72,7 +73,24 @@ void BuildLevelProgress(GameObject& root) {
     UIImage& pill =
         Kit::Card(root.GetTransform(), "Panel", {{0.5f, 0.0f}, {0.0f, 70.0f}, {640.0f, 100.0f}},
                   Palette::Pill, 50.0f, Engine::Shadows::Raised);
+    pill.GetGameObject().AddComponent<UIMapCover>();
     Transform& p = pill.GetGameObject().GetTransform();
+    UIImage& track = Kit::Card(p, "Track", {{0.5f, 0.5f}, {0.0f, 0.0f}, {400.0f, 40.0f}},
+                               Color(0.0f, 0.0f, 0.0f, 0.45f), 20.0f, {});
+    GameObject& fill = Kit::Fill(track.GetGameObject().GetTransform(), "Fill");
+    auto& fillImage = fill.AddComponent<UIImage>();
+    fillImage.Tint = Palette::Green;
+    fillImage.CornerRadius = 20.0f;
+    fillImage.FillFromLeft = true;
+    fillImage.FillAmount = 0.0f;
+    fillImage.RaycastTarget = false;
+    panel._fillImage = &fillImage;
+    GameObject& percent = Kit::Box(track.GetGameObject().GetTransform(), "Percent",
+                                   {{0.5f, 0.5f}, {0.0f, 0.0f}, {400.0f, 40.0f}});
+    panel._progressText = &Kit::Label(percent.GetTransform(), "Text", "0%",
+                                      Engine::TypeScale::Caption, Color::White());
+    panel._progressText->ShadowTint = Palette::TextShadow;
+    // The badges come after the bar, so that they sit over its ends.
     auto badge = [&](const char* name, float x, Color color) -> Engine::UIText& {
         UIImage& b = Kit::Card(p, name, {{x, 0.5f}, {x < 0.5f ? 56.0f : -56.0f, 0.0f}, {84, 84}},
                                color, 42.0f, {});
@@ -83,20 +101,6 @@ void BuildLevelProgress(GameObject& root) {
     };
     panel._currentLevelText = &badge("Current", 0.0f, Palette::Blue);
     panel._nextLevelText = &badge("Next", 1.0f, Palette::Orange);
-    UIImage& track = Kit::Card(p, "Track", {{0.5f, 0.5f}, {0.0f, 0.0f}, {400.0f, 40.0f}},
-                               Color(0.0f, 0.0f, 0.0f, 0.45f), 20.0f, {});
-    GameObject& fill = Kit::Fill(track.GetGameObject().GetTransform(), "Fill");
-    auto& fillImage = fill.AddComponent<UIImage>();
-    fillImage.Tint = Palette::Green;
-    fillImage.FillFromLeft = true;
-    fillImage.FillAmount = 0.0f;
-    fillImage.RaycastTarget = false;
-    panel._fillImage = &fillImage;
-    GameObject& percent = Kit::Box(track.GetGameObject().GetTransform(), "Percent",
-                                   {{0.5f, 0.5f}, {0.0f, 0.0f}, {400.0f, 40.0f}});
-    panel._progressText = &Kit::Label(percent.GetTransform(), "Text", "0%",
-                                      Engine::TypeScale::Caption, Color::White());
-    panel._progressText->ShadowTint = Palette::TextShadow;
 }
 
 void BuildLivesIndicator(GameObject& root) {

@@ -1,4 +1,4 @@
-// Level progress panel: level texts written once per showing, the bar by SetProgress.
+// Level progress panel: the level and the next either side of the bar, the bar by SetProgress.
 #include "game/ui/panels/ui_p_level_progress.h"
 
 #include <algorithm>
@@ -6,11 +6,13 @@
 #include <string>
 
 #include "engine/core/game_object.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
 #include "framework/core/managers/managers.h"
 #include "game/app_managers/m_data.h"
 #include "game/app_managers/m_meta.h"
+#include "game/ui/ui_bar_fill.h"
 
 namespace Veltra::UI {
 
@@ -26,13 +28,16 @@ void UIPLevelProgress::OnShowBegin() {
     if (_mData == nullptr) {
         return;
     }
-    const int level = _mData->CSD.Level.Value();
-    if (_currentLevelText != nullptr) {
-        _currentLevelText->Text = std::to_string(level + 1);
-    }
-    if (_nextLevelText != nullptr) {
-        _nextLevelText->Text = std::to_string(level + 2);
-    }
+    // The same number as the HUD's star: the stored level is the one the player has reached
+    // (a new game starts at 1). The panel stays up while levels are gained, so it follows them.
+    ShowtimeDisposables.Add(_mData->CSD.Level.Subscribe([this](const int& level) {
+        if (_currentLevelText != nullptr) {
+            _currentLevelText->Text = std::to_string(level);
+        }
+        if (_nextLevelText != nullptr) {
+            _nextLevelText->Text = std::to_string(level + 1);
+        }
+    }));
     // The bar shows the experience gathered towards the next level.
     if (_mMeta != nullptr) {
         ShowtimeDisposables.Add(_mData->CSD.Experience.Subscribe([this](const double& experience) {
@@ -45,7 +50,9 @@ void UIPLevelProgress::OnShowBegin() {
 void UIPLevelProgress::SetProgress(float progress) {
     progress = std::clamp(progress, 0.0f, 1.0f);
     if (_fillImage != nullptr) {
-        _fillImage->FillAmount = progress;
+        const auto* rect = _fillImage->GetGameObject().GetComponent<Engine::RectTransform>();
+        _fillImage->FillAmount =
+            RoundedBarFill(progress, rect != nullptr ? rect->ScreenRect().Size() : glm::vec2(0));
     }
     if (_withText && _progressText != nullptr) {
         _progressText->Text = std::to_string(static_cast<int>(progress * 100.0f)) + "%";

@@ -13,6 +13,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/ui_image.h"
 #include "framework/core/ui/pi_button.h"
+#include "game/ui/hud/ui_map_cover.h"
 #include "game/ui/panels/ui_p_level_progress.h"
 #include "game/ui/panels/ui_p_off_screen_object_pointers.h"
 #include "game/ui/ui_kit.h"
@@ -66,6 +67,7 @@ void BuildGameplay(GameObject& go) {
     UIImage& levelPill =
         Kit::Card(area, "LevelPanel", {{0.0f, 1.0f}, {28.0f, -28.0f}, {560.0f, 132.0f}},
                   Palette::Pill, 66.0f, Engine::Shadows::Raised);
+    levelPill.GetGameObject().AddComponent<UIMapCover>();
     Transform& level = levelPill.GetGameObject().GetTransform();
     Kit::Icon(level, "Star", UIIcon::Star, {{0.0f, 0.5f}, {-6.0f, 2.0f}, {150.0f, 150.0f}});
     auto& levelLabel = Text(level, "Level", {{0.0f, 0.5f}, {-6.0f, 0.0f}, {150.0f, 150.0f}}, "",
@@ -90,6 +92,7 @@ void BuildGameplay(GameObject& go) {
     UIImage& moneyPill =
         Kit::Card(area, "MoneyPanel", {{1.0f, 1.0f}, {-28.0f, -28.0f}, {430.0f, 132.0f}},
                   Palette::Pill, 66.0f, Engine::Shadows::Raised);
+    moneyPill.GetGameObject().AddComponent<UIMapCover>();
     Transform& money = moneyPill.GetGameObject().GetTransform();
     Kit::Icon(money, "Coin", UIIcon::Coin, {{0.0f, 0.5f}, {14.0f, 0.0f}, {104.0f, 104.0f}});
     auto& moneyLabel = Text(money, "Money", {{1.0f, 0.5f}, {-36.0f, 0.0f}, {270.0f, 110.0f}}, "",
@@ -99,6 +102,7 @@ void BuildGameplay(GameObject& go) {
     UIImage& notice =
         Kit::Card(area, "NotSavingNotice", {{0.5f, 1.0f}, {0.0f, -190.0f}, {760.0f, 96.0f}},
                   Palette::Red, 48.0f, Engine::Shadows::Raised);
+    notice.GetGameObject().AddComponent<UIMapCover>();
     Transform& noticeRow = notice.GetGameObject().GetTransform();
     Kit::Icon(noticeRow, "Cross", UIIcon::Cross, {{0.0f, 0.5f}, {22.0f, 0.0f}, {64.0f, 64.0f}});
     auto& noticeLabel = Text(noticeRow, "Text", {{0.0f, 0.5f}, {104.0f, 0.0f}, {630.0f, 80.0f}},

@@ -1,6 +1,7 @@
 // Flying items (pools, runs, arrivals), off-screen pointers (edge placement, turning, fades,
 // pool growth), the level and lives panels, the joystick and the camera-facing billboard.
 #include <gtest/gtest.h>
+#include <tuple>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -327,21 +328,30 @@ TEST_F(PointersFixture, AFullPoolGrowsByTenAndAReleasedArrowIsReusedAfterItsFade
     EXPECT_EQ(pointers->PoolSize(), start + UIPOffScreenObjectPointers::kGrowBy);
 }
 
-TEST_F(PanelsFixture, LevelPanelShowsTheStoredLevelOneBasedAndClampsItsProgress) {
+TEST_F(PanelsFixture, LevelPanelShowsTheStoredLevelAsTheHudDoesAndFollowsItsChanges) {
     data->CSD.Level.SetValue(0);
     auto& level = ShownPanel<UIPLevelProgress>();
-    EXPECT_EQ(level._currentLevelText->Text, "1");
-    EXPECT_EQ(level._nextLevelText->Text, "2");
-    const std::pair<float, const char*> cases[] = {
-        {1.5f, "100%"}, {-1.0f, "0%"}, {0.999f, "99%"}, {0.5f, "50%"}};
-    for (auto [progress, text] : cases) {
+    // The stored level is the player's (a new game stores 1): the same number as the HUD's star.
+    for (const int stored : {0, 1, 7}) {
+        data->CSD.Level.SetValue(stored);
+        EXPECT_EQ(level._currentLevelText->Text, std::to_string(stored));
+        EXPECT_EQ(level._nextLevelText->Text, std::to_string(stored + 1));
+    }
+}
+
+TEST_F(PanelsFixture, LevelPanelClampsItsProgressAndKeepsANearlyEmptyFillRound) {
+    auto& level = ShownPanel<UIPLevelProgress>();
+    // The bar is ten times as long as it is high: below a tenth the rounded fill would be
+    // thinner than high, so it stays a round dot at the bar's start.
+    const std::tuple<float, float, const char*> cases[] = {
+        {1.5f, 1.0f, "100%"}, {-1.0f, 0.0f, "0%"}, {0.0f, 0.0f, "0%"},  {0.999f, 0.999f, "99%"},
+        {0.5f, 0.5f, "50%"},  {0.05f, 0.1f, "5%"}, {0.1f, 0.1f, "10%"}, {0.25f, 0.25f, "25%"}};
+    for (auto [progress, fill, text] : cases) {
+        SCOPED_TRACE(progress);
         level.SetProgress(progress);
-        EXPECT_FLOAT_EQ(level._fillImage->FillAmount, std::clamp(progress, 0.0f, 1.0f));
+        EXPECT_NEAR(level._fillImage->FillAmount, fill, 1e-4f);
         EXPECT_EQ(level._progressText->Text, text);
     }
-    // Written once per showing: a level change shows at the next showing.
-    data->CSD.Level.SetValue(4);
-    EXPECT_EQ(level._currentLevelText->Text, "1");
 }
 
 TEST_F(PanelsFixture, LivesShowAsManySlotsAsTheCounterHadAndFollowItsChanges) {

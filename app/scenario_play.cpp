@@ -1,0 +1,74 @@
+// Dump members of the HUD over the map.
+#include "app/scenario_play.h"
+
+#include "engine/core/game_object.h"
+#include "engine/render/camera.h"
+#include "engine/ui/ui_image.h"
+#include "engine/ui/ui_text.h"
+#include "framework/core/managers/managers.h"
+#include "framework/core/ui/ui_manager.h"
+#include "game/components/map_components.h"
+#include "game/ui/hud/ui_map_cover.h"
+#include "game/ui/hud/ui_price_tag_clearance.h"
+#include "game/ui/panels/ui_p_level_progress.h"
+
+namespace Veltra::App {
+namespace {
+
+using nlohmann::ordered_json;
+
+ordered_json Rect(const Engine::UIRect& r) {
+    return ordered_json::array({r.Min.x, r.Min.y, r.Max.x, r.Max.y});
+}
+
+ordered_json Text(const Engine::UIText* text) {
+    return text != nullptr ? ordered_json(text->Text) : ordered_json();
+}
+
+void AddTag(ordered_json& tags, int32_t region, bool enough, const Engine::GameObject* tag,
+            const Engine::Camera* camera) {
+    if (tag == nullptr || !tag->ActiveInHierarchy()) {
+        return;
+    }
+    Engine::UIRect rect;
+    const bool placed =
+        camera != nullptr && UI::UIPriceTagClearance::TagScreenRect(*tag, *camera, rect);
+    tags.push_back({{"region", region},
+                    {"enough", enough},
+                    {"shown", UI::UIPriceTagClearance::TagShown(*tag)},
+                    {"rect", placed ? Rect(rect) : ordered_json()}});
+}
+
+}  // namespace
+
+void AddPlayState(ordered_json& state) {
+    auto* ui =
+        Brimlet::Core::ManagersCore::Managers::Resolve<Brimlet::Core::UI::Manager::UIManager>();
+    auto* panel = ui != nullptr ? ui->ResolveUIEntity<UI::UIPLevelProgress>() : nullptr;
+    if (panel != nullptr && panel->IsOpen().Value()) {
+        state["levelPanel"] = {
+            {"current", Text(panel->_currentLevelText)},
+            {"next", Text(panel->_nextLevelText)},
+            {"percent", Text(panel->_progressText)},
+            {"fill", panel->_fillImage != nullptr ? ordered_json(panel->_fillImage->FillAmount)
+                                                  : ordered_json()}};
+    } else {
+        state["levelPanel"] = nullptr;
+    }
+    ordered_json covers = ordered_json::array();
+    for (const UI::UIMapCover* cover : UI::UIMapCover::AllEnabled()) {
+        covers.push_back(Rect(cover->ScreenRect()));
+    }
+    state["mapCovers"] = covers;
+    ordered_json tags = ordered_json::array();
+    const Engine::Camera* camera = Engine::Camera::Main();
+    for (const Components::CRegion* region : Components::CRegion::GetAllComponents()) {
+        if (const Components::CAreaUnlock* lock = region->AreaLock) {
+            AddTag(tags, region->UniqueID, true, lock->EnoughButtonObject, camera);
+            AddTag(tags, region->UniqueID, false, lock->NotEnoughButtonObject, camera);
+        }
+    }
+    state["priceTags"] = tags;
+}
+
+}  // namespace Veltra::App

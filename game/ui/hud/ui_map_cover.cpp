@@ -1,0 +1,65 @@
+// UIMapCover: a registry of the enabled covers, kept without allocating once warm.
+#include "game/ui/hud/ui_map_cover.h"
+
+#include "engine/core/game_object.h"
+
+namespace Veltra::UI {
+namespace {
+
+std::vector<UIMapCover*>& Registry() {
+    static std::vector<UIMapCover*> covers;
+    return covers;
+}
+
+bool Overlap(const Engine::UIRect& a, const Engine::UIRect& b) {
+    return a.Min.x < b.Max.x && b.Min.x < a.Max.x && a.Min.y < b.Max.y && b.Min.y < a.Max.y;
+}
+
+}  // namespace
+
+Engine::UIRect UIMapCover::ScreenRect() const {
+    const auto* rect = GetGameObject().GetComponent<Engine::RectTransform>();
+    return rect != nullptr ? rect->ScreenRect() : Engine::UIRect{};
+}
+
+const std::vector<UIMapCover*>& UIMapCover::AllEnabled() {
+    return Registry();
+}
+
+bool UIMapCover::Covers(const Engine::UIRect& rect) {
+    for (const UIMapCover* cover : Registry()) {
+        if (Overlap(cover->ScreenRect(), rect)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+UIMapCover::~UIMapCover() {
+    Unlist();
+}
+
+void UIMapCover::OnEnable() {
+    if (_index < 0) {
+        _index = static_cast<int>(Registry().size());
+        Registry().push_back(this);
+    }
+}
+
+void UIMapCover::OnDisable() {
+    Unlist();
+}
+
+// Swap-and-pop: the order of covers does not matter.
+void UIMapCover::Unlist() {
+    if (_index < 0) {
+        return;
+    }
+    auto& covers = Registry();
+    covers[static_cast<size_t>(_index)] = covers.back();
+    covers[static_cast<size_t>(_index)]->_index = _index;
+    covers.pop_back();
+    _index = -1;
+}
+
+}  // namespace Veltra::UI

@@ -1,0 +1,216 @@
+// The HUD over the map as a new player sees it: the level star and the level panel agree through
+// a real level-up and after a restart, both progress bars show a nearly empty fill as a round
+// dot, and no region price tag shows (or takes a tap) under a piece of the HUD, at both window
+// shapes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "e2e/run_veltra.h"
+#include "engine/render/image.h"
+
+namespace {
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+fs::path FreshFolder(const std::string& name) {
+    const fs::path data = E2e::IsolatedDataHome() / name;
+    fs::remove_all(data);
+    fs::create_directories(data);
+    return data;
+}
+
+void ExpectStarAndPanelAgree(const json& dump) {
+    SCOPED_TRACE(dump["label"].get<std::string>());
+    const std::string level = std::to_string(dump["level"].get<int>());
+    const std::string next = std::to_string(dump["level"].get<int>() + 1);
+    EXPECT_EQ(dump["hud"]["level"], level);
+    ASSERT_TRUE(dump["levelPanel"].is_object());
+    EXPECT_EQ(dump["levelPanel"]["current"], level);
+    EXPECT_EQ(dump["levelPanel"]["next"], next);
+}
+
+bool Overlap(const json& a, const json& b) {
+    return a[0].get<double>() < b[2].get<double>() && b[0].get<double>() < a[2].get<double>() &&
+           a[1].get<double>() < b[3].get<double>() && b[1].get<double>() < a[3].get<double>();
+}
+
+bool UnderTheHud(const json& dump, const json& rect) {
+    for (const json& cover : dump["mapCovers"]) {
+        if (Overlap(cover, rect)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A tag is hidden exactly while it would sit under the HUD; returns how many were hidden.
+int CheckTags(const json& dump) {
+    SCOPED_TRACE(dump["label"].get<std::string>());
+    EXPECT_GE(dump["mapCovers"].size(), 3u) << "the two top pills and the level panel";
+    int hidden = 0;
+    for (const json& tag : dump["priceTags"]) {
+        EXPECT_EQ(tag["shown"].get<bool>(), !UnderTheHud(dump, tag["rect"]))
+            << "region " << tag["region"];
+        hidden += tag["shown"].get<bool>() ? 0 : 1;
+    }
+    return hidden;
+}
+
+// Per column of a screen rectangle ([minX, minY, maxX, maxY], origin lower left), the number of
+// pixels of a colour; columns left of `fromX` are skipped.
+std::vector<int> ColumnCounts(const Engine::Image& image, const json& rect, int fromX,
+                              const std::function<bool(const Engine::Rgba8&)>& colour) {
+    const int x0 = std::max(fromX, static_cast<int>(rect[0].get<double>()));
+    const int x1 = std::min(image.Width(), static_cast<int>(rect[2].get<double>()));
+    const int top = image.Height() - static_cast<int>(rect[3].get<double>());
+    const int bottom = image.Height() - static_cast<int>(rect[1].get<double>());
+    std::vector<int> counts;
+    for (int x = x0; x < x1; ++x) {
+        int n = 0;
+        for (int row = std::max(0, top); row < std::min(image.Height(), bottom); ++row) {
+            n += colour(image.At(x, row)) ? 1 : 0;
+        }
+        counts.push_back(n);
+    }
+    return counts;
+}
+
+// A round dot: as high as the bar in its middle, lower towards its right end.
+void ExpectRoundDot(const std::vector<int>& counts, int barHeight) {
+    int last = -1;
+    for (size_t i = 0; i < counts.size(); ++i) {
+        last = counts[i] > 0 ? static_cast<int>(i) : last;
+    }
+    ASSERT_GE(last, 0) << "no fill to be seen";
+    const int tallest = *std::max_element(counts.begin(), counts.end());
+    EXPECT_GE(tallest, barHeight * 3 / 4);
+    // A square end keeps its full height to the last column.
+    EXPECT_LE(counts[static_cast<size_t>(last)], tallest * 6 / 10) << "a square end";
+}
+
+TEST(HudOverMap, TheLevelStarAndTheLevelPanelShowTheSameLevelThroughALevelUpAndARestart) {
+    const fs::path data = FreshFolder("hud-level");
+    json dumps;
+    auto run = E2e::RunScenario(data, R"({"steps":[
+        {"wait":6}, {"dump":"new game"},
+        {"drag":{"from":800,"to":790}}, {"waitUntil":{"level":2,"timeout":1500}},
+        {"wait":0.1}, {"dump":"levelled up"}]})",
+                                dumps, "--seed 1");
+    ASSERT_EQ(run.ExitCode, 0) << run.Output;
+    ASSERT_EQ(dumps.size(), 2u);
+    EXPECT_EQ(dumps[0]["levelPanel"]["current"], "1") << "a new game is at level 1";
+    for (const json& dump : dumps) {
+        ExpectStarAndPanelAgree(dump);
+    }
+    run = E2e::RunScenario(data, R"({"steps":[{"wait":6}, {"dump":"restarted"},
+        {"debugSet":{"CurrentLevel":0}}, {"dump":"level 0"}]})",
+                           dumps, "--seed 1");
+    ASSERT_EQ(run.ExitCode, 0) << run.Output;
+    ASSERT_EQ(dumps.size(), 2u);
+    EXPECT_EQ(dumps[0]["level"], 2);
+    for (const json& dump : dumps) {
+        ExpectStarAndPanelAgree(dump);
+    }
+}
+
+TEST(HudOverMap, BothBarsShowTheFirstDeliveriesExperienceAsARoundDot) {
+    const fs::path data = FreshFolder("hud-bars");
+    const fs::path shot = data / "bars.png";
+    json dumps;
+    // One delivery: under one percent of the way to level 2.
+    const auto run = E2e::RunScenario(
+        data, R"({"steps":[{"wait":6}, {"drag":{"from":800,"to":790}}, {"wait":6}, {"dump":"a"}]})",
+        dumps, "--seed 1 --screenshot '" + shot.string() + "'");
+    ASSERT_EQ(run.ExitCode, 0) << run.Output;
+    ASSERT_EQ(dumps.size(), 1u);
+    const double progress = dumps[0]["hud"]["progress"].get<double>();
+    ASSERT_GT(progress, 0.0);
+    ASSERT_LT(progress, 0.05);
+    const auto image = Engine::Image::LoadPng(shot.string());
+    ASSERT_TRUE(image.has_value());
+    // 540x960 draws the 1080 x 1920 layout at half size: both bars are 20 pixels high.
+    const json& levelPill = dumps[0]["mapCovers"][0];
+    const json& levelPanel = dumps[0]["mapCovers"][2];
+    SCOPED_TRACE(levelPill.dump() + " " + levelPanel.dump());
+    {
+        SCOPED_TRACE("the HUD's bar, blue, right of the star");
+        const int fromX = static_cast<int>(levelPill[0].get<double>()) + 90;
+        ExpectRoundDot(ColumnCounts(*image, levelPill, fromX,
+                                    [](const Engine::Rgba8& p) {
+                                        return p.b > 200 && p.g > 130 && p.g < 200 && p.r < 110;
+                                    }),
+                       20);
+    }
+    {
+        SCOPED_TRACE("the level panel's bar, green, out from under the current level's badge");
+        ExpectRoundDot(ColumnCounts(*image, levelPanel, 0,
+                                    [](const Engine::Rgba8& p) {
+                                        return p.g > 180 && p.r > 110 && p.r < 210 && p.b < 80;
+                                    }),
+                       20);
+    }
+}
+
+TEST(HudOverMap, APriceTagUnderTheHudIsHiddenAndUntappableUntilThePanMovesItClear) {
+    const fs::path data = FreshFolder("hud-tags-wide");
+    json dumps;
+    // At 1280x720 region 4's tag starts under the level pill in the top left corner.
+    const auto run = E2e::RunScenario(data, R"({"steps":[
+        {"wait":6}, {"debugSet":{"CurrentMoney":5000}}, {"debugSet":{"CurrentLevel":2}},
+        {"wait":1}, {"dump":"purchasable"},
+        {"click":{"unlock":4}}, {"wait":0.5}, {"dump":"tapped while hidden"},
+        {"pan":{"dx":0,"dy":-150}}, {"wait":1}, {"dump":"panned down"},
+        {"click":{"unlock":4}}, {"wait":0.5}, {"dump":"tapped while shown"}]})",
+                                      dumps, "--seed 1 --size 1280x720");
+    ASSERT_EQ(run.ExitCode, 0) << run.Output;
+    ASSERT_EQ(dumps.size(), 4u);
+    int hidden = 0;
+    for (const json& dump : dumps) {
+        hidden += CheckTags(dump);
+    }
+    EXPECT_GE(hidden, 2) << "the view never put a tag under the HUD";
+    auto tagOf = [](const json& dump, int region) {
+        for (const json& tag : dump["priceTags"]) {
+            if (tag["region"] == region) {
+                return tag;
+            }
+        }
+        return json();
+    };
+    EXPECT_FALSE(tagOf(dumps[0], 4)["shown"].get<bool>());
+    EXPECT_EQ(dumps[1]["regions"]["4"], "CanUnlockForMoney");
+    EXPECT_EQ(dumps[1]["money"], 5000.0);
+    EXPECT_TRUE(tagOf(dumps[2], 4)["shown"].get<bool>());
+    EXPECT_EQ(dumps[3]["regions"]["4"], "Unlocked");
+    EXPECT_LT(dumps[3]["money"].get<double>(), 5000.0);
+}
+
+TEST(HudOverMap, TagsKeepClearOfTheHudWhileThePortraitMapIsPannedAround) {
+    const fs::path data = FreshFolder("hud-tags-tall");
+    json dumps;
+    const auto run = E2e::RunScenario(data, R"({"steps":[
+        {"wait":6}, {"debugSet":{"CurrentMoney":100}}, {"debugSet":{"CurrentLevel":3}},
+        {"wait":1}, {"dump":"start"},
+        {"pan":{"dx":150,"dy":0}}, {"wait":1}, {"dump":"right"},
+        {"pan":{"dx":-100,"dy":-600}}, {"wait":1}, {"dump":"down"},
+        {"pan":{"dx":-100,"dy":-50}}, {"wait":1}, {"dump":"further"}]})",
+                                      dumps, "--seed 1");
+    ASSERT_EQ(run.ExitCode, 0) << run.Output;
+    ASSERT_EQ(dumps.size(), 4u);
+    int hidden = 0;
+    for (const json& dump : dumps) {
+        EXPECT_FALSE(dump["priceTags"].empty()) << dump["label"];
+        hidden += CheckTags(dump);
+    }
+    // Region 4's under the level pill after the first pan, region 5's under the level panel after
+    // the last.
+    EXPECT_GE(hidden, 2) << "the pans did not put tags under the HUD";
+}
+
+}  // namespace
