@@ -62,7 +62,7 @@ void LineRenderer::Emit(DrawContext& context) const {
         return;
     }
     const float total = distances.back();
-    const Color tint = SharedMaterial()->MainColor();
+    const Color tint = SharedMaterial()->Tint();
     std::vector<glm::vec2>& pixels = context.ScratchPoints();
     std::vector<Rgba8>& colors = context.ScratchColors();
     pixels.clear();
@@ -101,7 +101,7 @@ void LineRenderer::EmitTextured(DrawContext& context, std::span<const glm::vec3>
         const float t = total > 0.0f ? distance / total : 0.0f;
         return (_startWidth + (_endWidth - _startWidth) * t) * context.PixelsPerUnit();
     };
-    const Color tint = material.MainColor();
+    const Color tint = material.Tint();
     const auto colorAt = [&](float distance, const glm::vec3& p) {
         const float t = total > 0.0f ? distance / total : 0.0f;
         return context.Shade(Color::Lerp(_startColor, _endColor, t) * tint, context.Depth(p));

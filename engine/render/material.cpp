@@ -59,6 +59,20 @@ void Material::CopyPropertiesFrom(const Material& other) {
     *this = other;
 }
 
+float Material::Opacity() const {
+    if (_fadeOutId < 0) {
+        return 1.0f;
+    }
+    const float fade = GetFloat(_fadeOutId);
+    // NaN fades nothing rather than poisoning every colour drawn.
+    return fade > 0.0f ? 1.0f - std::min(fade, 1.0f) : 1.0f;
+}
+
+Color Material::Tint() const {
+    const Color c = MainColor();
+    return _fadeOutId < 0 ? c : c.WithAlpha(c.a * Opacity());
+}
+
 bool Material::HasColor(int id) const {
     return FindSlot(_colors, id) != nullptr;
 }

@@ -15,8 +15,9 @@ namespace Engine {
 class Sprite;
 
 // Properties are looked up by an identifier made once from the name (PropertyToID), or by the
-// name itself. The drawing uses "_Color" (multiplied into every vertex colour) and "_MainTex"
-// (texture, scale as tiling, offset); every other property is data for the game to read back.
+// name itself. The drawing uses "_Color" (multiplied into every vertex colour), "_MainTex"
+// (texture, scale as tiling, offset) and the float named as the fade-out property, if any;
+// every other property is data for the game to read back.
 class Material {
 public:
     explicit Material(std::string shaderName = "Sprites/Default");
@@ -64,6 +65,15 @@ public:
     glm::vec2 MainTextureScale() const { return GetTextureScale(MainTexId()); }
     glm::vec2 MainTextureOffset() const { return GetTextureOffset(MainTexId()); }
 
+    // Names the float that fades whatever is drawn with this material out: 0 (or unset) draws
+    // it whole, 1 not at all, values between scale its opacity. -1 names none.
+    void SetFadeOutProperty(int id) { _fadeOutId = id; }
+    int FadeOutProperty() const { return _fadeOutId; }
+    // What the fade leaves of the opacity, 0 to 1.
+    float Opacity() const;
+    // "_Color" as drawn: its alpha times Opacity(). A renderer multiplies it into its colours.
+    Color Tint() const;
+
 private:
     template <class T>
     struct Slot {
@@ -84,6 +94,7 @@ private:
     std::vector<Slot<Color>> _colors;
     std::vector<Slot<float>> _floats;
     std::vector<TextureSlot> _textures;
+    int _fadeOutId = -1;
 };
 
 }  // namespace Engine

@@ -26,8 +26,7 @@ void TextRenderer::Emit(DrawContext& context) const {
         return;
     }
     const glm::vec3 position = transform.Position();
-    const Rgba8 color =
-        context.Shade(_color * SharedMaterial()->MainColor(), context.Depth(position));
+    const Rgba8 color = context.Shade(_color * SharedMaterial()->Tint(), context.Depth(position));
     // The quad is sized in world units from the texture's pixels, then rotated and placed.
     const float perPixel = 1.0f / context.PixelsPerUnit() * (pixelSize / static_cast<float>(size));
     const glm::vec2 extent = glm::vec2(text.Width, text.Height) * perPixel;

@@ -83,7 +83,7 @@ Engine::Task<> MCamera::ManagerInitialization() {
     _lastFingerDistance = 0.0f;
     _cameraBoundsRect = _settings.ContinentSelectCameraBoundsRect;
     _minMaxZoomSize = _settings.MinMaxContinentSelectZoomSize;
-    _fadeFactorId = Engine::Material::PropertyToID("_FadeOutFactor");
+    _fadeFactorId = Engine::Material::PropertyToID(kFadeOutFactor);
     if (_settings.BorderSdfMaterial) {
         _settings.BorderSdfMaterial->SetFloat(_fadeFactorId, 0.0f);
     }

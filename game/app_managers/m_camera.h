@@ -64,6 +64,9 @@ public:
 
     explicit MCamera(MCameraSettings settings) : _settings(std::move(settings)) {}
 
+    // The border material's float that the fade animates: 1 hides the borders, 0 shows them.
+    static constexpr const char* kFadeOutFactor = "_FadeOutFactor";
+
     // True while a smooth move or zoom runs; panning, pinching and MoveSmoothlyTo wait for it.
     bool CameraIsControlled = false;
 
@@ -72,6 +75,9 @@ public:
     float OrthographicSize() const { return _cameraOrthoSize.Value(); }
     glm::vec2 MinMaxZoomSize() const { return _minMaxZoomSize; }
     glm::vec4 CameraBoundsRect() const { return _cameraBoundsRect; }
+    const std::shared_ptr<Engine::Material>& BorderSdfMaterial() const {
+        return _settings.BorderSdfMaterial;
+    }
 
     void SetCameraParamsAndZoomToContinent(Components::CContinent* continent, glm::vec3 targetPos);
     void MoveSmoothlyTo(glm::vec3 targetPos, float duration, bool clamp);

@@ -29,6 +29,7 @@
 #include "game/scenes/main_scene_flow.h"
 #include "game/scenes/main_scene_schemes.h"
 #include "game/scenes/main_scene_ui.h"
+#include "game/scenes/map_borders.h"
 #include "game/scenes/map_builder.h"
 #include "game/scenes/map_systems.h"
 #include "game/scenes/road_and_city_systems.h"
@@ -79,7 +80,9 @@ void BuildMainScene(Engine::Scene& scene, const std::filesystem::path& assets) {
     const std::filesystem::path mapFile = assets / "maps" / "start_continent.json";
     try {
         auto map = World::LoadMapFile(mapFile);
-        const BuiltMap built = BuildMap(*map, mapFile.string(), palette);
+        // The camera fades the borders the map is drawn with.
+        std::shared_ptr<Engine::Material> borders = MakeBorderMaterial();
+        const BuiltMap built = BuildMap(*map, mapFile.string(), palette, nullptr, borders);
         if (built.Continent != nullptr) {
             DressBuildings(*built.Continent);
         }
@@ -91,7 +94,7 @@ void BuildMainScene(Engine::Scene& scene, const std::filesystem::path& assets) {
         // Pointer events reach map objects through the camera's colliders.
         cameraObject.AddComponent<Engine::Physics2DRaycaster>();
         scene.CreateGameObject("EventSystem").AddComponent<Engine::EventSystem>();
-        AddMapCamera(camera, built.Continent);
+        AddMapCamera(camera, built.Continent, std::move(borders));
     } catch (const Engine::AssetError& e) {
         Engine::Log::Error(e.what());
         Engine::Application::FailRun();

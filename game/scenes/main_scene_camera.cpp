@@ -8,7 +8,6 @@
 #include "engine/input/backdrop_raycaster.h"
 #include "engine/input/pointer_event_dispatcher.h"
 #include "engine/render/camera.h"
-#include "engine/render/material.h"
 #include "framework/modules/input/triggerable.h"
 #include "game/app_managers/m_camera.h"
 #include "game/components/map_components.h"
@@ -27,13 +26,14 @@ constexpr float kSelectMaxZoom = 12.0f;
 
 }  // namespace
 
-void AddMapCamera(Engine::Camera& camera, Components::CContinent* continent) {
+void AddMapCamera(Engine::Camera& camera, Components::CContinent* continent,
+                  std::shared_ptr<Engine::Material> borderMaterial) {
     AppManagers::MCameraSettings settings;
     settings.MainCamera = &camera;
     settings.PanSpeed = kPanSpeed;
     settings.ZoomSpeed = kZoomSpeed;
     settings.StartContinent = continent;
-    settings.BorderSdfMaterial = std::make_shared<Engine::Material>("BorderSdf");
+    settings.BorderSdfMaterial = std::move(borderMaterial);
     glm::vec3 start{0.0f, 0.0f, kCameraZ};
     if (continent != nullptr) {
         const glm::vec4 b = continent->CameraBoundsRect;

@@ -17,6 +17,7 @@
 #include "framework/modules/input/triggerable.h"
 #include "game/components/map_components.h"
 #include "game/scenes/map_art.h"
+#include "game/scenes/map_borders.h"
 #include "game/world/map_validation.h"
 #include "game/world/polygon.h"
 
@@ -32,6 +33,7 @@ constexpr float kButtonHalfHeight = 0.2f;
 // Drawing order of the map's layers, back to front.
 constexpr int kAreaBorderOrder = 0;
 constexpr int kAreaOrder = 1;
+constexpr int kContinentBorderOrder = 2;  // over every fill, beneath everything standing on them
 constexpr int kPlateOrder = 30;
 constexpr Engine::Color kLinkColor{0.62f, 0.65f, 0.70f, 1.0f};
 constexpr int kBuildingOrder = 31;
@@ -331,7 +333,7 @@ bool ReportProblems(const World::MapFile& map, std::string_view fileName, int pa
 }  // namespace
 
 BuiltMap BuildMap(const World::MapFile& map, std::string_view fileName, int paletteSize,
-                  Engine::Transform* parent) {
+                  Engine::Transform* parent, std::shared_ptr<Engine::Material> borderMaterial) {
     if (ReportProblems(map, fileName, paletteSize)) {
         return {};
     }
@@ -346,6 +348,10 @@ BuiltMap BuildMap(const World::MapFile& map, std::string_view fileName, int pale
         BuildRegion(m, record, map.Continent.StartRegion);
     }
     LinkNeighbourRegions(m, map.Regions);
+    BuildContinentBorders(
+        *m.Continent, map,
+        borderMaterial != nullptr ? std::move(borderMaterial) : MakeBorderMaterial(),
+        kContinentBorderOrder);
     m.Continent->StartRegion = m.Built.StartRegion;
     for (const World::BuildingRecord& record : map.Buildings) {
         BuildBuilding(m, record);

@@ -2,14 +2,16 @@
 // checked map file.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "game/world/map_file.h"
 
 namespace Engine {
+class Material;
 class Transform;
-}
+}  // namespace Engine
 
 namespace Veltra::Components {
 class CContinent;
@@ -26,8 +28,10 @@ struct BuiltMap {
 };
 
 // Checks the map first: a map with problems is not built, each problem is logged as an error
-// and the result is empty. `paletteSize` bounds the areas' colour numbers.
+// and the result is empty. `paletteSize` bounds the areas' colour numbers. The continent's
+// borders are drawn with `borderMaterial` (a border material of their own when null).
 BuiltMap BuildMap(const World::MapFile& map, std::string_view fileName, int paletteSize,
-                  Engine::Transform* parent = nullptr);
+                  Engine::Transform* parent = nullptr,
+                  std::shared_ptr<Engine::Material> borderMaterial = nullptr);
 
 }  // namespace Veltra::Scenes

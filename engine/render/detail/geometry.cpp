@@ -12,6 +12,10 @@ namespace Engine::detail {
 namespace {
 
 constexpr float kFringe = 1.0f;
+// Longest mitre of a glowing line, in offsets.
+constexpr float kGlowMiter = 1.5f;
+// Steps of the half circle that rounds off a glowing line's open end.
+constexpr int kCapSteps = 4;
 
 glm::vec2 EdgeNormal(glm::vec2 a, glm::vec2 b) {
     const glm::vec2 d = b - a;
@@ -28,6 +32,17 @@ glm::vec2 Miter(glm::vec2 n0, glm::vec2 n1) {
         m *= std::min(1.0f / lengthSquared, 16.0f);
     }
     return m;
+}
+
+// The mitre at point i of a polyline; an open end takes its one edge's normal.
+glm::vec2 PolylineMiter(std::span<const glm::vec2> points, size_t i, bool closed) {
+    const size_t n = points.size();
+    const bool hasPrev = i > 0 || closed;
+    const bool hasNext = i + 1 < n || closed;
+    const glm::vec2 n1 =
+        hasNext ? EdgeNormal(points[i], points[(i + 1) % n]) : EdgeNormal(points[i - 1], points[i]);
+    const glm::vec2 n0 = hasPrev ? EdgeNormal(points[(i + n - 1) % n], points[i]) : n1;
+    return Miter(n0, n1);
 }
 
 Rgba8 Transparent(Rgba8 c) {
@@ -86,12 +101,7 @@ void EmitPolyline(DrawContext& context, std::span<const glm::vec2> points,
     list.SetTexture(nullptr);
     const uint32_t first = list.NextVertex();
     for (size_t i = 0; i < n; ++i) {
-        const bool hasPrev = i > 0 || closed;
-        const bool hasNext = i + 1 < n || closed;
-        const glm::vec2 n1 = hasNext ? EdgeNormal(points[i], points[(i + 1) % n])
-                                     : EdgeNormal(points[i - 1], points[i]);
-        const glm::vec2 n0 = hasPrev ? EdgeNormal(points[(i + n - 1) % n], points[i]) : n1;
-        const glm::vec2 m = Miter(n0, n1);
+        const glm::vec2 m = PolylineMiter(points, i, closed);
         // Lines thinner than the fringe keep a one-pixel core and fade by their width instead.
         const float half = widths[i] * 0.5f;
         const float core = std::max(half - kFringe * 0.5f, 0.0f);
@@ -110,6 +120,105 @@ void EmitPolyline(DrawContext& context, std::span<const glm::vec2> points,
         list.AddQuad(a + 1, b + 1, b + 2, a + 2);
         list.AddQuad(a + 2, b + 2, b + 3, a + 3);
     }
+}
+
+void EmitGlowLine(DrawContext& context, std::span<const glm::vec2> points, const GlowLine& line,
+                  Rgba8 core, Rgba8 glow) {
+    const size_t n = points.size();
+    if (n < 2 || (core.a == 0 && glow.a == 0)) {
+        return;
+    }
+    const bool closed = line.Closed && n >= 3;
+    const float half = std::max(line.CoreWidth, 0.0f) * 0.5f;
+    const float glowWidth = glow.a > 0 ? std::max(line.GlowWidth, 0.0f) : 0.0f;
+    // A core thinner than the soft edge keeps one pixel and fades by its width instead.
+    if (half * 2.0f < kFringe) {
+        core = Faded(core, half * 2.0f);
+    }
+    const float coreEdge = std::max(half - kFringe * 0.5f, 0.0f);
+    // Distance from the middle and colour of each row of vertices, middle outwards. The glow
+    // is (1 - t)^2 sampled at t = 0, 0.2 and 0.5, where the eye would see a straight fade's
+    // corners as rings.
+    struct Row {
+        float Offset;
+        Rgba8 Color;
+    };
+    Row rows[5];
+    size_t rowCount = 0;
+    rows[rowCount++] = {coreEdge, core};
+    const float glowStart = coreEdge + kFringe;
+    if (glowWidth > 0.0f) {
+        rows[rowCount++] = {glowStart, glow};
+        rows[rowCount++] = {glowStart + glowWidth * 0.2f, Faded(glow, 0.64f)};
+        rows[rowCount++] = {glowStart + glowWidth * 0.5f, Faded(glow, 0.25f)};
+        rows[rowCount++] = {glowStart + glowWidth, Transparent(glow)};
+    } else {
+        rows[rowCount++] = {glowStart, Transparent(core)};
+    }
+    // Vertices across the line at each point: the rows on the left, outermost first, then the
+    // rows on the right, innermost first. The mitre is kept short: at a sharp corner a wide glow
+    // would otherwise throw a spike far across it.
+    const uint32_t across = static_cast<uint32_t>(2 * rowCount);
+    DrawList& list = context.List();
+    list.SetTexture(nullptr);
+    const uint32_t first = list.NextVertex();
+    for (size_t i = 0; i < n; ++i) {
+        glm::vec2 m = PolylineMiter(points, i, closed);
+        const float length = std::sqrt(m.x * m.x + m.y * m.y);
+        if (length > kGlowMiter) {
+            m *= kGlowMiter / length;
+        }
+        for (size_t r = rowCount; r-- > 0;) {
+            list.AddVertex(points[i] + m * rows[r].Offset, rows[r].Color);
+        }
+        for (size_t r = 0; r < rowCount; ++r) {
+            list.AddVertex(points[i] - m * rows[r].Offset, rows[r].Color);
+        }
+    }
+    const size_t segments = closed ? n : n - 1;
+    for (size_t i = 0; i < segments; ++i) {
+        const uint32_t a = first + static_cast<uint32_t>(across * i);
+        const uint32_t b = first + static_cast<uint32_t>(across * ((i + 1) % n));
+        for (uint32_t k = 0; k + 1 < across; ++k) {
+            list.AddQuad(a + k, b + k, b + k + 1, a + k + 1);
+        }
+    }
+    if (closed) {
+        return;
+    }
+    // Round caps: each row of the profile as a half circle round the end point, from the left
+    // side of the line's end to its right, so the profile runs on past the end.
+    const auto cap = [&](size_t end, size_t inner) {
+        const glm::vec2 d = points[end] - points[inner];
+        const float length = std::sqrt(d.x * d.x + d.y * d.y);
+        if (length < 1e-6f) {
+            return;
+        }
+        const glm::vec2 ahead = d / length;
+        // The left of the direction of travel, as the rows above were laid out.
+        const glm::vec2 left =
+            end == 0 ? EdgeNormal(points[0], points[1]) : EdgeNormal(points[inner], points[end]);
+        const uint32_t centre = list.NextVertex();
+        list.AddVertex(points[end], rows[0].Color);
+        for (size_t r = 0; r < rowCount; ++r) {
+            for (int k = 0; k <= kCapSteps; ++k) {
+                const float angle = 3.14159265f * static_cast<float>(k) / kCapSteps;
+                const glm::vec2 dir = left * std::cos(angle) + ahead * std::sin(angle);
+                list.AddVertex(points[end] + dir * rows[r].Offset, rows[r].Color);
+            }
+        }
+        const auto at = [&](size_t r, int k) {
+            return centre + 1 + static_cast<uint32_t>(r * (kCapSteps + 1) + k);
+        };
+        for (int k = 0; k < kCapSteps; ++k) {
+            list.AddTriangle(centre, at(0, k), at(0, k + 1));
+            for (size_t r = 0; r + 1 < rowCount; ++r) {
+                list.AddQuad(at(r, k), at(r, k + 1), at(r + 1, k + 1), at(r + 1, k));
+            }
+        }
+    };
+    cap(0, 1);
+    cap(n - 1, n - 2);
 }
 
 }  // namespace Engine::detail

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/render/line_renderer.h"
@@ -39,6 +41,44 @@ TEST(Material, CopyingPropertiesTakesTheShaderAndEveryValue) {
     EXPECT_EQ(m.ShaderName(), "Map/Night");
     EXPECT_EQ(m.MainColor(), Color(0.0f, 0.0f, 0.5f));
     EXPECT_FALSE(m.HasFloat("_Gloss"));
+}
+
+TEST(Material, TheNamedFadeOutFloatScalesTheTintsAlpha) {
+    const int fade = Material::PropertyToID("_FadeOutFactor");
+    const struct {
+        const char* What;
+        bool Named;
+        bool Set;
+        float Value;
+        float Opacity;
+    } cases[] = {
+        {"no fade property named, whatever the float says", false, true, 1.0f, 1.0f},
+        {"named but never set", true, false, 0.0f, 1.0f},
+        {"shown", true, true, 0.0f, 1.0f},
+        {"a quarter of the way out", true, true, 0.25f, 0.75f},
+        {"faded out", true, true, 1.0f, 0.0f},
+        {"past faded out", true, true, 1.5f, 0.0f},
+        {"below shown", true, true, -0.5f, 1.0f},
+        {"not a number", true, true, std::nanf(""), 1.0f},
+    };
+    for (const auto& c : cases) {
+        Material m;
+        m.SetMainColor(Color(0.2f, 0.4f, 0.6f, 0.8f));
+        if (c.Named) {
+            m.SetFadeOutProperty(fade);
+        }
+        if (c.Set) {
+            m.SetFloat(fade, c.Value);
+        }
+        EXPECT_FLOAT_EQ(m.Opacity(), c.Opacity) << c.What;
+        EXPECT_FLOAT_EQ(m.Tint().a, 0.8f * c.Opacity) << c.What;
+        EXPECT_EQ(m.Tint().WithAlpha(0.8f), m.MainColor()) << c.What;
+    }
+    // Another float does not fade it.
+    Material m;
+    m.SetFadeOutProperty(fade);
+    m.SetFloat("_Gloss", 1.0f);
+    EXPECT_FLOAT_EQ(m.Opacity(), 1.0f);
 }
 
 TEST(Material, ARenderersOwnMaterialLeavesTheSharedOneAlone) {

@@ -261,4 +261,52 @@ TEST_F(SceneDrawingTest, ALoopJoinsTheLastPointBackToTheFirst) {
     EXPECT_EQ(At(closed, -2.0f, -2.0f), (Rgba8{255, 255, 255, 255}));
 }
 
+// 20 pixels a unit: a core 0.3 units (6 px) wide and a glow 0.5 units (10 px) on each side.
+TEST_F(SceneDrawingTest, AGlowingLineHasASolidCoreAGlowFadingOutwardsAndRoundedEnds) {
+    auto& line = GameObject::Create("border").AddComponent<SpriteRenderer>();
+    const glm::vec2 points[] = {{-3.0f, 0.0f}, {0.0f, 0.0f}, {3.0f, 0.0f}};
+    ASSERT_TRUE(line.SetLineShape(points, false, {0.3f, 0.5f, Color(1.0f, 0.0f, 0.0f, 0.8f)}));
+    line.SetColor(Color::White());
+    const Image image = Draw();
+    EXPECT_EQ(At(image, 1.0f, 0.0f), (Rgba8{255, 255, 255, 255}));
+    EXPECT_EQ(At(image, 1.0f, 0.1f), (Rgba8{255, 255, 255, 255}));
+    // Beside the core the glow's red, weaker further out, then nothing.
+    const Rgba8 near = At(image, 1.0f, 0.25f);
+    const Rgba8 mid = At(image, 1.0f, 0.4f);
+    const Rgba8 far = At(image, 1.0f, 0.6f);
+    EXPECT_GT(near.r, mid.r);
+    EXPECT_GT(mid.r, far.r);
+    EXPECT_GT(mid.r, Bytes(kSky).r + 20);
+    EXPECT_LT(near.g, 120);  // red, not the core's white
+    EXPECT_EQ(At(image, 1.0f, 0.75f), Bytes(kSky));
+    EXPECT_EQ(At(image, 1.0f, -0.75f), Bytes(kSky));
+    // Past an end the core stops within its own half width and the glow fades out round it.
+    EXPECT_EQ(At(image, 3.0f - 0.05f, 0.0f), (Rgba8{255, 255, 255, 255}));
+    EXPECT_GT(At(image, 3.3f, 0.0f).r, Bytes(kSky).r);
+    EXPECT_LT(At(image, 3.3f, 0.0f).g, 120);
+    EXPECT_EQ(At(image, 3.75f, 0.0f), Bytes(kSky));
+    EXPECT_EQ(At(image, -3.75f, 0.0f), Bytes(kSky));
+}
+
+TEST_F(SceneDrawingTest, AFadedOutMaterialHidesALineAndAPartFadeDimsIt) {
+    auto material = std::make_shared<Material>("BorderSdf");
+    material->SetFadeOutProperty(Material::PropertyToID("_Fade"));
+    auto& line = GameObject::Create("border").AddComponent<SpriteRenderer>();
+    const glm::vec2 points[] = {{-3.0f, 0.0f}, {3.0f, 0.0f}};
+    line.SetLineShape(points, false, {0.4f, 0.4f, Color(1.0f, 1.0f, 1.0f, 0.5f)});
+    line.SetSharedMaterial(material);
+    const Image shown = Draw();
+    material->SetFloat("_Fade", 0.5f);
+    const Image half = Draw();
+    material->SetFloat("_Fade", 1.0f);
+    const Image hidden = Draw();
+    for (float y : {0.0f, 0.3f}) {
+        EXPECT_GT(At(shown, 0.0f, y).g, At(half, 0.0f, y).g) << y;
+        EXPECT_GT(At(half, 0.0f, y).g, Bytes(kSky).g) << y;
+        EXPECT_EQ(At(hidden, 0.0f, y), Bytes(kSky)) << y;
+    }
+    // Half the opacity: half way from the sky to the line's core colour.
+    EXPECT_NEAR(At(half, 0.0f, 0.0f).g, (255 + Bytes(kSky).g) / 2, 2);
+}
+
 }  // namespace

@@ -3,9 +3,12 @@
 // nothing changed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -211,6 +214,74 @@ TEST_F(StaticLayerTest, AZoomShowsThePictureScaledAndTheFirstFrameAtRestIsExact)
     DrawBoth(kept, direct);
     EXPECT_EQ(Differing(kept, direct), 0);
     EXPECT_EQ(drawer->LastStats().StaticRedraws, drawn + 1);
+}
+
+// A border drawn with a material the game fades: every change of the factor is drawn again, in
+// proportion, and faded out it leaves the picture as it was without it, at no redraw.
+TEST_F(StaticLayerTest, AFadingMaterialRedrawsWhatItDrawsAndFadedOutLeavesNoTrace) {
+    Image without;
+    Image direct;
+    DrawBoth(without, direct);
+    auto material = std::make_shared<Material>("BorderSdf");
+    const int fade = Material::PropertyToID("_FadeOutFactor");
+    material->SetFadeOutProperty(fade);
+    material->SetFloat(fade, 1.0f);
+    auto& border = GameObject::Create("border").AddComponent<SpriteRenderer>();
+    const glm::vec2 points[] = {{-3.0f, -1.0f}, {0.0f, 0.5f}, {3.0f, -1.0f}};
+    border.SetLineShape(points, false, {0.1f, 0.3f, Color(0.0f, 0.0f, 0.2f, 0.5f)});
+    border.SetColor(Color::White());
+    border.SetSharedMaterial(material);
+    border.SetSortingOrder(3);  // over the fills, beneath the road
+    border.SetStatic(true);
+    statics.push_back(&border);
+
+    const auto drawAt = [&](float factor, const char* what) {
+        material->SetFloat(fade, factor);
+        Image kept;
+        DrawBoth(kept, direct);
+        EXPECT_EQ(Differing(kept, direct), 0) << what;
+        return kept;
+    };
+    int redraws = drawer->LastStats().StaticRedraws;
+    const Image hidden = drawAt(1.0f, "faded out");
+    EXPECT_EQ(Differing(hidden, without), 0);
+    EXPECT_EQ(drawer->LastStats().StaticRedraws, redraws);
+
+    const Image shown = drawAt(0.0f, "shown");
+    EXPECT_EQ(drawer->LastStats().StaticRedraws, ++redraws);
+    EXPECT_GT(Differing(shown, without), 200);
+
+    const Image half = drawAt(0.5f, "half way");
+    EXPECT_EQ(drawer->LastStats().StaticRedraws, ++redraws);
+    // Every pixel the border touches lies between the two, near the middle where it differs most.
+    int between = 0;
+    for (int y = 0; y < half.Height(); ++y) {
+        for (int x = 0; x < half.Width(); ++x) {
+            const Rgba8 a = without.At(x, y);
+            const Rgba8 b = shown.At(x, y);
+            const Rgba8 h = half.At(x, y);
+            if (a == b) {
+                EXPECT_EQ(h, a) << x << "," << y;
+                continue;
+            }
+            for (auto [from, to, mid] : {std::tuple{a.r, b.r, h.r}, std::tuple{a.g, b.g, h.g},
+                                         std::tuple{a.b, b.b, h.b}}) {
+                EXPECT_LE(mid, std::max(from, to) + 1) << x << "," << y;
+                EXPECT_GE(mid + 1, std::min(from, to)) << x << "," << y;
+                if (std::abs(int{to} - int{from}) > 100) {
+                    EXPECT_NEAR(mid, (int{from} + int{to}) / 2, 8) << x << "," << y;
+                    ++between;
+                }
+            }
+        }
+    }
+    EXPECT_GT(between, 0);
+
+    drawAt(0.5f, "unchanged");
+    EXPECT_EQ(drawer->LastStats().StaticRedraws, redraws);
+    const Image again = drawAt(1.0f, "faded out again");
+    EXPECT_EQ(drawer->LastStats().StaticRedraws, ++redraws);
+    EXPECT_EQ(Differing(again, without), 0);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
+#include "engine/render/material.h"
 #include "engine/render/screen.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/storage/memory_key_value_store.h"
@@ -45,8 +46,22 @@ TEST(MainSceneCamera, FliesFromTheWholeContinentToTheStartAreaWithThePopupsReady
         EXPECT_TRUE(camera->CameraIsControlled);
         EXPECT_GT(camera->OrthographicSize(), continent->DefaultZoom);
         EXPECT_NE(camera->CameraBoundsRect(), continent->CameraBoundsRect);
+        // The borders are drawn with the material the camera fades, and are fading in.
+        const std::shared_ptr<Material>& borderMaterial = camera->BorderSdfMaterial();
+        ASSERT_NE(borderMaterial, nullptr);
+        ASSERT_FALSE(continent->CountryBorderSRs.empty());
+        for (const SpriteRenderer* border : continent->CountryBorderSRs) {
+            EXPECT_EQ(border->SharedMaterial(), borderMaterial);
+        }
+        EXPECT_EQ(borderMaterial->FadeOutProperty(), Material::PropertyToID("_FadeOutFactor"));
+        EXPECT_LT(borderMaterial->Opacity(), 0.2f);
+        runtime.RunFrames(30);
+        EXPECT_GT(borderMaterial->Opacity(), 0.2f);
+        EXPECT_LT(borderMaterial->Opacity(), 0.8f);
+        runtime.RunFrames(30);
+        EXPECT_EQ(borderMaterial->Opacity(), 1.0f);
 
-        runtime.RunFrames(215);
+        runtime.RunFrames(155);
         EXPECT_FALSE(camera->CameraIsControlled);
         EXPECT_EQ(camera->OrthographicSize(), continent->DefaultZoom);
         EXPECT_EQ(camera->CameraBoundsRect(), continent->CameraBoundsRect);

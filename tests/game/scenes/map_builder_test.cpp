@@ -4,9 +4,13 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/render/material.h"
+#include "engine/render/sprite_renderer.h"
 #include "game/components/map_components.h"
+#include "game/scenes/map_borders.h"
 #include "game/scenes/map_builder.h"
 #include "game/world/map_file.h"
+#include "game/world/region_borders.h"
 
 namespace {
 using namespace Engine;
@@ -63,6 +67,57 @@ TEST(MapBuilder, BuildsEveryObjectWithItsReferences) {
     EXPECT_EQ(listed, 3u);  // two cities and the power plant
     EXPECT_NE(built.StartRegion->AreaLock, nullptr);
     EXPECT_NE(built.StartRegion->AreaLock->UnlockForMoneyButton, nullptr);
+}
+
+TEST(MapBuilder, TheContinentsBordersAreTheCoastAndTheRegionBordersInTheGivenMaterial) {
+    Runtime runtime;
+    auto map = Veltra::World::LoadMapFile(kMap);
+    auto material = Veltra::Scenes::MakeBorderMaterial();
+    const auto built = BuildMap(*map, kMap, 8, nullptr, material);
+    ASSERT_NE(built.Continent, nullptr);
+    const std::vector<SpriteRenderer*>& borders = built.Continent->CountryBorderSRs;
+    ASSERT_GT(borders.size(), 1u);
+    // The coastline first, all of it.
+    EXPECT_TRUE(borders[0]->IsLineShape());
+    EXPECT_TRUE(borders[0]->LineShapeClosed());
+    EXPECT_EQ(borders[0]->Shape().size(), map->Continent.Coastline.size());
+    const int fill = built.StartArea->StateSprite->SortingOrder();
+    const int plate = (*built.Continent->BuildingsById.TryGet(790))->PlateRenderer->SortingOrder();
+    size_t points = 0;
+    for (SpriteRenderer* border : borders) {
+        EXPECT_TRUE(border->IsLineShape());
+        EXPECT_EQ(border->SharedMaterial(), material);
+        // Kept in the static picture: over every fill, beneath what stands on the map.
+        EXPECT_TRUE(border->IsStatic());
+        EXPECT_GT(border->SortingOrder(), fill);
+        EXPECT_LT(border->SortingOrder(), plate);
+        EXPECT_TRUE(border->GetGameObject().ActiveInHierarchy());
+        points += border->Shape().size();
+    }
+    EXPECT_EQ(borders.size() - 1, Veltra::World::TraceRegionBorders(*map, 0.004).size());
+    // The shipped map's region borders are thinned, not lost.
+    EXPECT_GT(points, map->Continent.Coastline.size() + 400);
+
+    // "_FadeOutFactor" fades them: starting shown.
+    EXPECT_EQ(material->FadeOutProperty(), Material::PropertyToID("_FadeOutFactor"));
+    EXPECT_EQ(material->Opacity(), 1.0f);
+    material->SetFloat("_FadeOutFactor", 1.0f);
+    EXPECT_EQ(borders.back()->SharedMaterial()->Opacity(), 0.0f);
+}
+
+TEST(MapBuilder, WithoutAMaterialTheBordersShareOneOfTheirOwn) {
+    Runtime runtime;
+    auto map = Veltra::World::LoadMapFile(kMap);
+    const auto built = BuildMap(*map, kMap, 8);
+    ASSERT_NE(built.Continent, nullptr);
+    const auto& borders = built.Continent->CountryBorderSRs;
+    ASSERT_FALSE(borders.empty());
+    const std::shared_ptr<Material>& shared = borders.front()->SharedMaterial();
+    EXPECT_NE(shared, Renderer::DefaultMaterial());
+    EXPECT_GE(shared->FadeOutProperty(), 0);
+    for (SpriteRenderer* border : borders) {
+        EXPECT_EQ(border->SharedMaterial(), shared);
+    }
 }
 
 TEST(MapBuilder, AMapWithProblemsIsNotBuiltAndEachProblemIsLogged) {
