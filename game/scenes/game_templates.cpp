@@ -1,10 +1,13 @@
 // Recipes of the pooled game objects.
 #include "game/scenes/game_templates.h"
 
+#include <tuple>
+
 #include "engine/core/game_object.h"
 #include "engine/core/templates.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/ui/ui_icons.h"
 #include "game/components/map_components.h"
 #include "game/configs/core_config.h"
 #include "game/scenes/map_art.h"
@@ -16,6 +19,8 @@ namespace {
 constexpr int kRoadOrder = 20;
 constexpr int kBatchOrder = 40;
 constexpr int kIconOrder = 60;
+// The symbol inside a request's bubble, in world units.
+constexpr float kSymbolScale = 0.4f;
 
 Engine::Color ColorOf(const Configs::CoreConfig* core, Components::ResourceType type) {
     const Engine::Color* c = core != nullptr ? core->ResourceColors.TryGet(type) : nullptr;
@@ -36,11 +41,13 @@ void RegisterGameTemplates(const Configs::CoreConfig* core) {
         auto& road = go.AddComponent<Components::CRoad>();
         road.Line = &line;
     });
-    const std::pair<ResourceType, const char*> kinds[] = {
-        {ResourceType::Electricity, "Electricity"},
-        {ResourceType::Water, "Water"},
-        {ResourceType::Food, "Food"}};
-    for (const auto& [type, name] : kinds) {
+    // A request shows the resource's own symbol in its colour: a plain disc told the three
+    // apart by colour alone.
+    const std::tuple<ResourceType, const char*, Engine::UIIcon> kinds[] = {
+        {ResourceType::Electricity, "Electricity", Engine::UIIcon::Electricity},
+        {ResourceType::Water, "Water", Engine::UIIcon::Water},
+        {ResourceType::Food, "Food", Engine::UIIcon::Food}};
+    for (const auto& [type, name, symbol] : kinds) {
         const Engine::Color color = ColorOf(core, type);
         Engine::Templates::Register(std::string("Batch") + name, [color](Engine::GameObject& go) {
             // The root's scale belongs to the delivery animation; the body sets the size.
@@ -58,7 +65,8 @@ void RegisterGameTemplates(const Configs::CoreConfig* core) {
             front.SetSortingOrder(kBatchOrder + 1);
         });
         Engine::Templates::Register(
-            std::string("RequisitionIcon") + name, [type = type, color](Engine::GameObject& go) {
+            std::string("RequisitionIcon") + name,
+            [type = type, symbol = symbol, color](Engine::GameObject& go) {
                 Engine::GameObject& scaled =
                     Engine::GameObject::Create("Scaled", &go.GetTransform());
                 auto& bubble = scaled.AddComponent<Engine::SpriteRenderer>();
@@ -68,9 +76,9 @@ void RegisterGameTemplates(const Configs::CoreConfig* core) {
                 Engine::GameObject& pic =
                     Engine::GameObject::Create("Icon", &scaled.GetTransform());
                 pic.GetTransform().SetLocalPosition({0.0f, 0.06f, 0.0f});
-                pic.GetTransform().SetLocalScale(glm::vec3(0.32f));
+                pic.GetTransform().SetLocalScale(glm::vec3(kSymbolScale));
                 auto& iconRenderer = pic.AddComponent<Engine::SpriteRenderer>();
-                iconRenderer.SetSprite(MapArt::Disc());
+                iconRenderer.SetSprite(Engine::IconSprite(symbol));
                 iconRenderer.SetColor(color);
                 iconRenderer.SetSortingOrder(kIconOrder + 1);
                 auto& icon = go.AddComponent<Components::CRequisitionIcon>();
