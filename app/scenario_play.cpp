@@ -2,7 +2,9 @@
 #include "app/scenario_play.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/transform.h"
 #include "engine/render/camera.h"
+#include "engine/render/screen.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
 #include "framework/core/managers/managers.h"
@@ -10,7 +12,9 @@
 #include "game/components/map_components.h"
 #include "game/ui/hud/ui_map_cover.h"
 #include "game/ui/hud/ui_price_tag_clearance.h"
+#include "game/ui/panels/ui_element_off_screen_object_pointer.h"
 #include "game/ui/panels/ui_p_level_progress.h"
+#include "game/ui/panels/ui_p_off_screen_object_pointers.h"
 
 namespace Veltra::App {
 namespace {
@@ -37,6 +41,30 @@ void AddTag(ordered_json& tags, int32_t region, bool enough, const Engine::GameO
                     {"enough", enough},
                     {"shown", UI::UIPriceTagClearance::TagShown(*tag)},
                     {"rect", placed ? Rect(rect) : ordered_json()}});
+}
+
+// The area arrows keep to, in screen pixels, and each arrow that follows something.
+ordered_json OffScreenPointers(Brimlet::Core::UI::Manager::UIManager* ui,
+                               const Engine::Camera* camera) {
+    auto* panel = ui != nullptr ? ui->ResolveUIEntity<UI::UIPOffScreenObjectPointers>() : nullptr;
+    if (panel == nullptr || !panel->IsOpen().Value()) {
+        return nullptr;
+    }
+    const UI::ViewportBox& box = panel->AreaViewportBounds();
+    const float w = static_cast<float>(Engine::Screen::Width());
+    const float h = static_cast<float>(Engine::Screen::Height());
+    const glm::vec3 low = box.Center - box.Size * 0.5f;
+    const glm::vec3 high = box.Center + box.Size * 0.5f;
+    ordered_json arrows = ordered_json::array();
+    for (const UI::UIElementOffScreenObjectPointer* arrow : panel->Pointers()) {
+        const Engine::Transform* target = arrow->Target();
+        if (target == nullptr || camera == nullptr || !arrow->GetGameObject().ActiveInHierarchy()) {
+            continue;
+        }
+        const glm::vec3 p = camera->WorldToScreenPoint(target->Position());
+        arrows.push_back({{"shown", arrow->IsVisible()}, {"target", {p.x, p.y}}});
+    }
+    return {{"area", {low.x * w, low.y * h, high.x * w, high.y * h}}, {"arrows", arrows}};
 }
 
 }  // namespace
@@ -69,6 +97,7 @@ void AddPlayState(ordered_json& state) {
         }
     }
     state["priceTags"] = tags;
+    state["offScreenPointers"] = OffScreenPointers(ui, camera);
 }
 
 }  // namespace Veltra::App

@@ -8,7 +8,8 @@ namespace Veltra::App {
 
 // Adds "levelPanel" ({current, next, percent, fill}, or null while the panel is closed),
 // "mapCovers" (the HUD's rectangles over the map, [minX, minY, maxX, maxY] in screen pixels,
-// origin lower left) and "priceTags" (each region's tag in place: {region, enough, shown, rect}).
+// origin lower left), "priceTags" (each region's tag in place: {region, enough, shown, rect}) and
+// "offScreenPointers" ({area, arrows: [{shown, target: [x, y]}]} in screen pixels, or null).
 void AddPlayState(nlohmann::ordered_json& state);
 
 }  // namespace Veltra::App

@@ -9,6 +9,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "e2e/run_veltra.h"
@@ -211,6 +212,60 @@ TEST(HudOverMap, TagsKeepClearOfTheHudWhileThePortraitMapIsPannedAround) {
     // Region 4's under the level pill after the first pan, region 5's under the level panel after
     // the last.
     EXPECT_GE(hidden, 2) << "the pans did not put tags under the HUD";
+}
+
+// The map between the HUD's pieces, half an arrow in from them and from the screen's sides: a
+// target there is in plain sight.
+bool InPlainSight(const json& dump, const json& target, double width, double margin) {
+    double top = 1e9;
+    double bottom = -1e9;
+    for (const json& cover : dump["mapCovers"]) {
+        const double middle = (cover[1].get<double>() + cover[3].get<double>()) / 2;
+        if (middle > dump["offScreenPointers"]["area"][1].get<double>()) {
+            top = std::min(top, cover[1].get<double>());
+        } else {
+            bottom = std::max(bottom, cover[3].get<double>());
+        }
+    }
+    const double x = target[0].get<double>();
+    const double y = target[1].get<double>();
+    return x > margin && x < width - margin && y > bottom + margin && y < top - margin;
+}
+
+TEST(HudOverMap, TheTutorialsArrowPointsOnlyAtWhatIsOutOfSight) {
+    // After the first road the tutorial points at the second road's start while it is off
+    // screen. At 1280x720 a pan leaves that start just above the level panel, in plain sight.
+    const std::pair<const char*, double> sizes[] = {{"1280x720", 1280.0}, {"540x960", 540.0}};
+    for (const auto& [size, width] : sizes) {
+        SCOPED_TRACE(size);
+        const fs::path data = FreshFolder(std::string("hud-arrow-") + size);
+        json dumps;
+        const auto run = E2e::RunScenario(data, R"({"steps":[
+            {"wait":6}, {"drag":{"from":800,"to":790}}, {"wait":5}, {"wheel":3}, {"wait":1},
+            {"pan":{"dx":-300,"dy":-240}}, {"wait":2}, {"dump":"start above the level panel"},
+            {"pan":{"dx":0,"dy":-150}}, {"wait":2}, {"dump":"start under the level panel"},
+            {"pan":{"dx":900,"dy":300}}, {"wait":2}, {"dump":"start off to the right"}]})",
+                                          dumps, std::string("--seed 1 --size ") + size);
+        ASSERT_EQ(run.ExitCode, 0) << run.Output;
+        ASSERT_EQ(dumps.size(), 3u);
+        int shown = 0;
+        int inSight = 0;
+        for (const json& dump : dumps) {
+            SCOPED_TRACE(dump["label"].get<std::string>());
+            ASSERT_TRUE(dump["offScreenPointers"].is_object());
+            for (const json& arrow : dump["offScreenPointers"]["arrows"]) {
+                const bool seen = InPlainSight(dump, arrow["target"], width, width / 20);
+                EXPECT_FALSE(seen && arrow["shown"].get<bool>())
+                    << "an arrow at a target in plain sight, " << arrow["target"];
+                shown += arrow["shown"].get<bool>() ? 1 : 0;
+                inSight += seen ? 1 : 0;
+            }
+        }
+        EXPECT_GE(shown, 1) << "no arrow while the start was out of sight";
+        if (width > 1000.0) {
+            EXPECT_GE(inSight, 1) << "the pans never showed the start in plain sight";
+        }
+    }
 }
 
 }  // namespace

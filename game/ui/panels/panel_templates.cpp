@@ -89,7 +89,10 @@ void BuildLevelProgress(GameObject& root) {
                                    {{0.5f, 0.5f}, {0.0f, 0.0f}, {400.0f, 40.0f}});
     panel._progressText = &Kit::Label(percent.GetTransform(), "Text", "0%",
                                       Engine::TypeScale::Caption, Color::White());
-    panel._progressText->ShadowTint = Palette::TextShadow;
+    // Bold, with a firm shadow: the text sits on the bright fill as well as on the dark track.
+    panel._progressText->Weight = Engine::FontWeight::Bold;
+    panel._progressText->ShadowTint = Color(0.0f, 0.0f, 0.0f, 0.6f);
+    panel._progressText->ShadowOffset = {0.0f, -3.0f};
     // The badges come after the bar, so that they sit over its ends.
     auto badge = [&](const char* name, float x, Color color) -> Engine::UIText& {
         UIImage& b = Kit::Card(p, name, {{x, 0.5f}, {x < 0.5f ? 56.0f : -56.0f, 0.0f}, {84, 84}},
@@ -143,18 +146,23 @@ UIElementOffScreenObjectPointer& MakePointer(Transform& parent) {
         Kit::Box(upright.GetTransform(), "Label", {{0.5f, 0.0f}, {0.0f, -20.0f}, {220, 50}});
     pointer._labelText =
         &Kit::Label(label.GetTransform(), "Text", "", Engine::TypeScale::Caption, Color::White());
-    pointer._labelText->ShadowTint = Palette::TextShadow;
+    // Bold with a firm shadow: the label sits on the light map.
+    pointer._labelText->Weight = Engine::FontWeight::Bold;
+    pointer._labelText->ShadowTint = Color(0.0f, 0.0f, 0.0f, 0.6f);
+    pointer._labelText->ShadowOffset = {0.0f, -3.0f};
     return pointer;
 }
 
 void BuildOffScreenPointers(GameObject& root) {
     EntityParts(root);
     auto& panel = root.AddComponent<UIPOffScreenObjectPointers>();
-    // Clear of the screen's edges and of the top bar.
+    // Half an arrow clear of the screen's edges, of the top pills (160 from the top) and of the
+    // level panel (170 from the bottom). Anything inside counts as on screen, so a wider margin
+    // would point at things in plain sight on a landscape window.
     GameObject& area = Kit::Fill(root.GetTransform(), "PointersArea");
     auto& rect = *area.GetComponent<RectTransform>();
-    rect.SetOffsetMin({90.0f, 330.0f});
-    rect.SetOffsetMax({-90.0f, -290.0f});
+    rect.SetOffsetMin({90.0f, 250.0f});
+    rect.SetOffsetMax({-90.0f, -240.0f});
     panel._pointersParent = &rect;
     panel._pointerPrefab = MakePointer;
     for (int i = 0; i < 4; ++i) {

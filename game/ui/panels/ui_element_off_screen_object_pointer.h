@@ -64,6 +64,8 @@ public:
     // Degrees about the screen normal, from up towards the object.
     float Rotation() const { return _rotation; }
     Engine::RectTransform* PointerRT() const { return _pointerRT; }
+    // What the arrow follows; null while it is free or fading out.
+    const Engine::Transform* Target() const { return _target; }
 
     // Where the arrow sits (relative to the area's centre) and how it turns, for an object at
     // viewport point `p`.

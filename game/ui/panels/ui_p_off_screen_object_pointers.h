@@ -36,6 +36,9 @@ public:
 
     UIElementOffScreenObjectPointer* PointerOf(const Engine::Transform& target) const;
     size_t PoolSize() const { return _existingPointers.size(); }
+    const std::vector<UIElementOffScreenObjectPointer*>& Pointers() const {
+        return _existingPointers;
+    }
     const ViewportBox& AreaViewportBounds() const { return _pointersAreaViewportBounds; }
 
 protected:
