@@ -1,6 +1,7 @@
 // Frames of the start map as the player sees them, on the software renderer: the step alone
-// (the baseline), the step with drawing while the camera stays still, while it pans, and while
-// it zooms (the static layer drawn anew every frame: the cost of a frame without the picture).
+// (the baseline), the scene drawn without the UI (the UI's baseline), the step with drawing
+// while the camera stays still, while it pans, and while it zooms (the static layer drawn anew
+// every frame: the cost of a frame without the picture).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -25,7 +26,7 @@
 namespace {
 using namespace Engine;
 
-enum class Mode { StepOnly, Still, Pan, Zoom };
+enum class Mode { StepOnly, StillWithoutUI, Still, Pan, Zoom };
 
 struct StartMap {
     StartMap(int width, int height) {
@@ -74,7 +75,9 @@ struct StartMap {
             Camera::Main()->SetOrthographicSize(size * (1.0f + 0.1f * std::sin(panFrame * 0.05f)));
         }
         drawer->DrawFrame();
-        uiDrawer->DrawFrame();
+        if (mode != Mode::StillWithoutUI) {
+            uiDrawer->DrawFrame();
+        }
         window->Present();
     }
     Runtime runtime;
@@ -100,6 +103,10 @@ void Run(benchmark::State& state, Mode mode) {
 void BM_Baseline_StepOnly(benchmark::State& state) {
     Run(state, Mode::StepOnly);
 }
+// The scene alone, camera still: what the UI adds is measured against this.
+void BM_Baseline_DrawnWithoutUI(benchmark::State& state) {
+    Run(state, Mode::StillWithoutUI);
+}
 void BM_DrawnCameraStill(benchmark::State& state) {
     Run(state, Mode::Still);
 }
@@ -112,6 +119,10 @@ void BM_DrawnDuringZoom(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Baseline_StepOnly)->Args({540, 960})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Baseline_DrawnWithoutUI)
+    ->Args({540, 960})
+    ->Args({1280, 720})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawnCameraStill)->Args({540, 960})->Args({1280, 720})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawnDuringPan)->Args({540, 960})->Args({1280, 720})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawnDuringZoom)->Args({540, 960})->Args({1280, 720})->Unit(benchmark::kMillisecond);

@@ -1,6 +1,8 @@
-// UIDrawer: rectangles, rounded shapes, shadows, sprites and text of the visible UI, back to front.
+// UIDrawer: rectangles, rounded shapes, shadows, sprites and text of the visible UI, back to front,
+// in whole device pixels.
 #include "engine/ui/ui_drawer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/common.hpp>
@@ -8,7 +10,6 @@
 #include <SDL.h>
 
 #include "engine/core/game_object.h"
-#include "engine/render/detail/rounded_mask.h"
 #include "engine/render/detail/texture_cache.h"
 #include "engine/render/screen.h"
 #include "engine/render/window.h"
@@ -24,73 +25,42 @@ Rgba8 Bytes(const Color& c, float alpha) {
     return {Color::ToByte(c.r), Color::ToByte(c.g), Color::ToByte(c.b), Color::ToByte(alpha)};
 }
 
-// Screen pixels (y up) to device pixels (y down).
-glm::vec2 Device(glm::vec2 p) {
-    return {p.x, static_cast<float>(Screen::Height()) - p.y};
-}
-
-void AddRect(DrawList& list, glm::vec2 min, glm::vec2 max, Rgba8 color, glm::vec2 uvMin,
-             glm::vec2 uvMax) {
-    const uint32_t first = list.NextVertex();
-    list.AddVertex(Device({min.x, min.y}), color, {uvMin.x, uvMax.y});
-    list.AddVertex(Device({max.x, min.y}), color, {uvMax.x, uvMax.y});
-    list.AddVertex(Device({max.x, max.y}), color, {uvMax.x, uvMin.y});
-    list.AddVertex(Device({min.x, max.y}), color, {uvMin.x, uvMin.y});
-    list.AddQuad(first, first + 1, first + 2, first + 3);
-}
-
-// A rounded rectangle as nine slices of the cached mask: corners at their own pixel size, edges
-// and middle stretched from the mask's middle row and column.
-void AddRounded(DrawList& list, detail::TextureCache& textures, glm::vec2 min, glm::vec2 max,
-                float radius, float softness, Rgba8 color) {
+// A screen rectangle (pixels, y up) in whole device pixels (y down).
+detail::PixelRect DevicePixels(glm::vec2 min, glm::vec2 max) {
+    const int height = Screen::Height();
     min = glm::round(min);
     max = glm::round(max);
-    const glm::vec2 size = max - min;
-    if (size.x < 2.0f || size.y < 2.0f) {
-        return;
-    }
-    const int soft = static_cast<int>(std::lround(softness));
-    const int r =
-        detail::FittingRadius(static_cast<int>(std::lround(radius)), soft, size.x, size.y);
-    int corner = 0;
-    SDL_Texture* mask = textures.ForRoundedMask(r, soft, &corner);
-    if (mask == nullptr) {
-        return;
-    }
-    list.SetTexture(mask);
-    const float c = static_cast<float>(corner);
-    const float side = 2.0f * c + 1.0f;
-    const float xs[4] = {min.x, min.x + c, max.x - c, max.x};
-    const float ys[4] = {min.y, min.y + c, max.y - c, max.y};
-    // Texture coordinates of each slice's two ends; the middle slice samples one texel.
-    const float u[3][2] = {
-        {0.0f, c / side}, {(c + 0.5f) / side, (c + 0.5f) / side}, {(c + 1.0f) / side, 1.0f}};
-    for (int row = 0; row < 3; ++row) {
-        if (ys[row + 1] <= ys[row]) {
-            continue;
-        }
-        for (int col = 0; col < 3; ++col) {
-            if (xs[col + 1] <= xs[col]) {
-                continue;
-            }
-            // AddRect reads texture rows top down; the mask is symmetric, so its rows are
-            // handed over bottom up.
-            AddRect(list, {xs[col], ys[row]}, {xs[col + 1], ys[row + 1]}, color,
-                    {u[col][0], u[row][1]}, {u[col][1], u[row][0]});
-        }
-    }
+    return {static_cast<int>(min.x), height - static_cast<int>(max.y), static_cast<int>(max.x),
+            height - static_cast<int>(min.y)};
+}
+
+bool Inside(const detail::PixelRect& r, const detail::PixelRect& screen) {
+    return r.X0 >= screen.X0 && r.Y0 >= screen.Y0 && r.X1 <= screen.X1 && r.Y1 <= screen.Y1;
 }
 
 }  // namespace
 
 UIDrawer::UIDrawer(Window& window)
-    : _window(window), _textures(std::make_unique<detail::TextureCache>(window.NativeRenderer())) {}
+    : _window(window),
+      _textures(std::make_unique<detail::TextureCache>(window.NativeRenderer())),
+      _painter(window.NativeRenderer(), *_textures) {}
 
 UIDrawer::~UIDrawer() = default;
 
-void UIDrawer::DrawFrame() {
+void UIDrawer::AddStep(const Step& step) {
+    _steps.push_back(step);
+    if (step.What == Step::Kind::Fill && step.Color.a == 255 && !step.Rect.Empty()) {
+        _covers.push_back(step.Rect);
+    } else if (step.What == Step::Kind::Rounded) {
+        detail::OpaqueCover(step.Rect, step.Radius, step.Softness, step.Color, *_textures, _covers);
+    }
+    _steps.back().CoversAfter = _covers.size();
+}
+
+void UIDrawer::Collect(const detail::PixelRect& screen) {
     CollectVisibleGraphics(_graphics);
-    _list.Clear();
+    _steps.clear();
+    _covers.clear();
     for (const VisibleGraphic& g : _graphics) {
         if (g.Alpha <= 0.0f) {
             continue;
@@ -116,22 +86,50 @@ void UIDrawer::DrawFrame() {
             if (shadow.Tint.a > 0.0f) {
                 const glm::vec2 offset = shadow.Offset * scale;
                 const float spread = shadow.Blur * scale * 0.5f;
-                AddRounded(
-                    _list, *_textures, rect.Min + offset - spread, max + offset + spread,
-                    image->CornerRadius * scale + spread, shadow.Blur * scale,
-                    Bytes(shadow.Tint, shadow.Tint.a * g.Alpha / std::max(image->Tint.a, 1e-4f)));
+                Step s;
+                s.What = Step::Kind::Rounded;
+                s.Rect = DevicePixels(rect.Min + offset - spread, max + offset + spread);
+                s.Radius = static_cast<int>(std::lround(image->CornerRadius * scale + spread));
+                s.Softness = static_cast<int>(std::lround(shadow.Blur * scale));
+                s.Color =
+                    Bytes(shadow.Tint, shadow.Tint.a * g.Alpha / std::max(image->Tint.a, 1e-4f));
+                AddStep(s);
             }
-            if (image->SpriteImage == nullptr &&
-                (image->CornerRadius > 0.0f || image->Softness > 0.0f)) {
-                AddRounded(_list, *_textures, rect.Min, max, image->CornerRadius * scale,
-                           image->Softness * scale, Bytes(image->Tint, g.Alpha));
+            Step s;
+            s.Rect = DevicePixels(rect.Min, max);
+            s.Color = Bytes(image->Tint, g.Alpha);
+            if (image->SpriteImage == nullptr) {
+                if (image->CornerRadius > 0.0f || image->Softness > 0.0f) {
+                    s.What = Step::Kind::Rounded;
+                    s.Radius = static_cast<int>(std::lround(image->CornerRadius * scale));
+                    s.Softness = static_cast<int>(std::lround(image->Softness * scale));
+                }
+                AddStep(s);
                 continue;
             }
-            _list.SetTexture(image->SpriteImage ? _textures->ForSprite(*image->SpriteImage)
-                                                : nullptr);
-            const glm::vec2 uvMax =
-                image->FillFromLeft ? glm::vec2{fill, 1.0f} : glm::vec2{1.0f, fill};
-            AddRect(_list, rect.Min, max, Bytes(image->Tint, g.Alpha), {0.0f, 0.0f}, uvMax);
+            s.Texture = _textures->ForSprite(*image->SpriteImage);
+            int w = 0;
+            int h = 0;
+            if (s.Texture == nullptr || s.Rect.Empty() ||
+                SDL_QueryTexture(s.Texture, nullptr, nullptr, &w, &h) != 0) {
+                continue;
+            }
+            s.UvMax = image->FillFromLeft ? glm::vec2{fill, 1.0f} : glm::vec2{1.0f, fill};
+            s.Source = {0, 0, std::max(1, static_cast<int>(std::lround(w * s.UvMax.x))),
+                        std::max(1, static_cast<int>(std::lround(h * s.UvMax.y)))};
+            // A scaled copy reaching off the screen is stretched through a temporary surface
+            // by the device; the textured quad clips without one.
+            const bool scaled =
+                s.Source.Width() != s.Rect.Width() || s.Source.Height() != s.Rect.Height();
+            if (scaled && !Inside(s.Rect, screen)) {
+                s.What = Step::Kind::Quad;
+                const float height = static_cast<float>(Screen::Height());
+                s.Min = {rect.Min.x, height - max.y};
+                s.Max = {max.x, height - rect.Min.y};
+            } else {
+                s.What = Step::Kind::Copy;
+            }
+            AddStep(s);
         } else if (const auto* text = dynamic_cast<const UIText*>(g.Element)) {
             const int size = static_cast<int>(static_cast<float>(text->FontSize) * scale);
             const TextTexture t =
@@ -149,31 +147,69 @@ void UIDrawer::DrawFrame() {
                 min.x = rect.Max.x - extent.x;
             }
             min = glm::round(min);
-            _list.SetTexture(t.Texture);
+            Step s;
+            s.What = Step::Kind::Copy;
+            s.Texture = t.Texture;
+            s.Source = {0, 0, t.Width, t.Height};
             if (text->ShadowTint.a > 0.0f) {
                 const glm::vec2 offset = glm::round(text->ShadowOffset * scale);
                 const float alpha = text->ShadowTint.a * g.Alpha / std::max(text->Tint.a, 1e-4f);
-                AddRect(_list, min + offset, min + offset + extent,
-                        Bytes(text->ShadowTint, std::min(alpha, 1.0f)), {0.0f, 0.0f}, {1.0f, 1.0f});
+                s.Rect = DevicePixels(min + offset, min + offset + extent);
+                s.Color = Bytes(text->ShadowTint, std::min(alpha, 1.0f));
+                AddStep(s);
             }
-            AddRect(_list, min, min + extent, Bytes(text->Tint, g.Alpha), {0.0f, 0.0f},
-                    {1.0f, 1.0f});
+            s.Rect = DevicePixels(min, min + extent);
+            s.Color = Bytes(text->Tint, g.Alpha);
+            AddStep(s);
         }
     }
+}
+
+void UIDrawer::Draw(const Step& s) {
     SDL_Renderer* device = _window.NativeRenderer();
-    const auto& vertices = _list.Vertices();
-    const auto& indices = _list.Indices();
-    for (const DrawList::Batch& batch : _list.Batches()) {
-        const DrawVertex* v = vertices.data();
-        if (batch.Texture != nullptr) {
-            SDL_SetTextureBlendMode(batch.Texture, SDL_BLENDMODE_BLEND);
+    switch (s.What) {
+        case Step::Kind::Fill:
+            _painter.Fill(s.Rect, s.Color);
+            break;
+        case Step::Kind::Rounded:
+            _painter.Rounded(s.Rect, s.Radius, s.Softness, s.Color);
+            break;
+        case Step::Kind::Copy: {
+            SDL_SetTextureColorMod(s.Texture, s.Color.r, s.Color.g, s.Color.b);
+            SDL_SetTextureAlphaMod(s.Texture, s.Color.a);
+            SDL_SetTextureBlendMode(s.Texture, SDL_BLENDMODE_BLEND);
+            const SDL_Rect from{s.Source.X0, s.Source.Y0, s.Source.Width(), s.Source.Height()};
+            const SDL_Rect to{s.Rect.X0, s.Rect.Y0, s.Rect.Width(), s.Rect.Height()};
+            SDL_RenderCopy(device, s.Texture, &from, &to);
+            break;
         }
-        SDL_SetRenderDrawBlendMode(device, SDL_BLENDMODE_BLEND);
-        SDL_RenderGeometryRaw(device, batch.Texture, &v->Position.x, sizeof(DrawVertex),
-                              reinterpret_cast<const SDL_Color*>(&v->Color), sizeof(DrawVertex),
-                              &v->Uv.x, sizeof(DrawVertex), static_cast<int>(vertices.size()),
-                              indices.data() + batch.FirstIndex, static_cast<int>(batch.IndexCount),
-                              sizeof(int32_t));
+        case Step::Kind::Quad: {
+            const SDL_Color c{s.Color.r, s.Color.g, s.Color.b, s.Color.a};
+            const SDL_Vertex v[4] = {{{s.Min.x, s.Min.y}, c, {0.0f, 0.0f}},
+                                     {{s.Max.x, s.Min.y}, c, {s.UvMax.x, 0.0f}},
+                                     {{s.Max.x, s.Max.y}, c, {s.UvMax.x, s.UvMax.y}},
+                                     {{s.Min.x, s.Max.y}, c, {0.0f, s.UvMax.y}}};
+            const int indices[6] = {0, 1, 2, 0, 2, 3};
+            SDL_SetTextureColorMod(s.Texture, 255, 255, 255);
+            SDL_SetTextureAlphaMod(s.Texture, 255);
+            SDL_SetTextureBlendMode(s.Texture, SDL_BLENDMODE_BLEND);
+            SDL_RenderGeometry(device, s.Texture, v, 4, indices, 6);
+            break;
+        }
+    }
+}
+
+void UIDrawer::DrawFrame() {
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(_window.NativeRenderer(), &width, &height);
+    const detail::PixelRect screen{0, 0, width, height};
+    Collect(screen);
+    _painter.Begin(screen);
+    const std::span<const detail::PixelRect> covers(_covers);
+    for (const Step& s : _steps) {
+        _painter.SetHoles(covers.subspan(s.CoversAfter));
+        Draw(s);
     }
     _textures->EndFrame();
 }

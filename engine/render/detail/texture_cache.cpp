@@ -1,6 +1,9 @@
 // Texture cache over SDL and SDL_ttf.
 #include "engine/render/detail/texture_cache.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -12,7 +15,14 @@
 namespace Engine::detail {
 namespace {
 constexpr uint64_t kUnusedFrames = 300;
+// Tinted masks are made again when a colour animates; this bounds what a fade leaves behind.
+constexpr size_t kMostTintedMasks = 64;
+
+uint64_t MaskKey(int radius, int softness) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(radius)) << 32) |
+           static_cast<uint32_t>(softness);
 }
+}  // namespace
 
 TextureCache::~TextureCache() {
     for (auto& [id, entry] : _sprites) {
@@ -21,7 +31,7 @@ TextureCache::~TextureCache() {
     for (auto& [key, entry] : _texts) {
         SDL_DestroyTexture(entry.Texture.Texture);
     }
-    for (auto& [key, entry] : _masks) {
+    for (auto& [key, entry] : _tinted) {
         SDL_DestroyTexture(entry.Texture.Texture);
     }
     for (auto& [size, font] : _fonts) {
@@ -50,26 +60,52 @@ SDL_Texture* TextureCache::ForSprite(const Sprite& sprite) {
     return texture;
 }
 
-SDL_Texture* TextureCache::ForRoundedMask(int radius, int softness, int* corner) {
-    const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(radius)) << 32) |
-                         static_cast<uint32_t>(softness);
-    if (auto it = _masks.find(key); it != _masks.end()) {
+const RoundedMask& TextureCache::Mask(int radius, int softness) {
+    const uint64_t key = MaskKey(radius, softness);
+    auto it = _masks.find(key);
+    if (it == _masks.end()) {
+        it = _masks.emplace(key, MaskEntry{MakeRoundedMask(radius, softness), _frame}).first;
+    }
+    it->second.LastUsed = _frame;
+    return it->second.Mask;
+}
+
+SDL_Texture* TextureCache::TintedMask(int radius, int softness, Rgba8 color) {
+    // Radius and softness are far below 2^16 for any screen.
+    const uint64_t key = (static_cast<uint64_t>(radius & 0xffff) << 48) |
+                         (static_cast<uint64_t>(softness & 0xffff) << 32) |
+                         (uint32_t{color.r} << 24) | (uint32_t{color.g} << 16) |
+                         (uint32_t{color.b} << 8) | color.a;
+    if (auto it = _tinted.find(key); it != _tinted.end()) {
         it->second.LastUsed = _frame;
-        *corner = it->second.Texture.Width / 2;
         return it->second.Texture.Texture;
     }
-    const RoundedMask mask = MakeRoundedMask(radius, softness);
-    const Image& image = mask.Picture;
-    SDL_Texture* texture = SDL_CreateTexture(
-        _renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.Width(), image.Height());
+    if (_tinted.size() >= kMostTintedMasks) {
+        auto oldest = std::min_element(_tinted.begin(), _tinted.end(), [](auto& a, auto& b) {
+            return a.second.LastUsed < b.second.LastUsed;
+        });
+        SDL_DestroyTexture(oldest->second.Texture.Texture);
+        _tinted.erase(oldest);
+    }
+    const Image& mask = Mask(radius, softness).Picture;
+    const int side = mask.Width();
+    SDL_Texture* texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_STATIC, side, side);
     if (texture == nullptr) {
         return nullptr;
     }
-    SDL_UpdateTexture(texture, nullptr, image.Data(), image.Width() * 4);
+    std::vector<uint32_t> pixels(static_cast<size_t>(side) * side);
+    const uint32_t rgb = (uint32_t{color.r} << 16) | (uint32_t{color.g} << 8) | color.b;
+    for (int row = 0; row < side; ++row) {
+        for (int x = 0; x < side; ++x) {
+            // As the device modulates a texel's alpha by a colour's.
+            const uint32_t a = mask.At(x, row).a * uint32_t{color.a} / 255;
+            pixels[static_cast<size_t>(row) * side + x] = (a << 24) | rgb;
+        }
+    }
+    SDL_UpdateTexture(texture, nullptr, pixels.data(), side * 4);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    _masks[key] = {{texture, image.Width(), image.Height()}, _frame};
-    *corner = mask.Corner;
+    _tinted[key] = {{texture, side, side}, _frame};
     return texture;
 }
 
@@ -139,7 +175,9 @@ void TextureCache::EndFrame() {
         }
         return stale;
     });
-    std::erase_if(_masks, [this](auto& item) {
+    std::erase_if(_masks,
+                  [this](auto& item) { return _frame - item.second.LastUsed > kUnusedFrames; });
+    std::erase_if(_tinted, [this](auto& item) {
         const bool stale = _frame - item.second.LastUsed > kUnusedFrames;
         if (stale) {
             SDL_DestroyTexture(item.second.Texture.Texture);

@@ -167,6 +167,25 @@ TEST_F(UIDrawingTest, DropShadowDarkensBelowTheImageAndFadesOut) {
     EXPECT_EQ(shadowed.AtBottomUp(100, 110), plain.AtBottomUp(100, 110));
 }
 
+TEST_F(UIDrawingTest, AnOpaqueShapeHidesWhatIsBeneathItButNotWhatComesAfter) {
+    UIImage& card = Image({40.0f, 40.0f}, {120.0f, 120.0f}, Color(1.0f, 0.0f, 0.0f, 1.0f));
+    card.CornerRadius = 10.0f;
+    card.Shadow = {Color(1.0f, 1.0f, 0.0f, 0.8f), {0.0f, -10.0f}, 20.0f};
+    Image({100.0f, 100.0f}, {90.0f, 90.0f}, Color(0.0f, 0.0f, 1.0f, 0.5f));
+    const Engine::Image frame = Draw();
+    // The card is itself over its shadow, and the later translucent square shows it through.
+    EXPECT_EQ(frame.AtBottomUp(60, 60), (Rgba8{255, 0, 0, 255}));
+    const Rgba8 both = frame.AtBottomUp(130, 130);
+    EXPECT_NEAR(both.r, 127, 2);
+    EXPECT_EQ(both.g, 0);
+    EXPECT_NEAR(both.b, 128, 2);
+    const Rgba8 square = frame.AtBottomUp(185, 185);
+    EXPECT_EQ(square.r, 0);
+    EXPECT_NEAR(square.b, 128, 2);
+    // The shadow still shows beside the card.
+    EXPECT_GT(frame.AtBottomUp(100, 34).g, 60);
+}
+
 TEST(UIIconsTest, EveryIconIsPaintedOnceWithAShapeAndClearMargins) {
     for (int i = 0; i <= static_cast<int>(UIIcon::Gear); ++i) {
         const auto icon = static_cast<UIIcon>(i);
