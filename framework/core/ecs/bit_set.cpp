@@ -1,64 +1,71 @@
-// BitSet: word-wise set, clear and the two tests entity matching is made of.
+// BitSet: growth and copying.
 #include "framework/core/ecs/bit_set.h"
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace Brimlet::Core::ECS {
 
-void BitSet::SetBit(int i) {
-    const size_t word = static_cast<size_t>(i) >> ByteSize;
-    if (_bits.size() <= word) {
-        _bits.resize(word + 1, 0u);
+BitSet& BitSet::operator=(const BitSet& other) {
+    if (this == &other) {
+        return *this;
     }
-    _bits[word] |= 1u << (i & BitSize);
-}
-
-void BitSet::ClearBit(int i) {
-    const size_t word = static_cast<size_t>(i) >> ByteSize;
-    if (word < _bits.size()) {
-        _bits[word] &= ~(1u << (i & BitSize));
-    }
-}
-
-bool BitSet::HasBit(int i) const {
-    const size_t word = static_cast<size_t>(i) >> ByteSize;
-    return word < _bits.size() && (_bits[word] & (1u << (i & BitSize))) != 0;
-}
-
-void BitSet::ClearAll() {
-    std::fill(_bits.begin(), _bits.end(), 0u);
-}
-
-bool BitSet::IsSubsetOf(const BitSet* other) const {
-    if (other == nullptr) {
-        throw std::invalid_argument("other");
-    }
-    const size_t common = std::min(_bits.size(), other->_bits.size());
-    for (size_t w = 0; w < common; ++w) {
-        if ((_bits[w] & ~other->_bits[w]) != 0) {
-            return false;
+    if (other._size <= InlineWords) {
+        std::copy(other._local, other._local + InlineWords, _local);
+    } else {
+        if (_farCapacity < other._size) {
+            delete[] _far;
+            _far = new uint32_t[other._size];
+            _farCapacity = other._size;
         }
+        std::copy(other._far, other._far + other._size, _far);
     }
-    for (size_t w = common; w < _bits.size(); ++w) {
-        if (_bits[w] != 0) {
-            return false;
-        }
-    }
-    return true;
+    _size = other._size;
+    return *this;
 }
 
-bool BitSet::IsIntersectWith(const BitSet* other) const {
-    if (other == nullptr) {
-        throw std::invalid_argument("other");
-    }
-    const size_t common = std::min(_bits.size(), other->_bits.size());
-    for (size_t w = 0; w < common; ++w) {
-        if ((_bits[w] & other->_bits[w]) != 0) {
-            return true;
+void BitSet::Swap(BitSet& other) noexcept {
+    std::swap(_size, other._size);
+    std::swap(_farCapacity, other._farCapacity);
+    std::swap(_local, other._local);
+    std::swap(_far, other._far);
+}
+
+uint32_t* BitSet::Grow(size_t words) {
+    if (words > InlineWords) {
+        const uint32_t* old = Words();
+        if (_farCapacity < words) {
+            const size_t capacity = std::max(words, static_cast<size_t>(_farCapacity) * 2);
+            auto* grown = new uint32_t[capacity];
+            std::copy(old, old + _size, grown);
+            delete[] _far;
+            _far = grown;
+            _farCapacity = static_cast<uint32_t>(capacity);
+        } else if (_size <= InlineWords) {
+            std::copy(_local, _local + _size, _far);
         }
+        std::fill(_far + _size, _far + words, 0u);
+    } else {
+        std::fill(_local + _size, _local + words, 0u);
     }
-    return false;
+    _size = static_cast<uint32_t>(words);
+    return Words();
+}
+
+void BitSet::UnionWith(const BitSet& other) {
+    if (other._size > _size) {
+        Grow(other._size);
+    }
+    uint32_t* mine = Words();
+    const uint32_t* theirs = other.Words();
+    for (uint32_t w = 0; w < other._size; ++w) {
+        mine[w] |= theirs[w];
+    }
+}
+
+void BitSet::ThrowNullOther() {
+    throw std::invalid_argument("other");
 }
 
 }  // namespace Brimlet::Core::ECS

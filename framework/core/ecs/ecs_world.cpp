@@ -43,6 +43,8 @@ EcsWorld* EcsWorld::Existing() {
 }
 
 void EcsWorld::Initialization() {
+    static uint64_t worlds = 0;
+    _serial = ++worlds;
     CurrentWorld().Get() = Engine::Ref<EcsWorld>(this);
     _activeSystems.reserve(64);
     _existingArchetypes.reserve(64);
@@ -66,10 +68,8 @@ void EcsWorld::DropReleasedArchetypes() {
         if (entry.Archetype != nullptr && entry.Archetype.use_count() == 1) {
             const int number = entry.Archetype->Index();
             entry.Archetype->Dispose();
-            entry.Archetype->ForEachNamedComponent([&](int id) {
-                auto& list = _archetypesByComponent[static_cast<size_t>(id)];
-                list.erase(std::remove(list.begin(), list.end(), number), list.end());
-            });
+            entry.Archetype->ForEachNamedComponent(
+                [&](int id) { _archetypesByComponent[static_cast<size_t>(id)].ClearBit(number); });
             entry = {nullptr, nullptr, nullptr};
             --_liveArchetypes;
         }
@@ -108,7 +108,7 @@ std::shared_ptr<EntitiesArchetype> EcsWorld::GetArchetype(
         if (_archetypesByComponent.size() <= static_cast<size_t>(id)) {
             _archetypesByComponent.resize(static_cast<size_t>(id) + 1);
         }
-        _archetypesByComponent[static_cast<size_t>(id)].push_back(number);
+        _archetypesByComponent[static_cast<size_t>(id)].SetBit(number);
     });
     for (int i = 0; i < _registeredEntities.Count(); ++i) {
         Entity& entity = *_registeredEntities[i];
@@ -121,62 +121,74 @@ std::shared_ptr<EntitiesArchetype> EcsWorld::GetArchetype(
     return archetype;
 }
 
+void EcsWorld::SetChanged(int registeredIndex, bool changed) {
+    const auto word = static_cast<size_t>(registeredIndex) >> 6;
+    const uint64_t bit = uint64_t{1} << (registeredIndex & 63);
+    if (changed) {
+        _changedEntities[word] |= bit;
+    } else {
+        _changedEntities[word] &= ~bit;
+    }
+}
+
 void EcsWorld::RegisterEntity(Entity& entity) {
     if (entity._registeredIndex >= 0) {
         return;
     }
+    if (entity._worldNumber < 0 || entity._numberingWorld != _serial) {
+        entity._numberingWorld = _serial;
+        entity._memberOf.ClearAll();
+        if (!_freeNumbers.empty()) {
+            entity._worldNumber = _freeNumbers.back();
+            _freeNumbers.pop_back();
+        } else {
+            entity._worldNumber = _nextNumber++;
+        }
+    }
     entity._registeredIndex = _registeredEntities.Count();
     _registeredEntities.Add(&entity);
-    entity._matchFresh = true;
-    if (entity._needToUpdateRegistration) {
-        QueueChanged(entity);
+    const auto words = (static_cast<size_t>(_registeredEntities.Count()) + 63) / 64;
+    if (_changedEntities.size() < words) {
+        _changedEntities.resize(std::max(words, _changedEntities.size() * 2), 0);
     }
+    entity._matchFresh = true;
+    SetChanged(entity._registeredIndex, entity._needToUpdateRegistration);
 }
 
 void EcsWorld::UnregisterEntity(Entity& entity) {
     const int index = entity._registeredIndex;
     if (index >= 0) {
         entity._registeredIndex = -1;
+        const int last = _registeredEntities.Count() - 1;
+        SetChanged(index, false);
         _registeredEntities.RemoveAt(index);
-        if (index < _registeredEntities.Count()) {
-            _registeredEntities[index]->_registeredIndex = index;
+        if (index < last) {
+            Entity& moved = *_registeredEntities[index];
+            moved._registeredIndex = index;
+            const bool changed =
+                (_changedEntities[static_cast<size_t>(last) >> 6] >> (last & 63)) & 1u;
+            SetChanged(last, false);
+            SetChanged(index, changed);
         }
     }
-    DequeueChanged(entity);
     UpdateEntityRegistration(entity, true);
+}
+
+void EcsWorld::ReleaseNumber(Entity& entity) {
+    // A member of something keeps its number: archetypes still file it under that number.
+    if (entity._worldNumber < 0 || entity._numberingWorld != _serial ||
+        entity._registeredIndex >= 0 || !entity._memberOf.None()) {
+        return;
+    }
+    _freeNumbers.push_back(entity._worldNumber);
+    entity._worldNumber = -1;
 }
 
 void EcsWorld::MarkEntityForUpdate(Entity& entity) {
     _needToUpdateEntitiesRegistration = true;
     if (entity._registeredIndex >= 0) {
-        QueueChanged(entity);
+        SetChanged(entity._registeredIndex, true);
     }
-}
-
-void EcsWorld::QueueChanged(Entity& entity) {
-    if (entity._changedSlot >= 0) {
-        return;
-    }
-    entity._changedSlot = static_cast<int>(_changedEntities.size());
-    entity._inChangedBatch = false;
-    _changedEntities.push_back(&entity);
-}
-
-void EcsWorld::DequeueChanged(Entity& entity) {
-    const int slot = entity._changedSlot;
-    if (slot < 0) {
-        return;
-    }
-    if (entity._inChangedBatch) {
-        _changedBatch[static_cast<size_t>(slot)] = nullptr;
-    } else {
-        Entity* last = _changedEntities.back();
-        _changedEntities[static_cast<size_t>(slot)] = last;
-        last->_changedSlot = slot;
-        _changedEntities.pop_back();
-    }
-    entity._changedSlot = -1;
-    entity._inChangedBatch = false;
 }
 
 void EcsWorld::CheckArchetype(size_t number, Entity& entity, bool forced, bool atOnce) {
@@ -188,14 +200,11 @@ void EcsWorld::CheckArchetype(size_t number, Entity& entity, bool forced, bool a
 }
 
 void EcsWorld::UpdateEntityRegistration(Entity& entity, bool forced, bool atOnce) {
-    // By index throughout: a subscriber may make the world create another archetype meanwhile.
+    // By number throughout: a subscriber may make the world create another archetype meanwhile.
     if (forced) {
         // Leaving the world: every archetype it is in, in archetype order.
-        for (size_t i = 0; i < entity._memberships.size(); ++i) {
-            if (entity._memberships[i].Index >= 0) {
-                CheckArchetype(i, entity, true, atOnce);
-            }
-        }
+        entity._memberOf.ForEachSetBit(
+            [&](int number) { CheckArchetype(static_cast<size_t>(number), entity, true, atOnce); });
         entity._matchedBits.ClearAll();
         entity._matchFresh = true;
     } else if (entity._matchFresh) {
@@ -205,25 +214,21 @@ void EcsWorld::UpdateEntityRegistration(Entity& entity, bool forced, bool atOnce
             CheckArchetype(i, entity, false, atOnce);
         }
     } else {
-        // Only archetypes naming a class that changed since the last match can change. A
-        // subscriber may match another entity meanwhile: each depth has its own list.
+        // Only archetypes naming a class that changed since the last match can change.
         if (_scratchDepth == _scratchArchetypes.size()) {
-            _scratchArchetypes.push_back(std::make_unique<std::vector<int>>());
+            _scratchArchetypes.push_back(std::make_unique<BitSet>());
         }
-        std::vector<int>& numbers = *_scratchArchetypes[_scratchDepth++];
-        numbers.clear();
+        BitSet& numbers = *_scratchArchetypes[_scratchDepth++];
+        numbers.ClearAll();
         entity._componentsBitSet.ForEachDifference(entity._matchedBits, [&](int id) {
             if (static_cast<size_t>(id) < _archetypesByComponent.size()) {
-                const auto& named = _archetypesByComponent[static_cast<size_t>(id)];
-                numbers.insert(numbers.end(), named.begin(), named.end());
+                numbers.UnionWith(_archetypesByComponent[static_cast<size_t>(id)]);
             }
         });
-        std::sort(numbers.begin(), numbers.end());
-        numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
         entity._matchedBits = entity._componentsBitSet;
-        for (const int number : numbers) {
+        numbers.ForEachSetBit([&](int number) {
             CheckArchetype(static_cast<size_t>(number), entity, false, atOnce);
-        }
+        });
         --_scratchDepth;
     }
     entity._needToUpdateRegistration = false;
@@ -233,39 +238,8 @@ void EcsWorld::MatchAtOnce(Entity& entity) {
     if (entity._registeredIndex < 0 || !entity._needToUpdateRegistration) {
         return;
     }
-    DequeueChanged(entity);
+    SetChanged(entity._registeredIndex, false);
     UpdateEntityRegistration(entity, false, true);
-}
-
-void EcsWorld::MergeChangedInto(size_t cursor, int after) {
-    bool merged = false;
-    for (size_t i = 0; i < _changedEntities.size();) {
-        Entity* entity = _changedEntities[i];
-        if (entity->_registeredIndex > after) {
-            _changedEntities[i] = _changedEntities.back();
-            _changedEntities[i]->_changedSlot = static_cast<int>(i);
-            _changedEntities.pop_back();
-            entity->_inChangedBatch = true;
-            _changedBatch.push_back(entity);
-            merged = true;
-        } else {
-            ++i;
-        }
-    }
-    if (!merged) {
-        return;
-    }
-    std::sort(_changedBatch.begin() + static_cast<std::ptrdiff_t>(cursor), _changedBatch.end(),
-              [](const Entity* a, const Entity* b) {
-                  const int ia = a != nullptr ? a->_registeredIndex : -1;
-                  const int ib = b != nullptr ? b->_registeredIndex : -1;
-                  return ia < ib;
-              });
-    for (size_t i = cursor; i < _changedBatch.size(); ++i) {
-        if (_changedBatch[i] != nullptr) {
-            _changedBatch[i]->_changedSlot = static_cast<int>(i);
-        }
-    }
 }
 
 void EcsWorld::CheckEntitiesRegistrationUpdates() {
@@ -274,36 +248,27 @@ void EcsWorld::CheckEntitiesRegistrationUpdates() {
     }
     _needToUpdateEntitiesRegistration = false;
     DropReleasedArchetypes();
-    // The changed entities, in registration order, as a walk over every entity meets them.
-    _changedBatch.clear();
-    _changedBatch.swap(_changedEntities);
-    for (Entity* entity : _changedBatch) {
-        entity->_inChangedBatch = true;
-    }
-    std::sort(_changedBatch.begin(), _changedBatch.end(), [](const Entity* a, const Entity* b) {
-        return a->_registeredIndex < b->_registeredIndex;
-    });
-    for (size_t i = 0; i < _changedBatch.size(); ++i) {
-        _changedBatch[i]->_changedSlot = static_cast<int>(i);
-    }
-    for (size_t i = 0; i < _changedBatch.size(); ++i) {
-        Entity* entity = _changedBatch[i];
-        if (entity == nullptr) {
+    // In position order, re-reading the words as it goes: an entity changed meanwhile further
+    // on is met in this pass, one behind the cursor in the next.
+    size_t position = 0;
+    while (position < static_cast<size_t>(_registeredEntities.Count())) {
+        const size_t word = position >> 6;
+        const uint64_t bits = _changedEntities[word] & (~uint64_t{0} << (position & 63));
+        if (bits == 0) {
+            position = (word + 1) << 6;
             continue;
         }
-        _changedBatch[i] = nullptr;
-        entity->_changedSlot = -1;
-        entity->_inChangedBatch = false;
-        const int position = entity->_registeredIndex;
-        if (entity->_needToUpdateRegistration && position >= 0) {
-            UpdateEntityRegistration(*entity, false);
+        const size_t index = (word << 6) + static_cast<size_t>(__builtin_ctzll(bits));
+        if (index >= static_cast<size_t>(_registeredEntities.Count())) {
+            break;
         }
-        // Entities changed meanwhile further on in the registered list are met by this walk.
-        if (!_changedEntities.empty()) {
-            MergeChangedInto(i + 1, position);
+        SetChanged(static_cast<int>(index), false);
+        Entity& entity = *_registeredEntities[static_cast<int>(index)];
+        if (entity._needToUpdateRegistration) {
+            UpdateEntityRegistration(entity, false);
         }
+        position = index + 1;
     }
-    _changedBatch.clear();
 }
 
 }  // namespace Brimlet::Core::ECS

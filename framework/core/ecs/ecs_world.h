@@ -110,6 +110,8 @@ private:
 
     void RegisterEntity(Entity& entity);
     void UnregisterEntity(Entity& entity);
+    // Gives the entity's world number back for reuse (it is being destroyed).
+    void ReleaseNumber(Entity& entity);
     // `atOnce`: leavings are told at once (the component that made them is going).
     void UpdateEntityRegistration(Entity& entity, bool forced, bool atOnce = false);
     void CheckEntitiesRegistrationUpdates();
@@ -117,11 +119,7 @@ private:
     // Matches a changed entity now, its leavings told at once: the component that changed it
     // is about to go, and whoever watched it must see it before.
     void MatchAtOnce(Entity& entity);
-    void QueueChanged(Entity& entity);
-    void DequeueChanged(Entity& entity);
-    // Adds the changed entities registered after position `after` to the batch being matched,
-    // as the walk over all entities of old would have met them.
-    void MergeChangedInto(size_t cursor, int after);
+    void SetChanged(int registeredIndex, bool changed);
     void DropReleasedArchetypes();
     void CheckArchetype(size_t number, Entity& entity, bool forced, bool atOnce);
 
@@ -135,14 +133,20 @@ private:
     std::vector<BaseSystem*> _activeSystems;
     std::vector<ArchetypeEntry> _existingArchetypes;  // by number; a dropped one is null
     size_t _liveArchetypes = 0;
-    // Archetype numbers by component number: those whose filter names the class, ascending.
-    std::vector<std::vector<int>> _archetypesByComponent;
-    std::vector<std::unique_ptr<std::vector<int>>> _scratchArchetypes;
+    // Archetype numbers by component number: those whose filter names the class.
+    std::vector<BitSet> _archetypesByComponent;
+    // The archetypes to look at, one set per depth: a subscriber may match another entity
+    // while one is being matched.
+    std::vector<std::unique_ptr<BitSet>> _scratchArchetypes;
     size_t _scratchDepth = 0;
-    // Registered entities whose components changed since they were matched, in no order; the
-    // end of the frame matches them in registration order.
-    std::vector<Entity*> _changedEntities;
-    std::vector<Entity*> _changedBatch;
+    // Bit i: the registered entity at position i changed since it was last matched. The
+    // end-of-frame pass reads it in position order, as a walk over every entity would meet
+    // them, at a word per 64 entities.
+    std::vector<uint64_t> _changedEntities;
+    // Entity world numbers: the next never given, and those given back.
+    int _nextNumber = 0;
+    std::vector<int> _freeNumbers;
+    uint64_t _serial = 0;
     std::vector<CatalogEntry> _systemsCatalog;  // in catalog order
     bool _needToUpdateEntitiesRegistration = false;
     bool _runningPhase = false;

@@ -1,6 +1,9 @@
 // EntitiesArchetype: matching one entity, entering and leaving, with pooled per-entity bags.
 #include "framework/core/ecs/entities_archetype.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "framework/core/ecs/entity.h"
 
 namespace Brimlet::Core::ECS {
@@ -13,42 +16,22 @@ EntitiesArchetype::EntitiesArchetype(int index, BitSet requiredComponentsMask,
       _currentCapacity(capacity),
       _suitableEntities(capacity),
       _disposablesPool(capacity) {
-    _requiredComponentsMask.ForEachDifference(BitSet(), [this](int id) { _named.SetBit(id); });
-    _excludedComponentsMask.ForEachDifference(BitSet(), [this](int id) { _named.SetBit(id); });
-}
-
-bool EntitiesArchetype::Contains(Entity& entity) const {
-    return entity.MembershipIn(_index) != nullptr;
+    _named = _requiredComponentsMask;
+    _named.UnionWith(_excludedComponentsMask);
 }
 
 Engine::SubscriptionBag* EntitiesArchetype::GetEntityDisposable(Entity& entity) {
-    Entity::Membership* m = entity.MembershipIn(_index);
-    if (m == nullptr) {
+    if (!Contains(entity)) {
         return nullptr;
     }
-    if (m->Bag == nullptr) {
-        m->Bag = &_disposablesPool.GetDisposable();
+    const auto number = static_cast<size_t>(entity._worldNumber);
+    if (_bags.size() <= number) {
+        _bags.resize(std::max(number + 1, _bags.size() * 2), nullptr);
     }
-    return m->Bag;
-}
-
-bool EntitiesArchetype::CheckIfSuitable(const BitSet& bits) const {
-    if (_excludedComponentsMask.IsIntersectWith(bits)) {
-        return false;
+    if (_bags[number] == nullptr) {
+        _bags[number] = &_disposablesPool.GetDisposable();
     }
-    return _requiredComponentsMask.IsSubsetOf(bits);
-}
-
-void EntitiesArchetype::CheckEntityUpdate(Entity& entity, bool forced, bool atOnce) {
-    const bool member = Contains(entity);
-    // A forced check is an entity leaving the world: it suits nothing, even a filter that its
-    // cleared bits would pass (one with only excluded components, or an empty one).
-    const bool suitable = !forced && CheckIfSuitable(entity._componentsBitSet);
-    if (member && !suitable) {
-        RemoveEntity(entity, forced || atOnce);
-    } else if (suitable && !member) {
-        AddEntity(entity);
-    }
+    return _bags[number];
 }
 
 void EntitiesArchetype::ExpandContainers() {
@@ -61,29 +44,32 @@ void EntitiesArchetype::AddEntity(Entity& entity) {
     if (_suitableEntities.Count() == _suitableEntities.Capacity()) {
         ExpandContainers();
     }
-    const auto slot = static_cast<size_t>(_index);
-    if (entity._memberships.size() <= slot) {
-        entity._memberships.resize(slot + 1);
-    }
-    Entity::Membership& m = entity._memberships[slot];
-    m.Index = _suitableEntities.Count();
-    m.Bag = nullptr;
+    entity.ReservePosition(_index);
+    entity.PositionIn(_index) = _suitableEntities.Count();
+    entity._memberOf.SetBit(_index);
     _suitableEntities.Add(&entity);
     OnEntityAdded.Execute(&entity);
 }
 
+Engine::SubscriptionBag* EntitiesArchetype::TakeOut(Entity& entity) {
+    const int position = entity.PositionIn(_index);
+    entity._memberOf.ClearBit(_index);
+    _suitableEntities.RemoveAt(position);
+    if (position < _suitableEntities.Count()) {
+        _suitableEntities[position]->PositionIn(_index) = position;
+    }
+    const auto number = static_cast<size_t>(entity._worldNumber);
+    if (number < _bags.size()) {
+        return std::exchange(_bags[number], nullptr);
+    }
+    return nullptr;
+}
+
 void EntitiesArchetype::RemoveEntity(Entity& entity, bool forced) {
-    Entity::Membership* m = entity.MembershipIn(_index);
-    if (m == nullptr) {
+    if (!Contains(entity)) {
         return;
     }
-    Engine::SubscriptionBag* bag = m->Bag;
-    const int index = m->Index;
-    *m = {};
-    _suitableEntities.RemoveAt(index);
-    if (index < _suitableEntities.Count()) {
-        _suitableEntities[index]->_memberships[static_cast<size_t>(_index)].Index = index;
-    }
+    Engine::SubscriptionBag* bag = TakeOut(entity);
     // The membership is gone before the bag's subscriptions end, so whatever they do sees the
     // entity outside.
     if (bag != nullptr) {
@@ -99,11 +85,7 @@ void EntitiesArchetype::RemoveEntity(Entity& entity, bool forced) {
 void EntitiesArchetype::Dispose() {
     while (_suitableEntities.Count() > 0) {
         Entity& entity = *_suitableEntities[_suitableEntities.Count() - 1];
-        Entity::Membership& m = entity._memberships[static_cast<size_t>(_index)];
-        Engine::SubscriptionBag* bag = m.Bag;
-        m = {};
-        _suitableEntities.RemoveAt(_suitableEntities.Count() - 1);
-        if (bag != nullptr) {
+        if (Engine::SubscriptionBag* bag = TakeOut(entity)) {
             _disposablesPool.ReturnDisposable(*bag);
         }
     }

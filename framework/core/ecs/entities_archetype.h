@@ -1,19 +1,21 @@
 // EntitiesArchetype: a cached filter (required and excluded components) with its matching entities.
 #pragma once
 
+#include <vector>
+
 #include "engine/reactive/signal.h"
 #include "engine/reactive/subscription_bag.h"
 #include "framework/core/ecs/bit_set.h"
 #include "framework/core/ecs/ecs_read_only_list.h"
+#include "framework/core/ecs/entity.h"
 #include "framework/utilities/disposables_pool.h"
 
 namespace Brimlet::Core::ECS {
 
-class Entity;
-
 class EntitiesArchetype {
 public:
-    // `index` is the archetype's number in its world, under which entities keep their membership.
+    // `index` is the archetype's number in its world: entities carry one membership bit per
+    // number.
     EntitiesArchetype(int index, BitSet requiredComponentsMask, BitSet excludedComponentsMask,
                       int capacity);
     EntitiesArchetype(const EntitiesArchetype&) = delete;
@@ -27,12 +29,15 @@ public:
     Engine::Signal<Entity*> OnEntityRemoved;
 
     const EcsReadOnlyList<Entity*>& SuitableEntities() const { return _suitableEntities; }
-    bool Contains(Entity& entity) const;
+    bool Contains(const Entity& entity) const { return entity._memberOf.HasBit(_index); }
     // The bag of a member entity, cleared when it leaves; null for a non-member. Taken from the
     // pool on first request.
     Engine::SubscriptionBag* GetEntityDisposable(Entity& entity);
     // No excluded component is set and every required one is.
-    bool CheckIfSuitable(const BitSet& bits) const;
+    bool CheckIfSuitable(const BitSet& bits) const {
+        return !_excludedComponentsMask.IsIntersectWith(bits) &&
+               _requiredComponentsMask.IsSubsetOf(bits);
+    }
 
     int Index() const { return _index; }
     int CurrentCapacity() const { return _currentCapacity; }
@@ -40,13 +45,24 @@ public:
     // Framework side: the world's matching drives these. `forced`: the entity leaves the world;
     // `atOnce`: a leaving is told as a forced removal (delivered at once, not at the end of the
     // late pass), for a component that is about to go.
-    void CheckEntityUpdate(Entity& entity, bool forced, bool atOnce = false);
+    void CheckEntityUpdate(Entity& entity, bool forced, bool atOnce = false) {
+        const bool member = Contains(entity);
+        // A forced check is an entity leaving the world: it suits nothing, even a filter that
+        // its cleared bits would pass (one with only excluded components, or an empty one).
+        const bool suitable = !forced && CheckIfSuitable(entity._componentsBitSet);
+        if (member && !suitable) {
+            RemoveEntity(entity, forced || atOnce);
+        } else if (suitable && !member) {
+            AddEntity(entity);
+        }
+    }
     bool Names(int componentId) const { return _named.HasBit(componentId); }
     // Every class of the filter, by number.
     template <class F>
     void ForEachNamedComponent(F&& f) const {
-        _named.ForEachDifference(BitSet(), f);
+        _named.ForEachSetBit(f);
     }
+    // The entity must be registered (it has its world number).
     void AddEntity(Entity& entity);
     void RemoveEntity(Entity& entity, bool forced);
     // Lets every member go without a signal; run when the application quits.
@@ -54,6 +70,8 @@ public:
 
 private:
     void ExpandContainers();
+    // Takes the member out of the list, moving the last one into its slot; returns its bag.
+    Engine::SubscriptionBag* TakeOut(Entity& entity);
 
     int _index;
     BitSet _requiredComponentsMask;
@@ -61,6 +79,9 @@ private:
     BitSet _named;  // required or excluded
     int _currentCapacity;
     EcsReadOnlyList<Entity*> _suitableEntities;
+    // Member bags by entity world number, taken only when something is tied to a membership:
+    // the vector stays empty for an archetype nobody ties anything to.
+    std::vector<Engine::SubscriptionBag*> _bags;
     Utilities::DisposablesPool _disposablesPool;
 };
 

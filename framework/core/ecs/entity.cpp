@@ -91,4 +91,10 @@ void Entity::OnDisable() {
     world->UnregisterEntity(*this);
 }
 
+void Entity::OnDestroy() {
+    if (EcsWorld* world = EcsWorld::Existing()) {
+        world->ReleaseNumber(*this);
+    }
+}
+
 }  // namespace Brimlet::Core::ECS

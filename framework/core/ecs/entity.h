@@ -1,6 +1,7 @@
 // Entity: the registry entry of a scene object with components, and its bit set of enabled ones.
 #pragma once
 
+#include <cstdint>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -9,10 +10,6 @@
 #include "framework/core/ecs/bit_set.h"
 #include "framework/core/ecs/entity_component.h"
 #include "framework/utilities/mb_with_log.h"
-
-namespace Engine {
-class SubscriptionBag;
-}
 
 namespace Brimlet::Core::ECS {
 
@@ -64,18 +61,12 @@ public:
 protected:
     void OnEnable() final;
     void OnDisable() final;
+    void OnDestroy() final;
 
 private:
     friend class EntityComponent<>;
     friend class EcsWorld;
     friend class EntitiesArchetype;
-
-    // Where the entity sits in one archetype: its slot in the archetype's list, and its bag,
-    // taken only when something is tied to the membership.
-    struct Membership {
-        Engine::SubscriptionBag* Bag = nullptr;
-        int Index = -1;
-    };
 
     EntityComponent<>* FindListed(ComponentType type) const;
     void ListComponent(EntityComponent<>& component);
@@ -84,25 +75,37 @@ private:
     void RemoveComponent(EntityComponent<>& component);
     void MarkForUpdate(EcsWorld* world);
 
-    Membership* MembershipIn(int archetypeIndex) {
-        const auto i = static_cast<size_t>(archetypeIndex);
-        return i < _memberships.size() && _memberships[i].Index >= 0 ? &_memberships[i] : nullptr;
-    }
-
+    // The fields matching reads for every change come first, on as few cache lines as can be.
     BitSet _componentsBitSet;
-    // Every component on the object, enabled or not, one per class; entities have few.
-    std::vector<std::pair<ComponentType, EntityComponent<>*>> _allComponents;
-    bool _needToUpdateRegistration = false;
-    int _registeredIndex = -1;             // position in the world's registered list
-    std::vector<Membership> _memberships;  // by archetype number; grows once per new archetype
     // The bits as last matched: only archetypes naming a class that changed since need a look.
     // A fresh entity (just registered) is matched against every archetype.
     BitSet _matchedBits;
+    BitSet _memberOf;  // archetype numbers it is a member of
+    bool _needToUpdateRegistration = false;
     bool _matchFresh = true;
-    // Position in the world's list of changed entities (or in the batch being matched), -1 if
-    // in neither.
-    int _changedSlot = -1;
-    bool _inChangedBatch = false;
+    int _registeredIndex = -1;  // position in the world's registered list
+    // The entity's number in its world, given at its first registration and kept until it is
+    // destroyed: archetypes file their members' bags by it.
+    int _worldNumber = -1;
+    uint64_t _numberingWorld = 0;  // serial of the world that gave the number
+    // Its position in each archetype's list, by archetype number (meaningful where _memberOf
+    // has the bit). The first ones are kept here: leaving an archetype moves another member
+    // into the gap, and its position is then written through that entity, one cache line.
+    static constexpr size_t LocalPositions = 48;
+    int& PositionIn(int archetype) {
+        const auto i = static_cast<size_t>(archetype);
+        return i < LocalPositions ? _localPositions[i] : _farPositions[i - LocalPositions];
+    }
+    void ReservePosition(int archetype) {
+        const auto i = static_cast<size_t>(archetype);
+        if (i >= LocalPositions && _farPositions.size() <= i - LocalPositions) {
+            _farPositions.resize(i - LocalPositions + 1, -1);
+        }
+    }
+    int _localPositions[LocalPositions] = {};
+    std::vector<int> _farPositions;
+    // Every component on the object, enabled or not, one per class; entities have few.
+    std::vector<std::pair<ComponentType, EntityComponent<>*>> _allComponents;
 };
 
 }  // namespace Brimlet::Core::ECS

@@ -66,6 +66,44 @@ TEST(BitSet, ANullOtherIsAnInvalidArgument) {
     EXPECT_THROW((void)set.IsIntersectWith(nullptr), std::invalid_argument);
 }
 
+TEST(BitSet, CopiesAndMovesKeepTheBitsWhateverTheLengthsOnBothSides) {
+    // Short sets keep their words in the object, long ones on the heap; every pairing of the
+    // two is copied and moved over an existing set.
+    const std::vector<std::vector<int>> shapes = {{}, {3}, {3, 127}, {128}, {5, 300, 999}};
+    const auto sameAs = [](const BitSet& a, const std::vector<int>& bits) {
+        return a.IsSubsetOf(Bits(bits)) && Bits(bits).IsSubsetOf(a) &&
+               a.WordCount() == Bits(bits).WordCount();
+    };
+    for (const auto& from : shapes) {
+        for (const auto& onto : shapes) {
+            BitSet copied = Bits(onto);
+            copied = Bits(from);
+            EXPECT_TRUE(sameAs(copied, from)) << from.size() << " onto " << onto.size();
+            BitSet moved = Bits(onto);
+            BitSet source = Bits(from);
+            moved = std::move(source);
+            EXPECT_TRUE(sameAs(moved, from)) << from.size() << " moved onto " << onto.size();
+            copied.SetBit(1000);
+            copied.ClearBit(1000);
+            EXPECT_TRUE(Bits(from).IsSubsetOf(copied) && copied.IsSubsetOf(Bits(from)))
+                << "growing after a copy keeps the bits of " << from.size();
+        }
+    }
+}
+
+TEST(BitSet, VisitsTheSetBitsAndTheDifferenceInOrder) {
+    const BitSet a = Bits({0, 31, 32, 200});
+    std::vector<int> set;
+    a.ForEachSetBit([&](int i) { set.push_back(i); });
+    EXPECT_EQ(set, (std::vector<int>{0, 31, 32, 200}));
+    std::vector<int> diff;
+    a.ForEachDifference(Bits({31, 40}), [&](int i) { diff.push_back(i); });
+    EXPECT_EQ(diff, (std::vector<int>{0, 32, 40, 200}));
+    BitSet united = Bits({1});
+    united.UnionWith(a);
+    EXPECT_TRUE(a.IsSubsetOf(united) && united.HasBit(1) && united.WordCount() == a.WordCount());
+}
+
 TEST(EcsReadOnlyList, GrowsByDoublingAndRemovesBySwappingTheLastIn) {
     EcsReadOnlyList<int> list(2);
     for (int i = 1; i <= 5; ++i) {

@@ -372,6 +372,83 @@ TEST_F(EntitiesTest, ArchetypesGrowByDoublingPastTheirDefaultCapacity) {
     }
 }
 
+TEST_F(EntitiesTest, AChangedEntityMovedIntoTheGapOfAnUnregisteredOneIsStillMatched) {
+    Entity& first = MakeEntity<CCity>("First");
+    MakeEntity<CCity>("Middle");
+    Entity& last = MakeEntity<CCity>("Last");
+    auto archetype = world.GetArchetype(&cityRequired, &noneExcluded);
+    runtime.Step();
+    last.DisableComponent<CCity>();
+    // The last registered entity takes the first one's place while its change is pending.
+    first.GetGameObject().SetActive(false);
+    runtime.Step();
+    EXPECT_FALSE(archetype->Contains(last));
+    EXPECT_EQ(archetype->SuitableEntities().Count(), 1);
+    last.EnableComponent<CCity>();
+    runtime.Step();
+    EXPECT_TRUE(archetype->Contains(last));
+}
+
+TEST_F(EntitiesTest, ManyArchetypesKeepTheirMembersAndPositionsApart) {
+    // More filters than an entity keeps inline (positions, membership words).
+    constexpr int archetypes = 150;
+    std::vector<std::unique_ptr<ComponentTypeSet>> required;
+    std::vector<std::shared_ptr<EntitiesArchetype>> held;
+    for (int i = 0; i < archetypes; ++i) {
+        required.push_back(std::make_unique<ComponentTypeSet>(
+            std::initializer_list<ComponentType>{ComponentTypeOf<CCity>()}));
+        held.push_back(world.GetArchetype(required.back().get(), &noneExcluded));
+    }
+    Entity& a = MakeEntity<CCity>("A");
+    Entity& b = MakeEntity<CCity>("B");
+    Entity& c = MakeEntity<CCity>("C");
+    runtime.Step();
+    const auto members = [](const EntitiesArchetype& archetype) {
+        const auto& list = archetype.SuitableEntities();
+        return std::vector<Entity*>(list.begin(), list.end());
+    };
+    for (const auto& archetype : held) {
+        ASSERT_EQ(members(*archetype), (std::vector<Entity*>{&a, &b, &c}));
+    }
+    a.DisableComponent<CCity>();  // c moves into a's slot
+    runtime.Step();
+    c.DisableComponent<CCity>();  // and must leave from there
+    runtime.Step();
+    for (const auto& archetype : held) {
+        ASSERT_EQ(members(*archetype), std::vector<Entity*>{&b}) << archetype->Index();
+        ASSERT_TRUE(archetype->Contains(b));
+        ASSERT_FALSE(archetype->Contains(a) || archetype->Contains(c));
+    }
+    b.GetGameObject().SetActive(false);
+    for (const auto& archetype : held) {
+        ASSERT_EQ(archetype->SuitableEntities().Count(), 0);
+    }
+}
+
+TEST_F(EntitiesTest, AnEntityMadeAfterADestroyedOneGetsAFreshBag) {
+    auto archetype = world.GetArchetype(&cityRequired, &noneExcluded);
+    Entity& gone = MakeEntity<CCity>("Gone");
+    runtime.Step();
+    bool goneEnded = false;
+    archetype->GetEntityDisposable(gone)->Add([&goneEnded] { goneEnded = true; });
+    Object::Destroy(&gone.GetGameObject());
+    runtime.Step();
+    EXPECT_TRUE(goneEnded);
+    // The newcomer may be filed under the destroyed entity's number.
+    Entity& next = MakeEntity<CCity>("Next");
+    runtime.Step();
+    ASSERT_TRUE(archetype->Contains(next));
+    SubscriptionBag* bag = archetype->GetEntityDisposable(next);
+    ASSERT_NE(bag, nullptr);
+    EXPECT_EQ(bag->Count(), 0u);
+    bool nextEnded = false;
+    bag->Add([&nextEnded] { nextEnded = true; });
+    next.DisableComponent<CCity>();
+    runtime.Step();
+    EXPECT_TRUE(nextEnded);
+    EXPECT_EQ(archetype->SuitableEntities().Count(), 0);
+}
+
 TEST(EntitiesAtQuit, ArchetypesLetTheirMembersGoWithoutSignals) {
     Runtime runtime;
     ComponentTypeSet required{ComponentTypeOf<CCity>()};
