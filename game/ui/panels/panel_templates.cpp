@@ -20,6 +20,7 @@
 #include "game/ui/panels/ui_p_lives_indicator.h"
 #include "game/ui/panels/ui_p_off_screen_object_pointers.h"
 #include "game/ui/tutor/ui_p_tutor_finger.h"
+#include "game/ui/ui_fit_text.h"
 #include "game/ui/ui_kit.h"
 
 namespace Veltra::UI {
@@ -100,6 +101,7 @@ void BuildLevelProgress(GameObject& root) {
         auto& text = Kit::Label(b.GetGameObject().GetTransform(), "Text", "1",
                                 Engine::TypeScale::Heading, Color::White());
         text.ShadowTint = Palette::TextShadow;
+        text.GetGameObject().AddComponent<UIFitText>().MaxWidth = 64.0f;
         return text;
     };
     panel._currentLevelText = &badge("Current", 0.0f, Palette::Blue);

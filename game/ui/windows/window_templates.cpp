@@ -16,6 +16,7 @@
 #include "game/ui/hud/ui_map_cover.h"
 #include "game/ui/panels/ui_p_level_progress.h"
 #include "game/ui/panels/ui_p_off_screen_object_pointers.h"
+#include "game/ui/ui_fit_text.h"
 #include "game/ui/ui_kit.h"
 #include "game/ui/ui_safe_area.h"
 #include "game/ui/ui_slider_fill.h"
@@ -73,6 +74,8 @@ void BuildGameplay(GameObject& go) {
     auto& levelLabel = Text(level, "Level", {{0.0f, 0.5f}, {-6.0f, 0.0f}, {150.0f, 150.0f}}, "",
                             TypeScale::Heading, Color::White());
     levelLabel.ShadowTint = Color(0.05f, 0.2f, 0.5f, 0.8f);
+    // Inside the star's body: three digits get smaller.
+    levelLabel.GetGameObject().AddComponent<UIFitText>().MaxWidth = 84.0f;
     GameObject& caption =
         Kit::Box(level, "Caption", {{0.0f, 0.5f}, {160.0f, 30.0f}, {360.0f, 50.0f}});
     Kit::Label(caption.GetTransform(), "Label", "Level progress", TypeScale::Caption,
@@ -98,6 +101,7 @@ void BuildGameplay(GameObject& go) {
     auto& moneyLabel = Text(money, "Money", {{1.0f, 0.5f}, {-36.0f, 0.0f}, {270.0f, 110.0f}}, "",
                             TypeScale::Heading, Color::White(), Engine::TextAlignment::Right);
     moneyLabel.ShadowTint = Palette::TextShadow;
+    moneyLabel.GetGameObject().AddComponent<UIFitText>().MaxWidth = 270.0f;
     // Under the two pills: shown only while the saved game cannot be written.
     UIImage& notice =
         Kit::Card(area, "NotSavingNotice", {{0.5f, 1.0f}, {0.0f, -190.0f}, {760.0f, 96.0f}},
