@@ -20,6 +20,7 @@
 #include "game/ui/popups/popup_art.h"
 #include "game/ui/popups/ui_p_city_upgrade_popup.h"
 #include "game/ui/popups/ui_p_cost_popup.h"
+#include "game/ui/ui_fit_text.h"
 #include "game/ui/ui_kit.h"
 
 namespace Veltra::UI {
@@ -82,6 +83,8 @@ Brimlet::Core::UI::PIButton& UpgradeButton(Transform& card, const std::string& n
     Kit::Icon(f, "Coin", Engine::UIIcon::Coin, {{1.0f, 0.5f}, {-150.0f, 0.0f}, {56.0f, 56.0f}});
     costLabel = &PlacedLabel(f, "Cost", {{1.0f, 0.5f}, {-28.0f, 0.0f}, {116.0f, 80.0f}}, "",
                              Engine::TypeScale::Button, costInk, Engine::TextAlignment::Right);
+    // Right of the coin: a four-letter price ("1.6k") would run into it at full size.
+    costLabel->GetGameObject().AddComponent<UIFitText>().MaxWidth = 116.0f;
     return button;
 }
 
@@ -115,6 +118,7 @@ void BuildCityUpgradePopup(GameObject& root) {
     popup.GradeLabel =
         &Kit::Label(badge.GetTransform(), "Grade", "1", Engine::TypeScale::Heading, Color::White());
     popup.GradeLabel->ShadowTint = Palette::TextShadow;
+    popup.GradeLabel->GetGameObject().AddComponent<UIFitText>().MaxWidth = 100.0f;
     PlacedLabel(c, "GradeCaption", {{0.0f, 1.0f}, {196.0f, -44.0f}, {340.0f, 56.0f}}, "Power level",
                 {40, Engine::FontWeight::Bold}, Palette::Ink, Engine::TextAlignment::Left);
     PlacedLabel(c, "PowerCaption", {{0.0f, 1.0f}, {196.0f, -108.0f}, {200.0f, 56.0f}}, "Income",
