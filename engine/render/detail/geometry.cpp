@@ -137,20 +137,19 @@ void EmitGlowLine(DrawContext& context, std::span<const glm::vec2> points, const
     }
     const float coreEdge = std::max(half - kFringe * 0.5f, 0.0f);
     // Distance from the middle and colour of each row of vertices, middle outwards. The glow
-    // is (1 - t)^2 sampled at t = 0, 0.2 and 0.5, where the eye would see a straight fade's
-    // corners as rings.
+    // is (1 - t)^2 sampled at t = 0 and 0.35: one knee is enough to hide a straight fade's
+    // hard outer edge, and every row costs a vertex a point on each side.
     struct Row {
         float Offset;
         Rgba8 Color;
     };
-    Row rows[5];
+    Row rows[4];
     size_t rowCount = 0;
     rows[rowCount++] = {coreEdge, core};
     const float glowStart = coreEdge + kFringe;
     if (glowWidth > 0.0f) {
         rows[rowCount++] = {glowStart, glow};
-        rows[rowCount++] = {glowStart + glowWidth * 0.2f, Faded(glow, 0.64f)};
-        rows[rowCount++] = {glowStart + glowWidth * 0.5f, Faded(glow, 0.25f)};
+        rows[rowCount++] = {glowStart + glowWidth * 0.35f, Faded(glow, 0.42f)};
         rows[rowCount++] = {glowStart + glowWidth, Transparent(glow)};
     } else {
         rows[rowCount++] = {glowStart, Transparent(core)};
