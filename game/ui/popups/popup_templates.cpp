@@ -37,6 +37,8 @@ namespace Palette = Kit::Palette;
 const Color kGrey = Color::Hex(0xD5DAE1);
 const Color kGreyShadow = Color::Hex(0xAEB5BF);
 const Color kPositive = Palette::GreenShadow;
+// Dark warm ink: white on the gold plate could hardly be read.
+const Color kOnGold = Color::Hex(0x6B4300);
 const Engine::DropShadow kNoShadow{};
 
 void EntityParts(GameObject& go) {
@@ -147,8 +149,9 @@ void BuildCityUpgradePopup(GameObject& root) {
               {{0.0f, 0.5f}, {50.0f, 0.0f}, {68.0f, 68.0f}});
     auto& maxText =
         PlacedLabel(plate.GetTransform(), "MaxText", {{0.5f, 0.5f}, {30.0f, 0.0f}, {340.0f, 80.0f}},
-                    "Max level", Engine::TypeScale::Button, Color::White());
-    maxText.ShadowTint = Palette::TextShadow;
+                    "Max level", Engine::TypeScale::Button, kOnGold);
+    maxText.ShadowTint = Color(1.0f, 1.0f, 1.0f, 0.35f);
+    maxText.ShadowOffset = {0.0f, -2.0f};
     popup.MaxGradeParent = &max;
     max.SetActive(false);
 }
