@@ -15,6 +15,7 @@
 #include "game/ui/panels/ui_element_off_screen_object_pointer.h"
 #include "game/ui/panels/ui_p_level_progress.h"
 #include "game/ui/panels/ui_p_off_screen_object_pointers.h"
+#include "game/ui/popups/ui_p_city_upgrade_popup.h"
 
 namespace Veltra::App {
 namespace {
@@ -67,6 +68,16 @@ ordered_json OffScreenPointers(Brimlet::Core::UI::Manager::UIManager* ui,
     return {{"area", {low.x * w, low.y * h, high.x * w, high.y * h}}, {"arrows", arrows}};
 }
 
+// Where the open city popup sits: the rectangle the camera keeps in view (card, tail and the
+// city under it).
+ordered_json CityPopup(Brimlet::Core::UI::Manager::UIManager* ui) {
+    auto* popup = ui != nullptr ? ui->ResolveUIEntity<UI::UIPCityUpgradePopup>() : nullptr;
+    if (popup == nullptr || !popup->IsOpen().Value() || popup->SizeRect() == nullptr) {
+        return nullptr;
+    }
+    return {{"rect", Rect(popup->SizeRect()->ScreenRect())}};
+}
+
 }  // namespace
 
 void AddPlayState(ordered_json& state) {
@@ -98,6 +109,7 @@ void AddPlayState(ordered_json& state) {
     }
     state["priceTags"] = tags;
     state["offScreenPointers"] = OffScreenPointers(ui, camera);
+    state["cityPopup"] = CityPopup(ui);
 }
 
 }  // namespace Veltra::App

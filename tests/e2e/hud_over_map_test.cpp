@@ -9,6 +9,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -264,6 +265,32 @@ TEST(HudOverMap, TheTutorialsArrowPointsOnlyAtWhatIsOutOfSight) {
         EXPECT_GE(shown, 1) << "no arrow while the start was out of sight";
         if (width > 1000.0) {
             EXPECT_GE(inSight, 1) << "the pans never showed the start in plain sight";
+        }
+    }
+}
+
+TEST(HudOverMap, ACityPopupAndItsCityAreBroughtClearOfTheHud) {
+    // The popup's card, its tail and the city under it, after a tap on a city the pan has put
+    // near the bottom (under the level panel) or near the top of the screen.
+    const std::tuple<const char*, int> cases[] = {
+        {"540x960", -500}, {"1280x720", -330}, {"540x960", 400}, {"1280x720", 400}};
+    for (const auto& [size, dy] : cases) {
+        SCOPED_TRACE(std::string(size) + " pan " + std::to_string(dy));
+        const fs::path data = FreshFolder("hud-popup");
+        json dumps;
+        const auto run =
+            E2e::RunScenario(data,
+                             R"({"steps":[{"wait":6}, {"drag":{"from":800,"to":790}}, {"wait":2},
+                {"pan":{"dx":0,"dy":)" +
+                                 std::to_string(dy) + R"(}}, {"wait":1},
+                {"click":{"building":790}}, {"wait":1.5}, {"dump":"open"}]})",
+                             dumps, std::string("--seed 1 --size ") + size);
+        ASSERT_EQ(run.ExitCode, 0) << run.Output;
+        ASSERT_EQ(dumps.size(), 1u);
+        const json& popup = dumps[0]["cityPopup"];
+        ASSERT_TRUE(popup.is_object()) << "no popup opened";
+        for (const json& cover : dumps[0]["mapCovers"]) {
+            EXPECT_FALSE(Overlap(cover, popup["rect"])) << popup["rect"] << " under " << cover;
         }
     }
 }

@@ -97,8 +97,9 @@ void BuildCityUpgradePopup(GameObject& root) {
 
     GameObject& limit = Kit::Fill(area.GetTransform(), "LimitZone");
     auto& limitRect = *limit.GetComponent<RectTransform>();
-    // Clear of the screen edges, and of the top bar with its level and money.
-    limitRect.SetOffsetMin({40.0f, 60.0f});
+    // Clear of the screen edges, of the top bar with its level and money, and of the level
+    // panel at the bottom (its top is 170 up), so that the city under the tail stays in sight.
+    limitRect.SetOffsetMin({40.0f, 200.0f});
     limitRect.SetOffsetMax({-40.0f, -240.0f});
     popup._limitZone = &limitRect;
 
