@@ -384,17 +384,29 @@ void Runtime::Shutdown() {
         return;
     }
     _quitting = true;
-    for (const auto& ref : CollectAwakeBehaviours()) {
-        if (Behaviour* b = ref.Get()) {
-            b->OnApplicationQuit();
+    ShutDownUnkeptRoots();
+    // The kept ones last, the most recently kept first: each has served everything made after
+    // it. Their quit comes only now, so nothing asks them after they have quit.
+    while (!_keptUntilLast.empty()) {
+        Ref<GameObject> kept = _keptUntilLast.back();
+        _keptUntilLast.pop_back();
+        GameObject* object = kept.Get();
+        if (object == nullptr || object->Parent() != nullptr) {
+            continue;
+        }
+        std::vector<Ref<Behaviour>> behaviours;
+        CollectAwakeBehaviours(*object, behaviours);
+        for (const auto& ref : behaviours) {
+            if (Behaviour* b = ref.Get()) {
+                b->OnApplicationQuit();
+            }
+        }
+        if (GameObject* alive = kept.Get()) {
+            DestroyObjectNow(*alive);
         }
     }
-    detail::EndLinks(_shutdownLinks);
-    for (Scene* scene : {_activeScene.get(), _persistentScene.get()}) {
-        while (!scene->_roots.empty()) {
-            DestroyObjectNow(*scene->_roots.back());
-        }
-    }
+    // Whatever a teardown made meanwhile.
+    ShutDownUnkeptRoots();
     _destroyQueue.clear();
     for (Queue& q : _queues) {
         q.Waiting.Clear();
@@ -402,28 +414,62 @@ void Runtime::Shutdown() {
     _shutDown = true;
 }
 
+bool Runtime::IsKeptUntilLast(const GameObject& root) const {
+    return std::any_of(_keptUntilLast.begin(), _keptUntilLast.end(),
+                       [&root](const Ref<GameObject>& kept) { return kept.Get() == &root; });
+}
+
+void Runtime::ShutDownUnkeptRoots() {
+    std::vector<Ref<Behaviour>> behaviours;
+    for (const Scene* scene : {_activeScene.get(), _persistentScene.get()}) {
+        for (const auto& root : scene->_roots) {
+            if (!IsKeptUntilLast(*root)) {
+                CollectAwakeBehaviours(*root, behaviours);
+            }
+        }
+    }
+    for (const auto& ref : behaviours) {
+        if (Behaviour* b = ref.Get()) {
+            b->OnApplicationQuit();
+        }
+    }
+    detail::EndLinks(_shutdownLinks);
+    for (Scene* scene : {_activeScene.get(), _persistentScene.get()}) {
+        auto& roots = scene->_roots;
+        // From the back, as they were made in reverse; a teardown may take or add roots.
+        for (size_t i = roots.size(); i > 0; i = std::min(i - 1, roots.size())) {
+            GameObject& root = *roots[i - 1];
+            if (!IsKeptUntilLast(root)) {
+                DestroyObjectNow(root);
+            }
+        }
+    }
+}
+
 std::vector<Ref<Behaviour>> Runtime::CollectAwakeBehaviours() const {
     // Weak references: a hook may tear others down while the list is walked.
     std::vector<Ref<Behaviour>> behaviours;
-    std::function<void(GameObject&)> collect = [&](GameObject& go) {
-        if (!go.ActiveInHierarchy()) {
-            return;
-        }
-        for (const auto& c : go._components) {
-            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b != nullptr && b->_awakened) {
-                behaviours.emplace_back(b);
-            }
-        }
-        for (const auto& child : go._children) {
-            collect(*child);
-        }
-    };
     for (const Scene* scene : {_activeScene.get(), _persistentScene.get()}) {
         for (const auto& root : scene->_roots) {
-            collect(*root);
+            CollectAwakeBehaviours(*root, behaviours);
         }
     }
     return behaviours;
+}
+
+void Runtime::CollectAwakeBehaviours(GameObject& root,
+                                     std::vector<Ref<Behaviour>>& behaviours) const {
+    if (!root.ActiveInHierarchy()) {
+        return;
+    }
+    for (const auto& c : root._components) {
+        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b != nullptr && b->_awakened) {
+            behaviours.emplace_back(b);
+        }
+    }
+    for (const auto& child : root._children) {
+        CollectAwakeBehaviours(*child, behaviours);
+    }
 }
 
 void Runtime::NotifyApplicationPause(bool paused) {

@@ -37,7 +37,8 @@ public:
     // Steps until `seconds` of real time have passed on the clock.
     void RunForSeconds(double seconds);
 
-    // Delivers OnApplicationQuit and tears every scene down. Idempotent.
+    // Delivers OnApplicationQuit and tears every scene down, the objects kept until last
+    // (SceneManager::KeepUntilLast) after all others. Idempotent.
     void Shutdown();
     // Tells every awake behaviour on an active object that the application goes to the
     // background (true) or comes back (false).
@@ -86,9 +87,13 @@ private:
     void TearDownSubtree(GameObject& object);
     void DisableSubtree(GameObject& object);
     void DestroySubtree(GameObject& object);
+    bool IsKeptUntilLast(const GameObject& root) const;
+    // Quits and tears down every root of the loaded scenes that is not kept until last.
+    void ShutDownUnkeptRoots();
     Queue& QueueFor(LoopTiming timing);
     // Awake behaviours on active objects of the loaded scenes, in hierarchy order.
     std::vector<Ref<Behaviour>> CollectAwakeBehaviours() const;
+    void CollectAwakeBehaviours(GameObject& root, std::vector<Ref<Behaviour>>& behaviours) const;
 
     std::unique_ptr<Clock> _clock;
     TimeState _time;
@@ -116,6 +121,7 @@ private:
     bool _hasPendingSceneLoad = false;
 
     detail::IntrusiveList<detail::LifetimeLink> _shutdownLinks;
+    std::vector<Ref<GameObject>> _keptUntilLast;  // in the order kept
     uint64_t _id;
     Runtime* _previous;
 };

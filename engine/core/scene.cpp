@@ -1,6 +1,8 @@
 // Scene root lists and the scene manager facade.
 #include "engine/core/scene.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 
@@ -82,6 +84,17 @@ void SceneManager::DontDestroyOnLoad(GameObject& object) {
 
 void SceneManager::AddSceneLoadedListener(LoadedListener listener) {
     Runtime::Current()._sceneLoadedListeners.push_back(std::move(listener));
+}
+
+void SceneManager::KeepUntilLast(GameObject& object) {
+    if (object.Parent() != nullptr) {
+        Log::Warning("KeepUntilLast only works for root objects.", &object);
+        return;
+    }
+    auto& kept = Runtime::Current()._keptUntilLast;
+    if (std::find(kept.begin(), kept.end(), Ref<GameObject>(&object)) == kept.end()) {
+        kept.emplace_back(&object);
+    }
 }
 
 void SceneManager::ForEachLoadedRoot(const std::function<bool(GameObject&)>& visit) {

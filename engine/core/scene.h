@@ -46,6 +46,10 @@ public:
     static Scene& ActiveScene();
     // Moves the object's root to the scene that survives loads.
     static void DontDestroyOnLoad(GameObject& object);
+    // At shutdown the object hears of the quit and goes only after every other object has gone,
+    // so a service it carries answers the others to their end. Root objects only; the last kept
+    // goes first.
+    static void KeepUntilLast(GameObject& object);
     // Called after a loaded scene's objects were created and enabled.
     static void AddSceneLoadedListener(LoadedListener listener);
 

@@ -42,11 +42,11 @@ TEST(CommandLine, BadInputIsRefusedWithAClearMessage) {
 }
 
 TEST(CommandLine, HeadlessRunsTheMainSceneForTheGivenFrames) {
-    const RunResult r = RunVeltra("--headless --frames 30 --seed 7");
+    const RunResult r = RunVeltra("--headless --frames 30 --seed 7 --dev-panel");
     EXPECT_EQ(r.ExitCode, 0) << r.Output;
     EXPECT_NE(r.Output.find("running headless for 30 frames"), std::string::npos) << r.Output;
     EXPECT_NE(r.Output.find("Ran 30 frames; scene 'MainScene'."), std::string::npos) << r.Output;
-    // Shutting down, nobody asks for a registry that has gone.
+    // Shutting down, nobody asks for a registry that has gone (the panel keeps the log on).
     EXPECT_EQ(r.Output.find("already destroyed"), std::string::npos) << r.Output;
 }
 

@@ -109,20 +109,14 @@ protected:
     // A routine ends when the manager is disabled: an initialization still waiting then never
     // registers a disabled manager, and the next enabling starts afresh.
     void OnEnable() final { Engine::StartRoutine(*this, EnableSequence()); }
-    // At quit the registry goes before its managers: they have nothing left to leave.
     void OnDisable() final {
-        if (!ManagersContainer::ShuttingDown()) {
-            if (ManagersContainer* container = ManagersContainer::Instance()) {
-                container->UnregisterManager(Engine::TypeOf<T>(), this);
-            }
+        if (ManagersContainer* container = ManagersContainer::Instance()) {
+            container->UnregisterManager(Engine::TypeOf<T>(), this);
         }
         LifetimeDisposables.Clear();
         OnManagerDisable();
     }
     void OnDestroy() final {
-        if (ManagersContainer::ShuttingDown()) {
-            return;
-        }
         if (ManagersContainer* container = ManagersContainer::Instance()) {
             container->RemoveManagerFromCatalog(Engine::TypeOf<T>());
         }

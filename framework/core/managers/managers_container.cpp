@@ -7,11 +7,16 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/scene.h"
 #include "engine/tasks/cancellation.h"
 #include "engine/tasks/observable_waits.h"
 #include "framework/core/managers/manager.h"
 
 namespace Brimlet::Core::ManagersCore {
+
+void ManagersContainer::OnSingletonAwake() {
+    Engine::SceneManager::KeepUntilLast(GetGameObject());
+}
 
 Manager<>* ManagersContainer::Find(const Engine::TypeInfo& managerType) const {
     auto it = _registeredManagers.find(&managerType);

@@ -54,6 +54,11 @@ public:
     void RegisterManager(const Engine::TypeInfo& managerType, Manager<>* manager);
     void UnregisterManager(const Engine::TypeInfo& managerType, Manager<>* manager);
 
+protected:
+    // Managers leave the registry when they are disabled and destroyed, quitting included: it
+    // goes after every other object, so none of them finds it gone.
+    void OnSingletonAwake() override;
+
 private:
     Engine::Task<Manager<>*> ResolveAsync(const Engine::TypeInfo& managerType, float timeOut);
 

@@ -58,7 +58,7 @@ Engine::Task<> UIEntity::WaitForManager() {
 }
 
 UIManager* UIEntity::UiManager() const {
-    if (_uiManager != nullptr || ManagersCore::ManagersContainer::ShuttingDown()) {
+    if (_uiManager != nullptr) {
         return _uiManager;
     }
     return ManagersCore::Managers::Resolve<UIManager>();

@@ -57,10 +57,6 @@ void UIManager::OnEnable() {
 }
 
 void UIManager::OnDisable() {
-    if (ManagersCore::ManagersContainer::ShuttingDown()) {
-        _lifetimeDisposables.Clear();
-        return;
-    }
     if (auto* container = ManagersCore::ManagersContainer::Instance()) {
         container->UnregisterManager(Engine::TypeOf<UIManager>(), this);
     }

@@ -203,6 +203,33 @@ TEST_F(LifecycleTest, QuitDeliversApplicationQuitThenTearsDown) {
               (std::vector<std::string>{"a.OnApplicationQuit", "a.OnDisable", "a.OnDestroy"}));
 }
 
+TEST_F(LifecycleTest, ObjectsKeptUntilLastQuitAndGoAfterAllOthersMostRecentFirst) {
+    {
+        Runtime runtime;
+        GameObject& registry = GameObject::Create("registry");
+        registry.AddComponent<Recorder>("registry");
+        SceneManager::KeepUntilLast(registry);
+        SceneManager::DontDestroyOnLoad(registry);
+        GameObject& world = GameObject::Create("world");
+        world.AddComponent<Recorder>("world");
+        SceneManager::KeepUntilLast(world);
+        SceneManager::KeepUntilLast(world);  // once is enough
+        GameObject& a = GameObject::Create("a");
+        a.AddComponent<Recorder>("a");
+        GameObject::Create("child", &a.GetTransform()).AddComponent<Recorder>("child");
+        GameObject& b = GameObject::Create("b");
+        b.AddComponent<Recorder>("b");
+        SceneManager::DontDestroyOnLoad(b);
+        Take();
+    }
+    EXPECT_EQ(Take(),
+              (std::vector<std::string>{
+                  "a.OnApplicationQuit", "child.OnApplicationQuit", "b.OnApplicationQuit",
+                  "a.OnDisable", "child.OnDisable", "a.OnDestroy", "child.OnDestroy", "b.OnDisable",
+                  "b.OnDestroy", "world.OnApplicationQuit", "world.OnDisable", "world.OnDestroy",
+                  "registry.OnApplicationQuit", "registry.OnDisable", "registry.OnDestroy"}));
+}
+
 TEST_F(LifecycleTest, PhysicsStepsFollowAccumulatedScaledTime) {
     Runtime runtime;
     int steps = 0;

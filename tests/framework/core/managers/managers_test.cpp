@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/tasks/waits.h"
 #include "framework/core/managers/managers.h"
@@ -65,6 +68,17 @@ protected:
     Engine::Task<> ManagerInitialization() override {
         Resolved = co_await ResolveOrAbort("alpha or beta manager", Alpha, Beta);
         Finished = true;
+    }
+};
+
+// Asks the registry for Beta as it goes, as managers that use others do.
+class MAsking : public Manager<MAsking> {
+public:
+    std::vector<std::string>* Seen = nullptr;
+
+protected:
+    void OnManagerDisable() override {
+        Seen->push_back(MBeta::Resolve() != nullptr ? "beta registered" : "no beta");
     }
 };
 
@@ -310,6 +324,44 @@ TEST_F(ManagersTest, DestroyedManagerLeavesTheCatalogAndIsNotResolvable) {
     runtime.Step();
     EXPECT_EQ(Managers::Resolve<MAlpha>(), nullptr);
     EXPECT_TRUE(ManagersContainer::Instance()->Catalog().empty());
+}
+
+// Looks at the registry after every manager has gone and before the registry goes.
+struct RegistryProbe : Behaviour {
+    std::vector<std::string>* Seen = nullptr;
+    void OnDestroy() override {
+        ManagersContainer* container = ManagersContainer::Instance();
+        Seen->push_back(container != nullptr && container->Catalog().empty() &&
+                                Managers::Resolve<MBeta>() == nullptr
+                            ? "registry empty"
+                            : "registry still holds managers");
+    }
+};
+
+TEST_F(ManagersTest, AtQuitManagersLeaveALiveRegistryAndOnlyALateAskWarns) {
+    std::vector<std::string> seen;
+    Place<MBeta>("Beta");
+    auto& kept = Place<MAlpha>("Kept");
+    SceneManager::DontDestroyOnLoad(kept.GetGameObject());
+    // Torn down before Beta, which was made first.
+    Place<MAsking>("Asking").Seen = &seen;
+    GameObject& probe = GameObject::Create("Probe");
+    probe.AddComponent<RegistryProbe>().Seen = &seen;
+    SceneManager::KeepUntilLast(probe);
+    runtime.Step();
+    ASSERT_NE(Managers::Resolve<MAsking>(), nullptr);
+
+    runtime.Shutdown();
+    EXPECT_EQ(seen, (std::vector<std::string>{"beta registered", "registry empty"}));
+    EXPECT_TRUE(log.Messages(LogLevel::Warning).empty());
+    EXPECT_TRUE(log.Messages(LogLevel::Error).empty());
+
+    // After the registry has gone, an ask is a real late one.
+    EXPECT_EQ(Managers::Resolve<MBeta>(), nullptr);
+    EXPECT_EQ(log.Messages(LogLevel::Warning),
+              (std::vector<std::string>{"[Singleton] Instance "
+                                        "'Brimlet::Core::ManagersCore::ManagersContainer' already "
+                                        "destroyed. Returning null."}));
 }
 
 }  // namespace
