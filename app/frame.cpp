@@ -54,11 +54,22 @@ bool Frame::Draw(bool exact) {
     if (_window == nullptr) {
         return false;
     }
-    _drawer->DrawFrame(exact);
-    _uiDrawer->DrawFrame();
-    if (_panel != nullptr) {
+    // Both halves lay out their frame (which affects nothing in play) before either draws.
+    const bool sceneChanged = _drawer->Prepare(exact);
+    const bool uiChanged = _uiDrawer->Prepare();
+    const bool panel = _panel != nullptr && (_panel->IsOpen() || _panel->Profiler().IsActive());
+    // A shown window asks for a redraw when what it showed may be gone (exposed, resized).
+    const bool owed = _events.TakeRedrawRequest();
+    if (_skipUnchanged && !exact && !sceneChanged && !uiChanged && !panel && !_panelDrawn &&
+        !owed) {
+        return false;
+    }
+    _drawer->Submit();
+    _uiDrawer->Submit();
+    if (panel) {
         _panel->Draw(Engine::Time::UnscaledDeltaTime());
     }
+    _panelDrawn = panel;
     return true;
 }
 

@@ -36,9 +36,14 @@ public:
     // Everything that affects play: events, hooks, the runtime step (UI layout and raycasts
     // happen there). Draws nothing.
     void Play();
-    // Draws the scene, the UI and the panel into the back buffer; false without a window.
-    // `exact` for a frame that is kept (a screenshot): nothing shown from an older picture.
+    // Draws the scene, the UI and the panel into the back buffer; false when nothing was drawn:
+    // no window, or, skipping unchanged frames, the picture would be the one presented last.
+    // `exact` for a frame that is kept (a screenshot): nothing shown from an older picture, and
+    // always drawn.
     bool Draw(bool exact = false);
+    // Windowed: a frame that draws just what the screen shows is neither drawn nor presented.
+    // Headless frames are drawn whenever asked.
+    void SkipUnchangedFrames(bool skip) { _skipUnchanged = skip; }
     // Writes the drawn frame as a PNG; false, with a message, on failure.
     bool Screenshot(const std::string& path) const;
     // Shows the drawn frame (a no-op offscreen but for the renderer's bookkeeping).
@@ -58,6 +63,8 @@ private:
     Engine::SdlEventPump _events;
     std::vector<std::function<void()>> _beforeStep;
     std::vector<std::function<void()>> _afterStep;
+    bool _skipUnchanged = false;
+    bool _panelDrawn = false;  // the last drawn frame showed the panel
 };
 
 }  // namespace Veltra::App

@@ -171,15 +171,24 @@ int RunWindowed(const Options& options) {
     if (!StartGame(options)) {
         return 2;
     }
+    // A phone's battery goes on what is drawn: a frame that shows what the screen shows
+    // already is not drawn, and a hidden window draws nothing and wakes a few times a second.
+    frame.SkipUnchangedFrames(true);
+    constexpr int kHiddenWakeMilliseconds = 100;
     while (!runtime.QuitRequested()) {
         frame.Play();
         const bool shoot = !options.ScreenshotPath.empty() && options.Frames &&
                            Time::FrameCount() == *options.Frames;
-        frame.Draw(shoot);
-        if (shoot) {
-            frame.Screenshot(options.ScreenshotPath);
+        if (!shoot && window->Hidden()) {
+            SdlEventPump::WaitForEvent(kHiddenWakeMilliseconds);
+            continue;
         }
-        frame.Present();
+        if (frame.Draw(shoot)) {
+            if (shoot) {
+                frame.Screenshot(options.ScreenshotPath);
+            }
+            frame.Present();
+        }
     }
     return 0;
 }

@@ -21,9 +21,23 @@ void SdlEventPump::Pump() {
             Runtime::Current().NotifyApplicationPause(true);
         } else if (event.type == SDL_APP_DIDENTERFOREGROUND) {
             Runtime::Current().NotifyApplicationPause(false);
-        } else if (event.type == SDL_WINDOWEVENT &&
-                   event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && _window != nullptr) {
-            _window->RefreshSize();
+        } else if (event.type == SDL_WINDOWEVENT) {
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    if (_window != nullptr) {
+                        _window->RefreshSize();
+                    }
+                    _redrawOwed = true;
+                    break;
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    _redrawOwed = true;
+                    break;
+                default:
+                    break;
+            }
         }
         bool claimed = false;
         for (const Handler& handler : _handlers) {
@@ -36,6 +50,10 @@ void SdlEventPump::Pump() {
             FeedSdlEvent(event);
         }
     }
+}
+
+void SdlEventPump::WaitForEvent(int milliseconds) {
+    SDL_WaitEventTimeout(nullptr, milliseconds);
 }
 
 }  // namespace Engine

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 union SDL_Event;
@@ -24,8 +25,16 @@ public:
     // and back, resizes, the handlers, and last the pointer and touch state of Input.
     void Pump();
 
+    // Sleeps until an event is queued or `milliseconds` have passed; the event stays queued.
+    static void WaitForEvent(int milliseconds);
+
+    // True once after the window showed again, was exposed or changed size since the last
+    // call: what it shows may be gone, so the next frame must be drawn whatever it holds.
+    bool TakeRedrawRequest() { return std::exchange(_redrawOwed, false); }
+
 private:
     Window* _window;
+    bool _redrawOwed = false;
     std::vector<Handler> _handlers;
 };
 

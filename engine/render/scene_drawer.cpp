@@ -43,9 +43,8 @@ SceneDrawer::SceneDrawer(Window& window)
 
 SceneDrawer::~SceneDrawer() = default;
 
-void SceneDrawer::DrawFrame(bool exact) {
+bool SceneDrawer::Prepare(bool exact) {
     _exact = exact;
-    _stats = {};
     Color clear = Color::Black();
     if (const auto sky = RenderSettings::Skybox()) {
         clear = sky->MainColor();
@@ -54,28 +53,69 @@ void SceneDrawer::DrawFrame(bool exact) {
     }
     _clearColor = clear;
     _clear = {Color::ToByte(clear.r), Color::ToByte(clear.g), Color::ToByte(clear.b), 255};
+    _frameCount = 0;
+    for (const Camera* camera : Camera::AllEnabled()) {
+        if (_frameCount == _frames.size()) {
+            _frames.emplace_back();
+        }
+        PrepareCamera(*camera, _frameCount == 0, _frames[_frameCount]);
+        ++_frameCount;
+    }
+    // Whatever changes the picture shows in what is compared here: the clear colour, the
+    // window, each camera's clip and triangles (textures included: a cached texture never
+    // changes once made, and one in use is never dropped), and how the static layer would be
+    // shown.
+    bool changed = !_submitted || _frameCount != _lastFrameCount ||
+                   !(_clearColor == _lastClearColor) || _window.PixelWidth() != _lastWidth ||
+                   _window.PixelHeight() != _lastHeight;
+    for (size_t i = 0; i < _frameCount && !changed; ++i) {
+        const CameraFrame& frame = _frames[i];
+        changed = !frame.SameAs(_lastFrames[i]) ||
+                  (frame.StaticLayer &&
+                   !_staticLayer->ShowsAsLast(_clear, _window.PixelWidth(), _window.PixelHeight()));
+    }
+    return changed;
+}
+
+void SceneDrawer::Submit() {
+    _stats = {};
     // Cleared when first needed: a static layer over the whole window replaces every pixel.
     _cleared = false;
-    bool first = true;
-    for (const Camera* camera : Camera::AllEnabled()) {
-        DrawCamera(*camera, first);
-        first = false;
+    for (size_t i = 0; i < _frameCount; ++i) {
+        SubmitCamera(_frames[i]);
     }
     ClearOnce();
     _stats.StaticRedraws = _staticLayer->Redraws();
     _textures->EndFrame();
+    std::swap(_frames, _lastFrames);
+    _lastFrameCount = _frameCount;
+    _lastClearColor = _clearColor;
+    _lastWidth = _window.PixelWidth();
+    _lastHeight = _window.PixelHeight();
+    _submitted = true;
 }
 
-void SceneDrawer::DrawCamera(const Camera& camera, bool onClear) {
-    SDL_Renderer* device = _window.NativeRenderer();
-    const glm::vec4 rect = camera.PixelRect();
-    const SDL_Rect clip{static_cast<int>(std::lround(rect.x)),
-                        Screen::Height() - static_cast<int>(std::lround(rect.y + rect.w)),
-                        static_cast<int>(std::lround(rect.z)),
-                        static_cast<int>(std::lround(rect.w))};
-    SDL_RenderSetClipRect(device, &clip);
+void SceneDrawer::DrawCamera(const Camera& camera) {
+    CameraFrame frame;
+    PrepareCamera(camera, false, frame);
+    SubmitCamera(frame);
+}
 
-    _context->Start(camera, _list);
+bool SceneDrawer::CameraFrame::SameAs(const CameraFrame& other) const {
+    return Source == other.Source && ClipX == other.ClipX && ClipY == other.ClipY &&
+           ClipW == other.ClipW && ClipH == other.ClipH && StaticLayer == other.StaticLayer &&
+           Renderers == other.Renderers && List.SameAs(other.List);
+}
+
+void SceneDrawer::PrepareCamera(const Camera& camera, bool onClear, CameraFrame& frame) {
+    const glm::vec4 rect = camera.PixelRect();
+    frame.Source = &camera;
+    frame.ClipX = static_cast<int>(std::lround(rect.x));
+    frame.ClipY = Screen::Height() - static_cast<int>(std::lround(rect.y + rect.w));
+    frame.ClipW = static_cast<int>(std::lround(rect.z));
+    frame.ClipH = static_cast<int>(std::lround(rect.w));
+
+    _context->Start(camera, frame.List);
     std::vector<SortEntry>& entries = _entries;
     entries.clear();
     for (const Renderer* renderer : Renderer::AllEnabled()) {
@@ -105,42 +145,49 @@ void SceneDrawer::DrawCamera(const Camera& camera, bool onClear) {
             ++staticCount;
         }
     }
-    const bool wholeWindow = clip.x <= 0 && clip.y <= 0 &&
-                             clip.x + clip.w >= _window.PixelWidth() &&
-                             clip.y + clip.h >= _window.PixelHeight();
-    if (staticCount == 0 || !wholeWindow) {
-        ClearOnce();
-        SDL_RenderSetClipRect(device, &clip);
-    }
-    int triangles = 0;
-    bool shown = false;
-    if (staticCount > 0) {
+    frame.StaticLayer = staticCount > 0;
+    frame.Renderers = static_cast<int>(entries.size());
+    if (frame.StaticLayer) {
         DrawList& layer = _staticLayer->Begin();
         _context->Start(camera, layer);
         for (size_t i = 0; i < staticCount; ++i) {
             entries[i].Item->Emit(*_context);
         }
-        triangles += static_cast<int>(layer.Indices().size() / 3);
-        shown =
-            _staticLayer->Show(clip, _clear, _window.PixelWidth(), _window.PixelHeight(), _exact);
-        if (shown) {
+        _context->Start(camera, frame.List);
+    }
+    frame.List.Clear();
+    for (size_t i = staticCount; i < entries.size(); ++i) {
+        entries[i].Item->Emit(*_context);
+    }
+}
+
+void SceneDrawer::SubmitCamera(const CameraFrame& frame) {
+    SDL_Renderer* device = _window.NativeRenderer();
+    const SDL_Rect clip{frame.ClipX, frame.ClipY, frame.ClipW, frame.ClipH};
+    SDL_RenderSetClipRect(device, &clip);
+    const bool wholeWindow = clip.x <= 0 && clip.y <= 0 &&
+                             clip.x + clip.w >= _window.PixelWidth() &&
+                             clip.y + clip.h >= _window.PixelHeight();
+    if (!frame.StaticLayer || !wholeWindow) {
+        ClearOnce();
+        SDL_RenderSetClipRect(device, &clip);
+    }
+    int triangles = 0;
+    if (frame.StaticLayer) {
+        triangles += static_cast<int>(_staticLayer->Current().Indices().size() / 3);
+        if (_staticLayer->Show(clip, _clear, _window.PixelWidth(), _window.PixelHeight(), _exact)) {
             _cleared = true;
         } else {
             ClearOnce();
             SDL_RenderSetClipRect(device, &clip);
-            detail::SubmitDrawList(device, layer);
+            detail::SubmitDrawList(device, _staticLayer->Current());
         }
         SDL_RenderSetClipRect(device, &clip);
-        _context->Start(camera, _list);
     }
-    _list.Clear();
-    for (size_t i = staticCount; i < entries.size(); ++i) {
-        entries[i].Item->Emit(*_context);
-    }
-    detail::SubmitDrawList(device, _list);
-    triangles += static_cast<int>(_list.Indices().size() / 3);
-    _stats.Renderers += static_cast<int>(entries.size());
-    _stats.Batches += static_cast<int>(_list.Batches().size());
+    detail::SubmitDrawList(device, frame.List);
+    triangles += static_cast<int>(frame.List.Indices().size() / 3);
+    _stats.Renderers += frame.Renderers;
+    _stats.Batches += static_cast<int>(frame.List.Batches().size());
     _stats.Triangles += triangles;
     SDL_RenderSetClipRect(device, nullptr);
 }

@@ -37,14 +37,33 @@ public:
     // camera in depth order. Reads the scene; changes nothing in it.
     // `exact`: the static layer is never shown moved or scaled from an older picture (for a
     // screenshot taken while the camera moves).
-    void DrawFrame(bool exact = false);
-    void DrawCamera(const Camera& camera) { DrawCamera(camera, false); }
+    void DrawFrame(bool exact = false) {
+        Prepare(exact);
+        Submit();
+    }
+    // DrawFrame in two halves: Prepare collects every camera's triangles without touching the
+    // device and tells whether they differ from those Submit drew last; Submit draws them. A
+    // frame that is not submitted leaves the drawer as it was.
+    bool Prepare(bool exact = false);
+    void Submit();
+    void DrawCamera(const Camera& camera);
     const DrawStats& LastStats() const { return _stats; }
 
 private:
+    struct CameraFrame {
+        const Camera* Source = nullptr;
+        int ClipX = 0, ClipY = 0, ClipW = 0, ClipH = 0;
+        // The camera draws first, over the clear colour, with static renderers beneath the rest:
+        // those go through the kept picture of the static layer.
+        bool StaticLayer = false;
+        DrawList List;  // the others'
+        int Renderers = 0;
+        bool SameAs(const CameraFrame& other) const;
+    };
     // `onClear`: the camera draws first, over the clear colour, so its static layer may be
     // shown from the kept picture.
-    void DrawCamera(const Camera& camera, bool onClear);
+    void PrepareCamera(const Camera& camera, bool onClear, CameraFrame& frame);
+    void SubmitCamera(const CameraFrame& frame);
     void ClearOnce();
 
     Window& _window;
@@ -55,7 +74,14 @@ private:
     Color _clearColor;
     bool _cleared = true;  // DrawFrame owes the window a clear until this is set
     bool _exact = false;
-    DrawList _list;
+    std::vector<CameraFrame> _frames;      // prepared
+    std::vector<CameraFrame> _lastFrames;  // submitted last
+    size_t _frameCount = 0;
+    size_t _lastFrameCount = 0;
+    Color _lastClearColor;
+    int _lastWidth = -1;
+    int _lastHeight = -1;
+    bool _submitted = false;  // anything submitted yet
     struct SortEntry {
         const Renderer* Item;
         float Depth;

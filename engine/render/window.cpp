@@ -55,6 +55,10 @@ Window::~Window() {
     detail::ReleaseSdlVideo();
 }
 
+bool Window::Hidden() const {
+    return (SDL_GetWindowFlags(_window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
+}
+
 void Window::RefreshSize() {
     int pw = 0, ph = 0, ww = 0, wh = 0;
     SDL_GetRendererOutputSize(_renderer, &pw, &ph);

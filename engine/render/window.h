@@ -35,6 +35,8 @@ public:
     int PixelHeight() const { return _pixelHeight; }
     float PixelScale() const { return _pixelScale; }
 
+    // Hidden or minimized: nobody sees what is drawn.
+    bool Hidden() const;
     // Rereads the drawable size (after a resize) and publishes it to Screen.
     void RefreshSize();
     void Clear(Color color);

@@ -199,19 +199,27 @@ void UIDrawer::Draw(const Step& s) {
     }
 }
 
-void UIDrawer::DrawFrame() {
+bool UIDrawer::Prepare() {
     int width = 0;
     int height = 0;
     SDL_GetRendererOutputSize(_window.NativeRenderer(), &width, &height);
-    const detail::PixelRect screen{0, 0, width, height};
-    Collect(screen);
-    _painter.Begin(screen);
+    _screen = {0, 0, width, height};
+    Collect(_screen);
+    // The steps say everything drawn: textures are cached ones, never changed once made.
+    return !_submitted || !(_screen == _lastScreen) || _steps != _lastSteps;
+}
+
+void UIDrawer::Submit() {
+    _painter.Begin(_screen);
     const std::span<const detail::PixelRect> covers(_covers);
     for (const Step& s : _steps) {
         _painter.SetHoles(covers.subspan(s.CoversAfter));
         Draw(s);
     }
     _textures->EndFrame();
+    _lastSteps.swap(_steps);
+    _lastScreen = _screen;
+    _submitted = true;
 }
 
 }  // namespace Engine

@@ -26,7 +26,15 @@ public:
     UIDrawer& operator=(const UIDrawer&) = delete;
 
     // Reads the UI; changes nothing in it.
-    void DrawFrame();
+    void DrawFrame() {
+        Prepare();
+        Submit();
+    }
+    // DrawFrame in two halves: Prepare lays the frame out without touching the device and
+    // tells whether it differs from what Submit drew last; Submit draws it. A frame that is not
+    // submitted leaves the drawer as it was.
+    bool Prepare();
+    void Submit();
 
 private:
     // One drawing step in device pixels; the whole frame's steps are known before the first is
@@ -43,6 +51,7 @@ private:
         glm::vec2 Min{0.0f}, Max{0.0f};  // Quad: device corners, for a scaled copy off the edge
         glm::vec2 UvMax{1.0f};
         size_t CoversAfter = 0;  // later steps' covers start here in _covers
+        friend bool operator==(const Step&, const Step&) = default;
     };
     void Collect(const detail::PixelRect& screen);
     void AddStep(const Step& step);
@@ -53,6 +62,10 @@ private:
     detail::PixelPainter _painter;
     std::vector<VisibleGraphic> _graphics;
     std::vector<Step> _steps;
+    std::vector<Step> _lastSteps;  // submitted last
+    detail::PixelRect _screen;
+    detail::PixelRect _lastScreen;
+    bool _submitted = false;
     std::vector<detail::PixelRect> _covers;
 };
 

@@ -52,6 +52,7 @@ bool StaticLayerCache::Show(const SDL_Rect& clip, Rgba8 clear, int width, int he
         return false;
     }
     _previous.Swap(_current);
+    _shownAsDrawn = scale == 1.0f && dx == 0.0f && dy == 0.0f;
     SDL_RenderSetClipRect(_device, &clip);
     SDL_SetTextureBlendMode(_texture, SDL_BLENDMODE_NONE);
     if (scale == 1.0f) {
@@ -69,6 +70,11 @@ bool StaticLayerCache::Show(const SDL_Rect& clip, Rgba8 clear, int width, int he
         SDL_RenderCopyF(_device, _texture, nullptr, &target);
     }
     return true;
+}
+
+bool StaticLayerCache::ShowsAsLast(Rgba8 clear, int width, int height) const {
+    return _shownAsDrawn && _valid && width == _drawnWidth && height == _drawnHeight &&
+           clear == _drawnClear && _current.SameAs(_drawn);
 }
 
 bool StaticLayerCache::Redraw(Rgba8 clear, int width, int height) {

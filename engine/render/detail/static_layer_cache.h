@@ -28,6 +28,12 @@ public:
     // `exact`: redraw rather than show an older picture moved or scaled.
     bool Show(const SDL_Rect& clip, Rgba8 clear, int width, int height, bool exact = false);
 
+    // This frame's triangles, as given since Begin (until Show takes them).
+    const DrawList& Current() const { return _current; }
+    // Show would put up the very picture it put up last time: the same triangles as drawn,
+    // on the same target, shown last time unmoved.
+    bool ShowsAsLast(Rgba8 clear, int width, int height) const;
+
     int Redraws() const { return _redraws; }
 
 private:
@@ -47,6 +53,7 @@ private:
     int _drawnWidth = 0;
     int _drawnHeight = 0;
     bool _valid = false;
+    bool _shownAsDrawn = false;  // the last Show put the picture up unmoved and unscaled
     int _redraws = 0;
 };
 
