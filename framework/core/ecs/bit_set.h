@@ -100,6 +100,8 @@ public:
     bool IsIntersectWith(const BitSet& other) const { return IsIntersectWith(&other); }
 
     size_t WordCount() const { return _size; }
+    // Word `w` of the set; zero beyond its length.
+    uint32_t Word(size_t w) const { return w < _size ? Words()[w] : 0u; }
 
     // Calls f(i) for every bit i set in exactly one of the two sets, in increasing order.
     template <class F>

@@ -71,6 +71,7 @@ void EcsWorld::DropReleasedArchetypes() {
             entry.Archetype->ForEachNamedComponent(
                 [&](int id) { _archetypesByComponent[static_cast<size_t>(id)].ClearBit(number); });
             entry = {nullptr, nullptr, nullptr};
+            _filters[static_cast<size_t>(number)].Kind = FilterKind::Dropped;
             --_liveArchetypes;
         }
     }
@@ -102,6 +103,10 @@ std::shared_ptr<EntitiesArchetype> EcsWorld::GetArchetype(
         excluded.SetBit(GetEntityComponentID(type));
     }
     const int number = static_cast<int>(_existingArchetypes.size());
+    // Filters naming classes numbered below 32 only are matched on the first word alone.
+    const bool oneWord = required.WordCount() == 1 && excluded.WordCount() == 1;
+    _filters.push_back(
+        {required.Word(0), excluded.Word(0), oneWord ? FilterKind::OneWord : FilterKind::General});
     auto archetype = std::make_shared<EntitiesArchetype>(
         number, std::move(required), std::move(excluded), EntitiesArchetypesDefaultCacheSize);
     archetype->ForEachNamedComponent([&](int id) {
@@ -138,6 +143,7 @@ void EcsWorld::RegisterEntity(Entity& entity) {
     if (entity._worldNumber < 0 || entity._numberingWorld != _serial) {
         entity._numberingWorld = _serial;
         entity._memberOf.ClearAll();
+        ++entity._stateVersion;
         if (!_freeNumbers.empty()) {
             entity._worldNumber = _freeNumbers.back();
             _freeNumbers.pop_back();
@@ -226,12 +232,53 @@ void EcsWorld::UpdateEntityRegistration(Entity& entity, bool forced, bool atOnce
             }
         });
         entity._matchedBits = entity._componentsBitSet;
-        numbers.ForEachSetBit([&](int number) {
-            CheckArchetype(static_cast<size_t>(number), entity, false, atOnce);
-        });
+        MatchCandidates(entity, numbers, atOnce);
         --_scratchDepth;
     }
     entity._needToUpdateRegistration = false;
+}
+
+uint32_t EcsWorld::Flips(const Entity& entity, size_t word, uint32_t numbers) const {
+    const uint32_t bits = entity._componentsBitSet.Word(0);
+    uint32_t suitable = 0;
+    uint32_t live = 0;
+    for (; numbers != 0; numbers &= numbers - 1) {
+        const int bit = __builtin_ctz(numbers);
+        const size_t number = (word << 5) + static_cast<size_t>(bit);
+        if (number >= _filters.size() || _filters[number].Kind == FilterKind::Dropped) {
+            continue;
+        }
+        const Filter& filter = _filters[number];
+        const bool fits =
+            filter.Kind == FilterKind::OneWord
+                ? ((filter.Excluded & bits) | (filter.Required & ~bits)) == 0
+                : _existingArchetypes[number].Archetype->CheckIfSuitable(entity._componentsBitSet);
+        live |= 1u << bit;
+        suitable |= static_cast<uint32_t>(fits) << bit;
+    }
+    return (suitable ^ entity._memberOf.Word(word)) & live;
+}
+
+void EcsWorld::MatchCandidates(Entity& entity, const BitSet& candidates, bool atOnce) {
+    for (size_t word = 0; word < candidates.WordCount(); ++word) {
+        const uint32_t numbers = candidates.Word(word);
+        uint32_t flips = Flips(entity, word, numbers);
+        while (flips != 0) {
+            const int bit = __builtin_ctz(flips);
+            const int number = static_cast<int>(word << 5) + bit;
+            const uint32_t version = entity._stateVersion;
+            const bool wasMember = entity._memberOf.HasBit(number);
+            CheckArchetype(static_cast<size_t>(number), entity, false, atOnce);
+            const uint32_t own = entity._memberOf.HasBit(number) != wasMember ? 1u : 0u;
+            if (entity._stateVersion != version + own) {
+                // A subscriber changed the entity: the rest of the word is decided again.
+                const uint32_t later = bit == BitSet::BitSize ? 0u : numbers & (~0u << (bit + 1));
+                flips = Flips(entity, word, later);
+            } else {
+                flips &= flips - 1;
+            }
+        }
+    }
 }
 
 void EcsWorld::MatchAtOnce(Entity& entity) {
@@ -242,6 +289,19 @@ void EcsWorld::MatchAtOnce(Entity& entity) {
     UpdateEntityRegistration(entity, false, true);
 }
 
+size_t EcsWorld::NextChanged(size_t from) const {
+    const auto count = static_cast<size_t>(_registeredEntities.Count());
+    while (from < count) {
+        const size_t word = from >> 6;
+        const uint64_t bits = _changedEntities[word] & (~uint64_t{0} << (from & 63));
+        if (bits != 0) {
+            return std::min(count, (word << 6) + static_cast<size_t>(__builtin_ctzll(bits)));
+        }
+        from = (word + 1) << 6;
+    }
+    return count;
+}
+
 void EcsWorld::CheckEntitiesRegistrationUpdates() {
     if (!_needToUpdateEntitiesRegistration) {
         return;
@@ -249,25 +309,29 @@ void EcsWorld::CheckEntitiesRegistrationUpdates() {
     _needToUpdateEntitiesRegistration = false;
     DropReleasedArchetypes();
     // In position order, re-reading the words as it goes: an entity changed meanwhile further
-    // on is met in this pass, one behind the cursor in the next.
-    size_t position = 0;
-    while (position < static_cast<size_t>(_registeredEntities.Count())) {
-        const size_t word = position >> 6;
-        const uint64_t bits = _changedEntities[word] & (~uint64_t{0} << (position & 63));
-        if (bits == 0) {
-            position = (word + 1) << 6;
-            continue;
+    // on is met in this pass, one behind the cursor in the next. The entities a few changes
+    // ahead are fetched into the cache while the current one is matched.
+    constexpr int lookahead = 8;
+    size_t ahead = 0;
+    for (int i = 0; i < lookahead; ++i) {
+        ahead = NextChanged(ahead);
+        if (ahead < static_cast<size_t>(_registeredEntities.Count())) {
+            _registeredEntities[static_cast<int>(ahead)]->PrefetchMatchingState();
+            ++ahead;
         }
-        const size_t index = (word << 6) + static_cast<size_t>(__builtin_ctzll(bits));
-        if (index >= static_cast<size_t>(_registeredEntities.Count())) {
-            break;
+    }
+    for (size_t index = NextChanged(0); index < static_cast<size_t>(_registeredEntities.Count());
+         index = NextChanged(index + 1)) {
+        ahead = NextChanged(ahead);
+        if (ahead < static_cast<size_t>(_registeredEntities.Count())) {
+            _registeredEntities[static_cast<int>(ahead)]->PrefetchMatchingState();
+            ++ahead;
         }
         SetChanged(static_cast<int>(index), false);
         Entity& entity = *_registeredEntities[static_cast<int>(index)];
         if (entity._needToUpdateRegistration) {
             UpdateEntityRegistration(entity, false);
         }
-        position = index + 1;
     }
 }
 

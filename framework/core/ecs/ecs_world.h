@@ -120,8 +120,17 @@ private:
     // is about to go, and whoever watched it must see it before.
     void MatchAtOnce(Entity& entity);
     void SetChanged(int registeredIndex, bool changed);
+    // The position of the first changed registered entity at or after `from`, or the count.
+    size_t NextChanged(size_t from) const;
     void DropReleasedArchetypes();
     void CheckArchetype(size_t number, Entity& entity, bool forced, bool atOnce);
+    // Of the archetypes numbered 32 * `word` + each bit of `numbers`, those whose membership of
+    // the entity differs from what its components ask, as bits of the same word.
+    uint32_t Flips(const Entity& entity, size_t word, uint32_t numbers) const;
+    // Matches the entity against the candidate archetypes in number order. Which of them change
+    // is decided a word at a time before any signal (most candidates change nothing), and
+    // decided again when a subscriber changes the entity meanwhile.
+    void MatchCandidates(Entity& entity, const BitSet& candidates, bool atOnce);
 
     // Calls `hook` on every active system in list order. Systems joining or leaving meanwhile
     // shift the cursor, so nobody is called twice or skipped.
@@ -132,6 +141,14 @@ private:
     EcsReadOnlyList<Entity*> _registeredEntities{RegisteredEntitiesCacheSize};
     std::vector<BaseSystem*> _activeSystems;
     std::vector<ArchetypeEntry> _existingArchetypes;  // by number; a dropped one is null
+    // The filters' masks by archetype number, flat, for deciding many candidates at once.
+    enum class FilterKind : uint8_t { Dropped, OneWord, General };
+    struct Filter {
+        uint32_t Required;  // first words of the masks
+        uint32_t Excluded;
+        FilterKind Kind;
+    };
+    std::vector<Filter> _filters;
     size_t _liveArchetypes = 0;
     // Archetype numbers by component number: those whose filter names the class.
     std::vector<BitSet> _archetypesByComponent;

@@ -47,6 +47,7 @@ void EntitiesArchetype::AddEntity(Entity& entity) {
     entity.ReservePosition(_index);
     entity.PositionIn(_index) = _suitableEntities.Count();
     entity._memberOf.SetBit(_index);
+    ++entity._stateVersion;
     _suitableEntities.Add(&entity);
     OnEntityAdded.Execute(&entity);
 }
@@ -54,6 +55,7 @@ void EntitiesArchetype::AddEntity(Entity& entity) {
 Engine::SubscriptionBag* EntitiesArchetype::TakeOut(Entity& entity) {
     const int position = entity.PositionIn(_index);
     entity._memberOf.ClearBit(_index);
+    ++entity._stateVersion;
     _suitableEntities.RemoveAt(position);
     if (position < _suitableEntities.Count()) {
         _suitableEntities[position]->PositionIn(_index) = position;

@@ -52,6 +52,7 @@ void Entity::AddComponent(EntityComponent<>& component) {
         return;
     }
     _componentsBitSet.SetBit(component.ComponentId());
+    ++_stateVersion;
     component._counted = true;
     MarkForUpdate(EcsWorld::Live());
 }
@@ -61,6 +62,7 @@ void Entity::RemoveComponent(EntityComponent<>& component) {
         return;
     }
     _componentsBitSet.ClearBit(component.ComponentId());
+    ++_stateVersion;
     component._counted = false;
     MarkForUpdate(EcsWorld::Existing());
 }
@@ -73,6 +75,7 @@ void Entity::OnEnable() {
     // The bits follow the components that count as enabled: when the entity alone was disabled
     // and enabled again, none of its components re-announces itself.
     _componentsBitSet.ClearAll();
+    ++_stateVersion;
     for (const auto& [type, component] : _allComponents) {
         if (component->_counted) {
             _componentsBitSet.SetBit(component->ComponentId());
@@ -88,6 +91,7 @@ void Entity::OnDisable() {
         return;  // shutting down: the bits stay
     }
     _componentsBitSet.ClearAll();
+    ++_stateVersion;
     world->UnregisterEntity(*this);
 }
 

@@ -81,6 +81,8 @@ private:
     // A fresh entity (just registered) is matched against every archetype.
     BitSet _matchedBits;
     BitSet _memberOf;  // archetype numbers it is a member of
+    // Counts changes of the two sets above, so matching notices a subscriber changing them.
+    uint32_t _stateVersion = 0;
     bool _needToUpdateRegistration = false;
     bool _matchFresh = true;
     int _registeredIndex = -1;  // position in the world's registered list
@@ -103,6 +105,14 @@ private:
         }
     }
     int _localPositions[LocalPositions] = {};
+    // A hint to the cache: the entity is about to be matched.
+    void PrefetchMatchingState() const {
+        const char* first = reinterpret_cast<const char*>(&_componentsBitSet);
+        const char* last = reinterpret_cast<const char*>(&_localPositions[LocalPositions - 1]);
+        for (const char* p = first; p <= last; p += 64) {
+            __builtin_prefetch(p);
+        }
+    }
     std::vector<int> _farPositions;
     // Every component on the object, enabled or not, one per class; entities have few.
     std::vector<std::pair<ComponentType, EntityComponent<>*>> _allComponents;

@@ -449,6 +449,26 @@ TEST_F(EntitiesTest, AnEntityMadeAfterADestroyedOneGetsAFreshBag) {
     EXPECT_EQ(archetype->SuitableEntities().Count(), 0);
 }
 
+TEST_F(EntitiesTest, AChangeASubscriberMakesIsSeenByTheFiltersMatchedAfterIt) {
+    Entity& entity = MakeEntity<CRoad>("Road");
+    runtime.Step();
+    // Matched in creation order: the first filter's subscriber changes the entity, and the
+    // two later filters must judge it as it is then.
+    ComponentTypeSet cityAndLocked{ComponentTypeOf<CCity>(), ComponentTypeOf<CLocked>()};
+    ComponentTypeSet locked{ComponentTypeOf<CLocked>()};
+    auto cities = world.GetArchetype(&cityRequired, &noneExcluded);
+    auto lockedCities = world.GetArchetype(&cityAndLocked, &noneExcluded);
+    auto unlockedCities = world.GetArchetype(&cityRequired, &locked);
+    SubscriptionBag bag;
+    bag.Add(
+        cities->OnEntityAdded.Subscribe([](Entity* const& e) { e->EnableComponent<CLocked>(); }));
+    entity.EnableComponent<CCity>();
+    runtime.Step();
+    EXPECT_TRUE(cities->Contains(entity));
+    EXPECT_TRUE(lockedCities->Contains(entity));
+    EXPECT_FALSE(unlockedCities->Contains(entity));
+}
+
 TEST(EntitiesAtQuit, ArchetypesLetTheirMembersGoWithoutSignals) {
     Runtime runtime;
     ComponentTypeSet required{ComponentTypeOf<CCity>()};
