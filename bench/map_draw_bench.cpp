@@ -57,6 +57,15 @@ struct StartMap {
         SettingsStore::Install(nullptr);
         Log::SetEnabled(true);
     }
+    // Back to the warm start view, the static picture drawn for it again.
+    void Rest() {
+        Camera::Main()->GetTransform().SetPosition(start);
+        Camera::Main()->SetOrthographicSize(size);
+        panFrame = 0;
+        for (int i = 0; i < 30; ++i) {
+            Frame(Mode::Still);
+        }
+    }
     void Frame(Mode mode) {
         runtime.Step();
         if (mode == Mode::StepOnly) {
@@ -89,8 +98,24 @@ struct StartMap {
     int panFrame = 0;
 };
 
+// Google Benchmark calls a benchmark several times while it settles the iteration count; the
+// map (seconds to build and warm) is kept between calls of the same size.
+StartMap& MapOfSize(int width, int height) {
+    static std::unique_ptr<StartMap> map;
+    static int mapWidth = 0;
+    static int mapHeight = 0;
+    if (map == nullptr || width != mapWidth || height != mapHeight) {
+        map.reset();
+        map = std::make_unique<StartMap>(width, height);
+        mapWidth = width;
+        mapHeight = height;
+    }
+    return *map;
+}
+
 void Run(benchmark::State& state, Mode mode) {
-    StartMap map(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    StartMap& map = MapOfSize(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    map.Rest();
     Bench::AllocationCounter allocations;
     for (auto _ : state) {
         map.Frame(mode);

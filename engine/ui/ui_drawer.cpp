@@ -107,14 +107,29 @@ void UIDrawer::Collect(const detail::PixelRect& screen) {
                 AddStep(s);
                 continue;
             }
-            s.Texture = _textures->ForSprite(*image->SpriteImage);
-            int w = 0;
-            int h = 0;
-            if (s.Texture == nullptr || s.Rect.Empty() ||
-                SDL_QueryTexture(s.Texture, nullptr, nullptr, &w, &h) != 0) {
+            if (s.Rect.Empty()) {
                 continue;
             }
             s.UvMax = image->FillFromLeft ? glm::vec2{fill, 1.0f} : glm::vec2{1.0f, fill};
+            // Filtered to the drawn size once it holds still: a copy pixel for pixel.
+            const detail::PixelRect whole = DevicePixels(rect.Min, rect.Max);
+            const Rgba8 rgb{s.Color.r, s.Color.g, s.Color.b, 255};
+            if (SDL_Texture* scaled = _textures->ForScaledSprite(*image->SpriteImage, whole.Width(),
+                                                                 whole.Height(), rgb)) {
+                s.What = Step::Kind::Copy;
+                s.Texture = scaled;
+                s.Source = {0, 0, s.Rect.Width(), s.Rect.Height()};
+                s.Color = {255, 255, 255, s.Color.a};
+                AddStep(s);
+                continue;
+            }
+            s.Texture = _textures->ForSprite(*image->SpriteImage);
+            int w = 0;
+            int h = 0;
+            if (s.Texture == nullptr ||
+                SDL_QueryTexture(s.Texture, nullptr, nullptr, &w, &h) != 0) {
+                continue;
+            }
             s.Source = {0, 0, std::max(1, static_cast<int>(std::lround(w * s.UvMax.x))),
                         std::max(1, static_cast<int>(std::lround(h * s.UvMax.y)))};
             // A scaled copy reaching off the screen is stretched through a temporary surface
@@ -132,10 +147,23 @@ void UIDrawer::Collect(const detail::PixelRect& screen) {
             AddStep(s);
         } else if (const auto* text = dynamic_cast<const UIText*>(g.Element)) {
             const int size = static_cast<int>(static_cast<float>(text->FontSize) * scale);
-            const TextTexture t =
-                text->Text.empty()
-                    ? TextTexture{}
-                    : _textures->ForText(text->Text, size, text->Weight == FontWeight::Bold);
+            const bool bold = text->Weight == FontWeight::Bold;
+            // A texture in the colour drawn is copied without modulation; white takes any.
+            auto texture = [&](const Color& c, Rgba8& modulation) {
+                modulation = {255, 255, 255, 255};
+                if (text->Text.empty()) {
+                    return TextTexture{};
+                }
+                const TextTexture inColor =
+                    _textures->ForTextInColor(text->Text, size, bold, Bytes(c, 1.0f));
+                if (inColor.Texture != nullptr) {
+                    return inColor;
+                }
+                modulation = Bytes(c, 1.0f);
+                return _textures->ForText(text->Text, size, bold);
+            };
+            Rgba8 modulation;
+            const TextTexture t = texture(text->Tint, modulation);
             if (t.Texture == nullptr) {
                 continue;
             }
@@ -149,17 +177,25 @@ void UIDrawer::Collect(const detail::PixelRect& screen) {
             min = glm::round(min);
             Step s;
             s.What = Step::Kind::Copy;
-            s.Texture = t.Texture;
             s.Source = {0, 0, t.Width, t.Height};
             if (text->ShadowTint.a > 0.0f) {
+                Rgba8 shadeModulation;
+                const TextTexture shade = texture(text->ShadowTint, shadeModulation);
                 const glm::vec2 offset = glm::round(text->ShadowOffset * scale);
                 const float alpha = text->ShadowTint.a * g.Alpha / std::max(text->Tint.a, 1e-4f);
-                s.Rect = DevicePixels(min + offset, min + offset + extent);
-                s.Color = Bytes(text->ShadowTint, std::min(alpha, 1.0f));
-                AddStep(s);
+                // Same size either way: one font and one text.
+                if (shade.Texture != nullptr) {
+                    s.Texture = shade.Texture;
+                    s.Rect = DevicePixels(min + offset, min + offset + extent);
+                    s.Color = shadeModulation;
+                    s.Color.a = Color::ToByte(std::min(alpha, 1.0f));
+                    AddStep(s);
+                }
             }
+            s.Texture = t.Texture;
             s.Rect = DevicePixels(min, min + extent);
-            s.Color = Bytes(text->Tint, g.Alpha);
+            s.Color = modulation;
+            s.Color.a = Color::ToByte(g.Alpha);
             AddStep(s);
         }
     }

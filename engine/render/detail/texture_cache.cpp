@@ -8,6 +8,7 @@
 #include <SDL_ttf.h>
 
 #include "engine/core/log.h"
+#include "engine/render/detail/image_resample.h"
 #include "engine/render/detail/rounded_mask.h"
 #include "engine/render/font.h"
 #include "engine/render/sprite.h"
@@ -17,6 +18,23 @@ namespace {
 constexpr uint64_t kUnusedFrames = 300;
 // Tinted masks are made again when a colour animates; this bounds what a fade leaves behind.
 constexpr size_t kMostTintedMasks = 64;
+constexpr size_t kMostScaledSprites = 64;
+constexpr int kLargestScaledSprite = 1024;
+// Frames a sprite's size and colour hold before a scaled picture of it is made.
+constexpr uint64_t kSteadyFrames = 10;
+
+// Evicts the least recently used entry of a full cache.
+template <typename Map>
+void MakeRoom(Map& entries, size_t most) {
+    if (entries.size() < most) {
+        return;
+    }
+    auto oldest = std::min_element(entries.begin(), entries.end(), [](auto& a, auto& b) {
+        return a.second.LastUsed < b.second.LastUsed;
+    });
+    SDL_DestroyTexture(oldest->second.Texture.Texture);
+    entries.erase(oldest);
+}
 
 uint64_t MaskKey(int radius, int softness) {
     return (static_cast<uint64_t>(static_cast<uint32_t>(radius)) << 32) |
@@ -32,6 +50,9 @@ TextureCache::~TextureCache() {
         SDL_DestroyTexture(entry.Texture.Texture);
     }
     for (auto& [key, entry] : _tinted) {
+        SDL_DestroyTexture(entry.Texture.Texture);
+    }
+    for (auto& [key, entry] : _scaled) {
         SDL_DestroyTexture(entry.Texture.Texture);
     }
     for (auto& [size, font] : _fonts) {
@@ -60,6 +81,60 @@ SDL_Texture* TextureCache::ForSprite(const Sprite& sprite) {
     return texture;
 }
 
+SDL_Texture* TextureCache::ForScaledSprite(const Sprite& sprite, int width, int height,
+                                           Rgba8 tint) {
+    const ScaledKey key{sprite.Id(), width, height,
+                        (uint32_t{tint.r} << 16) | (uint32_t{tint.g} << 8) | tint.b};
+    if (auto it = _scaled.find(key); it != _scaled.end()) {
+        it->second.LastUsed = _frame;
+        // Still drawn: a change of size from here on is an animation.
+        if (auto miss = _scaledMisses.find(sprite.Id()); miss != _scaledMisses.end()) {
+            miss->second.Last = _frame;
+        }
+        return it->second.Texture.Texture;
+    }
+    if (width < 1 || height < 1 || width > kLargestScaledSprite || height > kLargestScaledSprite ||
+        sprite.GetImage().Empty()) {
+        return nullptr;
+    }
+    // Misses of other pictures of the sprite just before: it is animating, until one picture
+    // has been asked for a few frames running.
+    auto [miss, fresh] = _scaledMisses.try_emplace(sprite.Id(), Miss{key, _frame, _frame});
+    Miss& m = miss->second;
+    if (!fresh) {
+        if (m.Key == key && m.Last + 1 >= _frame) {
+            m.Last = _frame;
+        } else {
+            const bool wasAnimating = m.Last + 1 >= _frame;
+            m = {key, wasAnimating ? _frame : _frame - kSteadyFrames, _frame};
+        }
+        if (_frame - m.First < kSteadyFrames) {
+            return nullptr;
+        }
+    }
+    MakeRoom(_scaled, kMostScaledSprites);
+    const Image image = Resampled(sprite.GetImage(), width, height);
+    SDL_Texture* texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_STATIC, width, height);
+    if (texture == nullptr) {
+        return nullptr;
+    }
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+    for (int row = 0; row < height; ++row) {
+        for (int x = 0; x < width; ++x) {
+            // As the device modulates a texel's colour by a tint.
+            const Rgba8 p = image.At(x, row);
+            pixels[static_cast<size_t>(row) * width + x] =
+                (uint32_t{p.a} << 24) | (p.r * uint32_t{tint.r} / 255 << 16) |
+                (p.g * uint32_t{tint.g} / 255 << 8) | (p.b * uint32_t{tint.b} / 255);
+        }
+    }
+    SDL_UpdateTexture(texture, nullptr, pixels.data(), width * 4);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    _scaled[key] = {{texture, width, height}, _frame};
+    return texture;
+}
+
 const RoundedMask& TextureCache::Mask(int radius, int softness) {
     const uint64_t key = MaskKey(radius, softness);
     auto it = _masks.find(key);
@@ -80,13 +155,7 @@ SDL_Texture* TextureCache::TintedMask(int radius, int softness, Rgba8 color) {
         it->second.LastUsed = _frame;
         return it->second.Texture.Texture;
     }
-    if (_tinted.size() >= kMostTintedMasks) {
-        auto oldest = std::min_element(_tinted.begin(), _tinted.end(), [](auto& a, auto& b) {
-            return a.second.LastUsed < b.second.LastUsed;
-        });
-        SDL_DestroyTexture(oldest->second.Texture.Texture);
-        _tinted.erase(oldest);
-    }
+    MakeRoom(_tinted, kMostTintedMasks);
     const Image& mask = Mask(radius, softness).Picture;
     const int side = mask.Width();
     SDL_Texture* texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888,
@@ -138,17 +207,48 @@ TTF_Font* TextureCache::FontOfSize(int pixelSize, bool bold) {
     return font;
 }
 
+namespace {
+uint64_t TextStyle(int pixelSize, bool bold, uint32_t rgb) {
+    return static_cast<uint64_t>(static_cast<uint32_t>(pixelSize * 2 + (bold ? 1 : 0))) << 24 | rgb;
+}
+}  // namespace
+
 TextTexture TextureCache::ForText(std::string_view text, int pixelSize, bool bold) {
-    const auto key = std::make_pair(pixelSize * 2 + (bold ? 1 : 0), std::string(text));
+    auto key = std::make_pair(TextStyle(pixelSize, bold, 0xffffff), std::string(text));
     if (auto it = _texts.find(key); it != _texts.end()) {
         it->second.LastUsed = _frame;
         return it->second.Texture;
     }
+    return MakeText(std::move(key), pixelSize, bold, {255, 255, 255, 255});
+}
+
+TextTexture TextureCache::ForTextInColor(std::string_view text, int pixelSize, bool bold,
+                                         Rgba8 color) {
+    const uint32_t rgb = (uint32_t{color.r} << 16) | (uint32_t{color.g} << 8) | color.b;
+    auto key = std::make_pair(TextStyle(pixelSize, bold, rgb), std::string(text));
+    if (auto it = _texts.find(key); it != _texts.end()) {
+        it->second.LastUsed = _frame;
+        return it->second.Texture;
+    }
+    // A miss right after a miss in another colour: the colour is animating.
+    auto [miss, fresh] = _textMisses.try_emplace(
+        std::make_pair(pixelSize * 2 + (bold ? 1 : 0), key.second), ColorMiss{rgb, _frame});
+    const bool animating = !fresh && miss->second.Frame + 1 >= _frame && miss->second.Rgb != rgb;
+    miss->second = {rgb, _frame};
+    if (animating) {
+        return {};
+    }
+    return MakeText(std::move(key), pixelSize, bold, color);
+}
+
+TextTexture TextureCache::MakeText(std::pair<uint64_t, std::string> key, int pixelSize, bool bold,
+                                   Rgba8 color) {
     TTF_Font* font = FontOfSize(pixelSize, bold);
     if (font == nullptr) {
         return {};
     }
-    SDL_Surface* surface = TTF_RenderUTF8_Blended(font, key.second.c_str(), {255, 255, 255, 255});
+    SDL_Surface* surface =
+        TTF_RenderUTF8_Blended(font, key.second.c_str(), {color.r, color.g, color.b, 255});
     if (surface == nullptr) {
         return {};
     }
@@ -159,7 +259,7 @@ TextTexture TextureCache::ForText(std::string_view text, int pixelSize, bool bol
         return {};
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    _texts.emplace(key, Entry{result, _frame});
+    _texts.emplace(std::move(key), Entry{result, _frame});
     return result;
 }
 
@@ -184,6 +284,17 @@ void TextureCache::EndFrame() {
         }
         return stale;
     });
+    std::erase_if(_scaled, [this](auto& item) {
+        const bool stale = _frame - item.second.LastUsed > kUnusedFrames;
+        if (stale) {
+            SDL_DestroyTexture(item.second.Texture.Texture);
+        }
+        return stale;
+    });
+    std::erase_if(_textMisses,
+                  [this](auto& item) { return _frame - item.second.Frame > kUnusedFrames; });
+    std::erase_if(_scaledMisses,
+                  [this](auto& item) { return _frame - item.second.Last > kUnusedFrames; });
     std::erase_if(_texts, [this](auto& item) {
         const bool stale = _frame - item.second.LastUsed > kUnusedFrames;
         if (stale) {

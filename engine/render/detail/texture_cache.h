@@ -28,7 +28,16 @@ public:
     TextureCache& operator=(const TextureCache&) = delete;
 
     SDL_Texture* ForSprite(const Sprite& sprite);
+    // The sprite filtered to `width` x `height` pixels with its colours times `tint`'s (the
+    // alpha is left to the drawing), to be copied pixel for pixel. Made when first seen or once
+    // it has held still for a few frames; null while the sprite's size or colour animates:
+    // that is not worth a texture a frame.
+    SDL_Texture* ForScaledSprite(const Sprite& sprite, int width, int height, Rgba8 tint);
+    // White text, to take its colour by modulation.
     TextTexture ForText(std::string_view text, int pixelSize, bool bold = false);
+    // Text in `color` (its alpha is left to the drawing), copied without modulation. Empty while
+    // the text's colour animates (each frame asks for another): ForText then serves.
+    TextTexture ForTextInColor(std::string_view text, int pixelSize, bool bold, Rgba8 color);
     // The rounded-rectangle coverage of that radius and softness (see rounded_mask.h).
     const RoundedMask& Mask(int radius, int softness);
     // That mask as a texture in `color`: the colour in every pixel, the mask's coverage times
@@ -41,18 +50,34 @@ public:
     size_t SpriteTextureCount() const { return _sprites.size(); }
     size_t TextTextureCount() const { return _texts.size(); }
     size_t MaskTextureCount() const { return _tinted.size(); }
+    size_t ScaledSpriteTextureCount() const { return _scaled.size(); }
 
 private:
     struct Entry {
         TextTexture Texture;
         uint64_t LastUsed = 0;
     };
+    struct ScaledKey {
+        uint64_t Sprite;
+        int Width;
+        int Height;
+        uint32_t Rgb;
+        friend bool operator==(const ScaledKey&, const ScaledKey&) = default;
+    };
+    struct ScaledHash {
+        size_t operator()(const ScaledKey& k) const {
+            return std::hash<uint64_t>()(k.Sprite * 0x9e3779b97f4a7c15ull ^
+                                         (uint64_t(uint32_t(k.Width)) << 40) ^
+                                         (uint64_t(uint32_t(k.Height)) << 20) ^ k.Rgb);
+        }
+    };
     TTF_Font* FontOfSize(int pixelSize, bool bold);
 
     SDL_Renderer* _renderer;
     uint64_t _frame = 0;
     std::unordered_map<uint64_t, Entry> _sprites;
-    std::map<std::pair<int, std::string>, Entry, std::less<>> _texts;
+    // Size and weight (as for fonts) above the colour's 24 bits, and the text.
+    std::map<std::pair<uint64_t, std::string>, Entry, std::less<>> _texts;
     // Size and weight share one key: pixel size * 2 + bold.
     std::unordered_map<int, TTF_Font*> _fonts;
     struct MaskEntry {
@@ -61,6 +86,23 @@ private:
     };
     std::unordered_map<uint64_t, MaskEntry> _masks;
     std::unordered_map<uint64_t, Entry> _tinted;
+    std::unordered_map<ScaledKey, Entry, ScaledHash> _scaled;
+    // By sprite: the last scaled picture asked for that was not kept, and the frames it was
+    // first and last asked for without a break.
+    struct Miss {
+        ScaledKey Key;
+        uint64_t First;
+        uint64_t Last;
+    };
+    std::unordered_map<uint64_t, Miss> _scaledMisses;
+    // By size, weight and text: the last colour asked for that was not kept, and when.
+    struct ColorMiss {
+        uint32_t Rgb;
+        uint64_t Frame;
+    };
+    std::map<std::pair<int, std::string>, ColorMiss, std::less<>> _textMisses;
+    TextTexture MakeText(std::pair<uint64_t, std::string> key, int pixelSize, bool bold,
+                         Rgba8 color);
     std::string _fontPath;
     std::string _boldPath;
     bool _fontMissingReported = false;

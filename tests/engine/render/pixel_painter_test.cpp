@@ -11,6 +11,7 @@
 #include "engine/render/detail/rounded_mask.h"
 #include "engine/render/detail/texture_cache.h"
 #include "engine/render/image.h"
+#include "engine/render/sprite.h"
 #include "engine/render/window.h"
 
 namespace {
@@ -72,7 +73,6 @@ constexpr Rgba8 kBackground{10, 60, 200, 255};
 // 200 x 200 device pixels over a known background.
 class PixelPainterTest : public ::testing::Test {
 protected:
-
     void SetUp() override {
         WindowOptions options;
         options.Width = 200;
@@ -97,13 +97,10 @@ protected:
 
 // What a rounded rectangle should give: corners at the mask's own pixels, edges from its middle
 // row and column, the middle from its centre, blended over the background.
-Rgba8 Expected(const PixelRect& r, int radius, int softness, Rgba8 color, int x, int y) {
+Rgba8 Expected(const PixelRect& r, const detail::RoundedMask& mask, Rgba8 color, int x, int y) {
     if (x < r.X0 || x >= r.X1 || y < r.Y0 || y >= r.Y1) {
         return kBackground;
     }
-    const int fitted = detail::FittingRadius(radius, softness, static_cast<float>(r.Width()),
-                                             static_cast<float>(r.Height()));
-    const detail::RoundedMask mask = detail::MakeRoundedMask(fitted, softness);
     const int c = mask.Corner;
     const int side = 2 * c + 1;
     auto texel = [&](int at, int lo, int hi) {
@@ -140,10 +137,14 @@ TEST_F(PixelPainterTest, RoundedRectanglesFollowTheirMaskPixelForPixel) {
         const Rgba8 tint{color.r, color.g, color.b, c.alpha};
         painter->Rounded(c.rect, c.radius, c.softness, tint);
         const Image frame = window->ReadPixels();
+        const detail::RoundedMask mask = detail::MakeRoundedMask(
+            detail::FittingRadius(c.radius, c.softness, static_cast<float>(c.rect.Width()),
+                                  static_cast<float>(c.rect.Height())),
+            c.softness);
         int wrong = 0;
         for (int y = 0; y < 200 && wrong < 5; ++y) {
             for (int x = 0; x < 200 && wrong < 5; ++x) {
-                const Rgba8 want = Expected(c.rect, c.radius, c.softness, tint, x, y);
+                const Rgba8 want = Expected(c.rect, mask, tint, x, y);
                 const Rgba8 got = frame.At(x, y);
                 // Blending blits round a little differently from the exact formula.
                 if (std::abs(got.r - want.r) > 2 || std::abs(got.g - want.g) > 2 ||
@@ -213,6 +214,33 @@ TEST_F(PixelPainterTest, TintedMasksStayFewWhileAColourAnimates) {
         textures->EndFrame();
     }
     EXPECT_LE(textures->MaskTextureCount(), 64u);
+}
+
+TEST_F(PixelPainterTest, ScaledSpritesAreKeptOnlyOnceTheirSizeHoldsStill) {
+    const auto sprite = Sprite::Create(Image(32, 32, {255, 255, 255, 255}), 32.0f);
+    const Rgba8 white{255, 255, 255, 255};
+    // First seen: made at once. Then a size a frame (a tween): none made while it lasts.
+    EXPECT_NE(textures->ForScaledSprite(*sprite, 20, 20, white), nullptr);
+    textures->EndFrame();
+    for (int size = 21; size < 30; ++size) {
+        EXPECT_EQ(textures->ForScaledSprite(*sprite, size, size, white), nullptr) << size;
+        textures->EndFrame();
+    }
+    EXPECT_EQ(textures->ScaledSpriteTextureCount(), 1u);
+    // Held at its last size: made after some frames, and kept from then on.
+    SDL_Texture* held = nullptr;
+    for (int frame = 0; frame < 30 && held == nullptr; ++frame) {
+        held = textures->ForScaledSprite(*sprite, 29, 29, white);
+        textures->EndFrame();
+    }
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(textures->ForScaledSprite(*sprite, 29, 29, white), held);
+    EXPECT_EQ(textures->ScaledSpriteTextureCount(), 2u);
+    // After a pause (not drawn for a while), a new size is made at once.
+    for (int frame = 0; frame < 5; ++frame) {
+        textures->EndFrame();
+    }
+    EXPECT_NE(textures->ForScaledSprite(*sprite, 40, 40, white), nullptr);
 }
 
 }  // namespace
