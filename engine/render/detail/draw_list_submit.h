@@ -7,7 +7,8 @@ struct SDL_Renderer;
 
 namespace Engine::detail {
 
-// Opaque untextured batches go without blending; the device's blend mode is left on blending.
+// Opaque untextured batches go without blending, and upright textured rectangles as copies;
+// the device's blend mode is left on blending.
 void SubmitDrawList(SDL_Renderer* device, const DrawList& list);
 
 }  // namespace Engine::detail
