@@ -148,6 +148,26 @@ void UIElementOffScreenObjectPointer::Place() {
     if (_arrowImage != nullptr) {
         _arrowImage->SpriteImage = PointerArt::Arrow(_rotation);
     }
+    PlaceLabel();
+}
+
+// Under the badge, or above it when the arrow points down: there the bottom border runs along
+// the level panel, and the label would sit on it.
+void UIElementOffScreenObjectPointer::PlaceLabel() {
+    Engine::RectTransform* box = _labelText != nullptr ? _labelText->GetTransform()
+                                                             .Parent()
+                                                             ->GetGameObject()
+                                                             .GetComponent<Engine::RectTransform>()
+                                                       : nullptr;
+    if (box == nullptr) {
+        return;
+    }
+    // Sideways arrows (about 90 degrees) keep their label under.
+    const bool above = std::abs(_rotation) > 100.0f;
+    const float edge = above ? 1.0f : 0.0f;
+    box->AnchorMin = box->AnchorMax = box->Pivot = {0.5f, edge};
+    box->AnchoredPosition.y =
+        above ? std::abs(box->AnchoredPosition.y) : -std::abs(box->AnchoredPosition.y);
 }
 
 void UIElementOffScreenObjectPointer::Update() {

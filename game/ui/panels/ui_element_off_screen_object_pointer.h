@@ -86,6 +86,7 @@ private:
     bool StepFade(float dt);
     void SetAlpha(float alpha);
     void Place();
+    void PlaceLabel();
 
     Engine::RectTransform* _pointerRT = nullptr;
     Engine::Camera* _cam = nullptr;

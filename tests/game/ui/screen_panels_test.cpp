@@ -264,6 +264,40 @@ TEST_F(PointersFixture, AnObjectOffTheRightEdgeGetsAnArrowOnTheRightEdgeThatFade
     EXPECT_FALSE(arrow->IsVisible());
 }
 
+TEST_F(PointersFixture, TheLabelHangsUnderTheBadgeAndRisesAboveItWhenTheArrowPointsDown) {
+    // viewport point of the object -> label above the badge
+    const std::pair<glm::vec2, bool> cases[] = {{{0.5f, 3.0f}, false},
+                                                {{0.5f, -2.0f}, true},
+                                                {{3.0f, 0.5f}, false},
+                                                {{-2.0f, -2.0f}, true},
+                                                {{3.0f, 2.0f}, false}};
+    for (const auto& [at, above] : cases) {
+        SCOPED_TRACE(testing::Message() << at.x << ", " << at.y);
+        GameObject& target = Target("Far", WorldAtViewport(at));
+        pointers->ActivatePointerTo(target.GetTransform());
+        UIElementOffScreenObjectPointer* arrow = pointers->PointerOf(target.GetTransform());
+        ASSERT_NE(arrow, nullptr);
+        Seconds(0.3);
+        const UIRect badge = arrow->PointerRT()->ScreenRect();
+        const UIRect label = arrow->_labelText->GetGameObject()
+                                 .GetTransform()
+                                 .Parent()
+                                 ->GetGameObject()
+                                 .GetComponent<RectTransform>()
+                                 ->ScreenRect();
+        // It overlaps the round badge's rim a little on either side.
+        if (above) {
+            EXPECT_GT(label.Min.y, badge.Center().y);
+            EXPECT_GT(label.Max.y, badge.Max.y);
+        } else {
+            EXPECT_LT(label.Max.y, badge.Center().y);
+            EXPECT_LT(label.Min.y, badge.Min.y);
+        }
+        pointers->DeactivatePointerTo(target.GetTransform());
+        Seconds(0.3);
+    }
+}
+
 TEST_F(PointersFixture, AHalfFadedInArrowFadesOutInHalfTheFadeTime) {
     GameObject& target = Target("Far", WorldAtViewport({-2.0f, 0.5f}));
     pointers->ActivatePointerTo(target.GetTransform());
