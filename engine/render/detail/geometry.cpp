@@ -14,6 +14,8 @@ namespace {
 constexpr float kFringe = 1.0f;
 // Longest mitre of a glowing line, in offsets.
 constexpr float kGlowMiter = 1.5f;
+// Glows at least this wide (pixels) fade through a knee; narrower ones fade straight.
+constexpr float kGlowKneeFrom = 12.0f;
 // Steps of the half circle that rounds off a glowing line's open end.
 constexpr int kCapSteps = 4;
 
@@ -138,7 +140,8 @@ void EmitGlowLine(DrawContext& context, std::span<const glm::vec2> points, const
     const float coreEdge = std::max(half - kFringe * 0.5f, 0.0f);
     // Distance from the middle and colour of each row of vertices, middle outwards. The glow
     // is (1 - t)^2 sampled at t = 0 and 0.35: one knee is enough to hide a straight fade's
-    // hard outer edge, and every row costs a vertex a point on each side.
+    // hard outer edge, which a narrow glow does not show, and every row costs a vertex a point
+    // on each side.
     struct Row {
         float Offset;
         Rgba8 Color;
@@ -149,7 +152,9 @@ void EmitGlowLine(DrawContext& context, std::span<const glm::vec2> points, const
     const float glowStart = coreEdge + kFringe;
     if (glowWidth > 0.0f) {
         rows[rowCount++] = {glowStart, glow};
-        rows[rowCount++] = {glowStart + glowWidth * 0.35f, Faded(glow, 0.42f)};
+        if (glowWidth >= kGlowKneeFrom) {
+            rows[rowCount++] = {glowStart + glowWidth * 0.35f, Faded(glow, 0.42f)};
+        }
         rows[rowCount++] = {glowStart + glowWidth, Transparent(glow)};
     } else {
         rows[rowCount++] = {glowStart, Transparent(core)};

@@ -26,8 +26,9 @@ void EmitPolyline(DrawContext& context, std::span<const glm::vec2> points,
 
 // A line drawn like a distance-field line: a core of `CoreWidth` pixels in `core` with a
 // one-pixel soft edge, then on each side a glow that starts in `glow` and fades to nothing over
-// `GlowWidth` pixels, by the square of the distance left. Open ends are rounded off, the profile
-// running on round the end point, so lines meeting at a point join without spikes or seams.
+// `GlowWidth` pixels, by the square of the distance left (straight when narrow). Open ends are
+// rounded off, the profile running on round the end point, so lines meeting at a point join without
+// spikes or seams.
 struct GlowLine {
     float CoreWidth = 1.0f;
     float GlowWidth = 0.0f;
