@@ -203,6 +203,57 @@ TEST_F(SceneDrawingTest, SpritesAreDrawnAtTheirSizeAroundThePivotAndFollowTheTra
     EXPECT_EQ(At(image, 3.0f, 3.2f), Bytes(kSky));
 }
 
+TEST_F(SceneDrawingTest, SpritesKeepTheirOrientationWhenFlippedScaledOrCutByTheEdge) {
+    // 40 x 40 texels, a colour per quadrant, at 20 per unit: 2 x 2 units, pivot lower left.
+    ShapePainter painter(40, 40);
+    const Color colors[4] = {Color(1.0f, 0.0f, 0.0f), Color(0.0f, 1.0f, 0.0f),
+                             Color(0.0f, 0.0f, 1.0f), Color(1.0f, 1.0f, 0.0f)};
+    for (int q = 0; q < 4; ++q) {
+        const float x = (q % 2) * 20.0f;
+        const float y = (q / 2) * 20.0f;
+        const glm::vec2 quad[] = {{x, y}, {x + 20, y}, {x + 20, y + 20}, {x, y + 20}};
+        painter.FillPolygon(quad, colors[q]);
+    }
+    auto sprite = Sprite::Create(painter.TakeImage(), 20.0f, {0.0f, 0.0f});
+    GameObject& go = GameObject::Create("sprite");
+    auto& r = go.AddComponent<SpriteRenderer>();
+    r.SetSprite(sprite);
+    // The quadrants' colours as drawn upright at (1, 1): left/right, bottom/top.
+    go.GetTransform().SetLocalPosition({1.0f, 1.0f, 0.0f});
+    const Image upright = Draw();
+    const Rgba8 lb = At(upright, 1.5f, 1.5f), rb = At(upright, 2.5f, 1.5f);
+    const Rgba8 lt = At(upright, 1.5f, 2.5f), rt = At(upright, 2.5f, 2.5f);
+    ASSERT_NE(lb, rb);
+    ASSERT_NE(lb, lt);
+    ASSERT_NE(rb, rt);
+    struct Case {
+        const char* name;
+        bool flipX, flipY;
+        glm::vec3 at;
+        float scale;
+        Rgba8 left, right;  // along the sprite's lower half
+    };
+    const Case cases[] = {
+        {"flipped across", true, false, {1.0f, 1.0f, 0.0f}, 1.0f, rb, lb},
+        {"flipped upside down", false, true, {1.0f, 1.0f, 0.0f}, 1.0f, lt, rt},
+        {"flipped both ways", true, true, {1.0f, 1.0f, 0.0f}, 1.0f, rt, lt},
+        // Over the left edge (x from -5.5): as it is, and scaled by 2.
+        {"cut by the edge", false, false, {-5.5f, 1.0f, 0.0f}, 1.0f, lb, rb},
+        {"scaled, cut by the edge", false, false, {-5.5f, 1.0f, 0.0f}, 2.0f, lb, rb},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        r.SetFlip(c.flipX, c.flipY);
+        go.GetTransform().SetLocalPosition(c.at);
+        go.GetTransform().SetLocalScale({c.scale, c.scale, 1.0f});
+        const Image image = Draw();
+        const float unit = c.scale;
+        EXPECT_EQ(At(image, c.at.x + 0.75f * unit, c.at.y + 0.5f * unit), c.left);
+        EXPECT_EQ(At(image, c.at.x + 1.5f * unit, c.at.y + 0.5f * unit), c.right);
+        EXPECT_EQ(At(image, c.at.x + 2.0f * unit + 0.2f, c.at.y + 0.5f * unit), Bytes(kSky));
+    }
+}
+
 TEST_F(SceneDrawingTest, TheMainTextureRepeatsAlongTheLineByItsHorizontalTiling) {
     // One tile: opaque white on its first half, clear on the second.
     ShapePainter painter(16, 4);
