@@ -202,7 +202,6 @@ void UIDrawer::Collect(const detail::PixelRect& screen) {
 }
 
 void UIDrawer::Draw(const Step& s) {
-    SDL_Renderer* device = _window.NativeRenderer();
     switch (s.What) {
         case Step::Kind::Fill:
             _painter.Fill(s.Rect, s.Color);
@@ -210,26 +209,15 @@ void UIDrawer::Draw(const Step& s) {
         case Step::Kind::Rounded:
             _painter.Rounded(s.Rect, s.Radius, s.Softness, s.Color);
             break;
-        case Step::Kind::Copy: {
-            SDL_SetTextureColorMod(s.Texture, s.Color.r, s.Color.g, s.Color.b);
-            SDL_SetTextureAlphaMod(s.Texture, s.Color.a);
-            SDL_SetTextureBlendMode(s.Texture, SDL_BLENDMODE_BLEND);
-            const SDL_Rect from{s.Source.X0, s.Source.Y0, s.Source.Width(), s.Source.Height()};
-            const SDL_Rect to{s.Rect.X0, s.Rect.Y0, s.Rect.Width(), s.Rect.Height()};
-            SDL_RenderCopy(device, s.Texture, &from, &to);
+        case Step::Kind::Copy:
+            _painter.Copy(s.Texture, s.Source, s.Rect, s.Color);
             break;
-        }
         case Step::Kind::Quad: {
-            const SDL_Color c{s.Color.r, s.Color.g, s.Color.b, s.Color.a};
-            const SDL_Vertex v[4] = {{{s.Min.x, s.Min.y}, c, {0.0f, 0.0f}},
-                                     {{s.Max.x, s.Min.y}, c, {s.UvMax.x, 0.0f}},
-                                     {{s.Max.x, s.Max.y}, c, {s.UvMax.x, s.UvMax.y}},
-                                     {{s.Min.x, s.Max.y}, c, {0.0f, s.UvMax.y}}};
-            const int indices[6] = {0, 1, 2, 0, 2, 3};
-            SDL_SetTextureColorMod(s.Texture, 255, 255, 255);
-            SDL_SetTextureAlphaMod(s.Texture, 255);
-            SDL_SetTextureBlendMode(s.Texture, SDL_BLENDMODE_BLEND);
-            SDL_RenderGeometry(device, s.Texture, v, 4, indices, 6);
+            const float xy[8] = {s.Min.x, s.Min.y, s.Max.x, s.Min.y,
+                                 s.Max.x, s.Max.y, s.Min.x, s.Max.y};
+            const float uv[8] = {0.0f,      0.0f,      s.UvMax.x, 0.0f,
+                                 s.UvMax.x, s.UvMax.y, 0.0f,      s.UvMax.y};
+            _painter.Quad(s.Texture, xy, uv, s.Color);
             break;
         }
     }

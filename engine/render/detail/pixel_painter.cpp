@@ -23,6 +23,26 @@ uint8_t Modulated(uint8_t coverage, uint8_t a) {
     return static_cast<uint8_t>(coverage * a / 255);
 }
 
+// Blends `a` of the colour whose red and blue are `rb` (0x00RR00BB) and green `g` (0x0000GG00)
+// into a 0x00RRGGBB pixel: both pairs of channels at once, each sum below 2^16 in its lane, and
+// x / 255 as (x + 1 + x / 256) / 256, exact for these sums.
+inline uint32_t Over(uint32_t d, uint32_t rb, uint32_t g, uint32_t a) {
+    const uint32_t inverse = 255 - a;
+    uint32_t xrb = (d & 0xff00ffu) * inverse + rb * a;
+    uint32_t xg = (d & 0xff00u) * inverse + g * a;
+    xrb = (xrb + 0x10001u + ((xrb >> 8) & 0xff00ffu)) >> 8;
+    xg = (xg + 0x100u + ((xg >> 8) & 0xff00u)) >> 8;
+    return (xrb & 0xff00ffu) | (xg & 0xff00u);
+}
+
+// `color` over a row of 0x00RRGGBB pixels.
+void BlendRow(uint32_t* row, int count, Rgba8 color) {
+    const uint32_t rb = uint32_t{color.r} << 16 | color.b;
+    const uint32_t g = uint32_t{color.g} << 8;
+    for (int x = 0; x < count; ++x) {
+        row[x] = Over(row[x], rb, g, color.a);
+    }
+}
 }  // namespace
 
 PixelRect Intersection(const PixelRect& a, const PixelRect& b) {
@@ -97,6 +117,39 @@ void OpaqueCover(const PixelRect& rect, int radius, int softness, Rgba8 color, T
 void PixelPainter::Begin(const PixelRect& screen) {
     _screen = screen;
     _holes = {};
+    _surface = nullptr;
+    _queued = true;
+    SDL_RendererInfo info;
+    SDL_Rect view;
+    SDL_RenderGetViewport(_device, &view);
+    _direct =
+        SDL_GetRendererInfo(_device, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0 &&
+        SDL_GetRenderTarget(_device) == nullptr && SDL_RenderGetWindow(_device) != nullptr &&
+        !SDL_RenderIsClipEnabled(_device) && view.x == 0 && view.y == 0 &&
+        view.w == screen.Width() && view.h == screen.Height() && screen.X0 == 0 && screen.Y0 == 0;
+}
+
+uint32_t* PixelPainter::DirectPixels(int* pitch) {
+    if (!_direct) {
+        return nullptr;
+    }
+    if (_queued) {
+        SDL_RenderFlush(_device);
+        _queued = false;
+    }
+    if (_surface == nullptr) {
+        // The software renderer draws into the window's surface; this is that surface.
+        SDL_Surface* surface = SDL_GetWindowSurface(SDL_RenderGetWindow(_device));
+        if (surface == nullptr || SDL_MUSTLOCK(surface) ||
+            surface->format->format != SDL_PIXELFORMAT_RGB888 || surface->w != _screen.Width() ||
+            surface->h != _screen.Height()) {
+            _direct = false;
+            return nullptr;
+        }
+        _surface = surface;
+    }
+    *pitch = _surface->pitch / 4;
+    return static_cast<uint32_t*>(_surface->pixels);
 }
 
 void PixelPainter::NearHoles(const PixelRect& bounds) {
@@ -118,6 +171,22 @@ void PixelPainter::FillMinusHoles(const PixelRect& rect, Rgba8 color) {
     if (_pieces.empty()) {
         return;
     }
+    int pitch = 0;
+    if (uint32_t* pixels = DirectPixels(&pitch)) {
+        const uint32_t opaque = uint32_t{color.r} << 16 | uint32_t{color.g} << 8 | color.b;
+        for (const PixelRect& p : _pieces) {
+            for (int y = p.Y0; y < p.Y1; ++y) {
+                uint32_t* row = pixels + static_cast<ptrdiff_t>(y) * pitch + p.X0;
+                if (color.a == 255) {
+                    std::fill_n(row, p.Width(), opaque);
+                } else {
+                    BlendRow(row, p.Width(), color);
+                }
+            }
+        }
+        return;
+    }
+    _queued = true;
     // A fully opaque colour replaces the pixel either way; without blending it is a plain store.
     SDL_SetRenderDrawBlendMode(_device, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(_device, color.r, color.g, color.b, color.a);
@@ -135,11 +204,65 @@ void PixelPainter::CopyMinusHoles(SDL_Texture* texture, int srcX, int srcY, cons
     }
     _pieces.clear();
     Subtract(clipped, _near, _pieces, _scratch);
+    _queued = true;
     for (const PixelRect& p : _pieces) {
         const SDL_Rect from{srcX + p.X0 - dst.X0, srcY + p.Y0 - dst.Y0, p.Width(), p.Height()};
         const SDL_Rect to{p.X0, p.Y0, p.Width(), p.Height()};
         SDL_RenderCopy(_device, texture, &from, &to);
     }
+}
+
+void PixelPainter::BlendMaskMinusHoles(const Image& mask, Rgba8 color, int srcX, int srcY,
+                                       const PixelRect& dst) {
+    const PixelRect clipped = Intersection(dst, _screen);
+    if (clipped.Empty()) {
+        return;
+    }
+    _pieces.clear();
+    Subtract(clipped, _near, _pieces, _scratch);
+    int pitch = 0;
+    uint32_t* pixels = DirectPixels(&pitch);
+    // Each coverage's alpha in this colour, as the device's modulation gives it.
+    uint8_t alpha[256];
+    for (int coverage = 0; coverage < 256; ++coverage) {
+        alpha[coverage] = Modulated(static_cast<uint8_t>(coverage), color.a);
+    }
+    const uint32_t rb = uint32_t{color.r} << 16 | color.b;
+    const uint32_t g = uint32_t{color.g} << 8;
+    for (const PixelRect& p : _pieces) {
+        for (int y = p.Y0; y < p.Y1; ++y) {
+            uint32_t* row = pixels + static_cast<ptrdiff_t>(y) * pitch;
+            const Rgba8* texels = &mask.At(srcX + p.X0 - dst.X0, srcY + y - dst.Y0);
+            for (int x = p.X0; x < p.X1; ++x) {
+                row[x] = Over(row[x], rb, g, alpha[texels[x - p.X0].a]);
+            }
+        }
+    }
+}
+
+void PixelPainter::Copy(SDL_Texture* texture, const PixelRect& source, const PixelRect& dest,
+                        Rgba8 modulation) {
+    _queued = true;
+    SDL_SetTextureColorMod(texture, modulation.r, modulation.g, modulation.b);
+    SDL_SetTextureAlphaMod(texture, modulation.a);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    const SDL_Rect from{source.X0, source.Y0, source.Width(), source.Height()};
+    const SDL_Rect to{dest.X0, dest.Y0, dest.Width(), dest.Height()};
+    SDL_RenderCopy(_device, texture, &from, &to);
+}
+
+void PixelPainter::Quad(SDL_Texture* texture, const float* xy, const float* uv, Rgba8 color) {
+    _queued = true;
+    const SDL_Color c{color.r, color.g, color.b, color.a};
+    const SDL_Vertex v[4] = {{{xy[0], xy[1]}, c, {uv[0], uv[1]}},
+                             {{xy[2], xy[3]}, c, {uv[2], uv[3]}},
+                             {{xy[4], xy[5]}, c, {uv[4], uv[5]}},
+                             {{xy[6], xy[7]}, c, {uv[6], uv[7]}}};
+    const int indices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(_device, texture, v, 4, indices, 6);
 }
 
 void PixelPainter::Fill(const PixelRect& rect, Rgba8 color) {
@@ -160,7 +283,13 @@ void PixelPainter::Rounded(const PixelRect& rect, int radius, int softness, Rgba
     NearHoles(rect);
     const auto [x0, y0, x1, y1] = rect;
 
-    if (c > 0) {
+    int pitch = 0;
+    if (c > 0 && DirectPixels(&pitch) != nullptr) {
+        BlendMaskMinusHoles(m, color, 0, 0, {x0, y0, x0 + c, y0 + c});
+        BlendMaskMinusHoles(m, color, c + 1, 0, {x1 - c, y0, x1, y0 + c});
+        BlendMaskMinusHoles(m, color, 0, c + 1, {x0, y1 - c, x0 + c, y1});
+        BlendMaskMinusHoles(m, color, c + 1, c + 1, {x1 - c, y1 - c, x1, y1});
+    } else if (c > 0) {
         SDL_Texture* corners = _textures.TintedMask(r, softness, color);
         if (corners != nullptr) {
             CopyMinusHoles(corners, 0, 0, {x0, y0, x0 + c, y0 + c});

@@ -9,6 +9,7 @@
 #include "engine/render/image.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 
 namespace Engine::detail {
@@ -46,7 +47,10 @@ public:
     PixelPainter(SDL_Renderer* device, TextureCache& textures)
         : _device(device), _textures(textures) {}
 
-    // Drawing is clipped to `screen`; the holes apply until the next call.
+    // Drawing is clipped to `screen`; the holes apply until the next call. On the software
+    // renderer drawing into its window, fills and rounded rectangles are written into the
+    // window's pixels directly (after what the device has queued): its own fills store each
+    // pixel past the cache, several times slower than a plain loop.
     void Begin(const PixelRect& screen);
     // Pixels left alone by the following fills and rounded rectangles (a later shape paints them
     // opaque). Kept by reference until replaced.
@@ -57,10 +61,22 @@ public:
     // the corners copied from a texture of the mask in this colour, the straight edges as rows
     // and columns of one alpha each, the middle as one fill.
     void Rounded(const PixelRect& rect, int radius, int softness, Rgba8 color);
+    // `source` of the texture onto `dest` (scaled if they differ), its colours times
+    // `modulation`'s, blended.
+    void Copy(SDL_Texture* texture, const PixelRect& source, const PixelRect& dest,
+              Rgba8 modulation);
+    // Two textured triangles, for what a copy cannot do; `xy` and `uv` are four corners.
+    void Quad(SDL_Texture* texture, const float* xy, const float* uv, Rgba8 color);
 
 private:
     void FillMinusHoles(const PixelRect& rect, Rgba8 color);
     void CopyMinusHoles(SDL_Texture* texture, int srcX, int srcY, const PixelRect& dst);
+    // The mask's texels from (srcX, srcY) on, in `color`, blended into the window's pixels.
+    void BlendMaskMinusHoles(const Image& mask, Rgba8 color, int srcX, int srcY,
+                             const PixelRect& dst);
+    // The window's pixels once what the device has queued is drawn; null when they cannot be
+    // written directly.
+    uint32_t* DirectPixels(int* pitch);
     // The holes meeting `bounds`, into _near.
     void NearHoles(const PixelRect& bounds);
 
@@ -68,6 +84,9 @@ private:
     TextureCache& _textures;
     PixelRect _screen;
     std::span<const PixelRect> _holes;
+    bool _direct = false;
+    bool _queued = false;  // device commands not drawn yet
+    SDL_Surface* _surface = nullptr;
     std::vector<PixelRect> _near;
     std::vector<PixelRect> _pieces;
     std::vector<PixelRect> _scratch;

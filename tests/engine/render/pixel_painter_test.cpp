@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
+
 #include "engine/render/detail/pixel_painter.h"
 #include "engine/render/detail/rounded_mask.h"
 #include "engine/render/detail/texture_cache.h"
@@ -84,7 +86,22 @@ protected:
         textures = std::make_unique<detail::TextureCache>(window->NativeRenderer());
         painter = std::make_unique<detail::PixelPainter>(window->NativeRenderer(), *textures);
     }
-    void Begin() {
+    void TearDown() override {
+        if (target != nullptr) {
+            SDL_SetRenderTarget(window->NativeRenderer(), nullptr);
+            SDL_DestroyTexture(target);
+        }
+    }
+    // Into the window, or into a texture: the software renderer's window is written directly,
+    // anything else goes through the device's own drawing.
+    void Begin(bool intoTexture = false) {
+        SDL_Renderer* device = window->NativeRenderer();
+        if (intoTexture && target == nullptr) {
+            target = SDL_CreateTexture(device, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
+                                       200, 200);
+            ASSERT_NE(target, nullptr);
+        }
+        SDL_SetRenderTarget(device, intoTexture ? target : nullptr);
         window->Clear(
             Color(kBackground.r / 255.0f, kBackground.g / 255.0f, kBackground.b / 255.0f, 1.0f));
         painter->Begin({0, 0, 200, 200});
@@ -93,6 +110,7 @@ protected:
     std::unique_ptr<Window> window;
     std::unique_ptr<detail::TextureCache> textures;
     std::unique_ptr<detail::PixelPainter> painter;
+    SDL_Texture* target = nullptr;
 };
 
 // What a rounded rectangle should give: corners at the mask's own pixels, edges from its middle
@@ -130,33 +148,35 @@ TEST_F(PixelPainterTest, RoundedRectanglesFollowTheirMaskPixelForPixel) {
         {{10, 10, 190, 190}, 0, 0, 77},      // no corner at all
     };
     const Rgba8 color{250, 120, 20, 255};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(Describe(c.rect) + " radius " + std::to_string(c.radius) + " softness " +
-                     std::to_string(c.softness) + " alpha " + std::to_string(c.alpha));
-        Begin();
-        const Rgba8 tint{color.r, color.g, color.b, c.alpha};
-        painter->Rounded(c.rect, c.radius, c.softness, tint);
-        const Image frame = window->ReadPixels();
-        const detail::RoundedMask mask = detail::MakeRoundedMask(
-            detail::FittingRadius(c.radius, c.softness, static_cast<float>(c.rect.Width()),
-                                  static_cast<float>(c.rect.Height())),
-            c.softness);
-        int wrong = 0;
-        for (int y = 0; y < 200 && wrong < 5; ++y) {
-            for (int x = 0; x < 200 && wrong < 5; ++x) {
-                const Rgba8 want = Expected(c.rect, mask, tint, x, y);
-                const Rgba8 got = frame.At(x, y);
-                // Blending blits round a little differently from the exact formula.
-                if (std::abs(got.r - want.r) > 2 || std::abs(got.g - want.g) > 2 ||
-                    std::abs(got.b - want.b) > 2) {
-                    ++wrong;
-                    ADD_FAILURE() << "at " << x << "," << y << ": " << int(got.r) << ","
-                                  << int(got.g) << "," << int(got.b) << " wanted " << int(want.r)
-                                  << "," << int(want.g) << "," << int(want.b);
+    for (const bool intoTexture : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(Describe(c.rect) + " radius " + std::to_string(c.radius) + " softness " +
+                         std::to_string(c.softness) + " alpha " + std::to_string(c.alpha) +
+                         (intoTexture ? " into a texture" : " into the window"));
+            Begin(intoTexture);
+            const Rgba8 tint{color.r, color.g, color.b, c.alpha};
+            painter->Rounded(c.rect, c.radius, c.softness, tint);
+            const Image frame = window->ReadPixels();
+            const detail::RoundedMask mask = detail::MakeRoundedMask(
+                detail::FittingRadius(c.radius, c.softness, static_cast<float>(c.rect.Width()),
+                                      static_cast<float>(c.rect.Height())),
+                c.softness);
+            int wrong = 0;
+            for (int y = 0; y < 200 && wrong < 5; ++y) {
+                for (int x = 0; x < 200 && wrong < 5; ++x) {
+                    const Rgba8 want = Expected(c.rect, mask, tint, x, y);
+                    const Rgba8 got = frame.At(x, y);
+                    // Blending blits round a little differently from the exact formula.
+                    if (std::abs(got.r - want.r) > 2 || std::abs(got.g - want.g) > 2 ||
+                        std::abs(got.b - want.b) > 2) {
+                        ++wrong;
+                        ADD_FAILURE() << "at " << x << "," << y << ": " << int(got.r) << ","
+                                      << int(got.g) << "," << int(got.b) << " wanted "
+                                      << int(want.r) << "," << int(want.g) << "," << int(want.b);
+                    }
                 }
             }
         }
-    }
 }
 
 TEST_F(PixelPainterTest, LeavingOutWhatAnOpaqueFaceCoversGivesTheSamePixels) {
@@ -172,33 +192,34 @@ TEST_F(PixelPainterTest, LeavingOutWhatAnOpaqueFaceCoversGivesTheSamePixels) {
     };
     const Rgba8 shadow{0, 0, 0, 90};
     const Rgba8 face{240, 240, 235, 255};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(Describe(c.face));
-        const PixelRect below{c.face.X0 - 8, c.face.Y0 - 2, c.face.X1 + 8, c.face.Y1 + 14};
-        std::vector<PixelRect> covers;
-        detail::OpaqueCover(c.face, c.radius, c.softness, face, *textures, covers);
-        ASSERT_FALSE(covers.empty());
+    for (const bool intoTexture : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(Describe(c.face) + (intoTexture ? " into a texture" : " into the window"));
+            const PixelRect below{c.face.X0 - 8, c.face.Y0 - 2, c.face.X1 + 8, c.face.Y1 + 14};
+            std::vector<PixelRect> covers;
+            detail::OpaqueCover(c.face, c.radius, c.softness, face, *textures, covers);
+            ASSERT_FALSE(covers.empty());
 
-        Begin();
-        painter->Rounded(below, c.radius + 8, 16, shadow);
-        painter->Rounded(c.face, c.radius, c.softness, face);
-        const Image whole = window->ReadPixels();
+            Begin(intoTexture);
+            painter->Rounded(below, c.radius + 8, 16, shadow);
+            painter->Rounded(c.face, c.radius, c.softness, face);
+            const Image whole = window->ReadPixels();
 
-        Begin();
-        painter->SetHoles(covers);
-        painter->Rounded(below, c.radius + 8, 16, shadow);
-        painter->SetHoles({});
-        painter->Rounded(c.face, c.radius, c.softness, face);
-        const Image covered = window->ReadPixels();
+            Begin(intoTexture);
+            painter->SetHoles(covers);
+            painter->Rounded(below, c.radius + 8, 16, shadow);
+            painter->SetHoles({});
+            painter->Rounded(c.face, c.radius, c.softness, face);
+            const Image covered = window->ReadPixels();
 
-        int differing = 0;
-        for (int y = 0; y < 200; ++y) {
-            for (int x = 0; x < 200; ++x) {
-                differing += whole.At(x, y) == covered.At(x, y) ? 0 : 1;
+            int differing = 0;
+            for (int y = 0; y < 200; ++y) {
+                for (int x = 0; x < 200; ++x) {
+                    differing += whole.At(x, y) == covered.At(x, y) ? 0 : 1;
+                }
             }
+            EXPECT_EQ(differing, 0);
         }
-        EXPECT_EQ(differing, 0);
-    }
     // A face that lets anything through covers nothing.
     std::vector<PixelRect> none;
     detail::OpaqueCover({40, 40, 160, 120}, 16, 0, {240, 240, 235, 254}, *textures, none);
