@@ -154,13 +154,14 @@ void UIDrawer::Collect(const detail::PixelRect& screen) {
                 if (text->Text.empty()) {
                     return TextTexture{};
                 }
+                const TextTexture white = _textures->ForText(text->Text, size, bold);
                 const TextTexture inColor =
                     _textures->ForTextInColor(text->Text, size, bold, Bytes(c, 1.0f));
                 if (inColor.Texture != nullptr) {
                     return inColor;
                 }
                 modulation = Bytes(c, 1.0f);
-                return _textures->ForText(text->Text, size, bold);
+                return white;
             };
             Rgba8 modulation;
             const TextTexture t = texture(text->Tint, modulation);

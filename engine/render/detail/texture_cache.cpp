@@ -97,16 +97,16 @@ SDL_Texture* TextureCache::ForScaledSprite(const Sprite& sprite, int width, int 
         sprite.GetImage().Empty()) {
         return nullptr;
     }
-    // Misses of other pictures of the sprite just before: it is animating, until one picture
-    // has been asked for a few frames running.
+    // Made at once the first time the sprite is seen; after that, only once one picture has
+    // been asked for a few frames running (a sprite that grows into view or is tweened asks for
+    // a new size every frame).
     auto [miss, fresh] = _scaledMisses.try_emplace(sprite.Id(), Miss{key, _frame, _frame});
     Miss& m = miss->second;
     if (!fresh) {
         if (m.Key == key && m.Last + 1 >= _frame) {
             m.Last = _frame;
         } else {
-            const bool wasAnimating = m.Last + 1 >= _frame;
-            m = {key, wasAnimating ? _frame : _frame - kSteadyFrames, _frame};
+            m = {key, _frame, _frame};
         }
         if (_frame - m.First < kSteadyFrames) {
             return nullptr;
@@ -230,14 +230,18 @@ TextTexture TextureCache::ForTextInColor(std::string_view text, int pixelSize, b
         it->second.LastUsed = _frame;
         return it->second.Texture;
     }
-    // A miss right after a miss in another colour: the colour is animating.
-    auto [miss, fresh] = _textMisses.try_emplace(
-        std::make_pair(pixelSize * 2 + (bold ? 1 : 0), key.second), ColorMiss{rgb, _frame});
-    const bool animating = !fresh && miss->second.Frame + 1 >= _frame && miss->second.Rgb != rgb;
-    miss->second = {rgb, _frame};
-    if (animating) {
+    auto white = _texts.find(std::make_pair(TextStyle(pixelSize, bold, 0xffffff), key.second));
+    if (white == _texts.end()) {
         return {};
     }
+    // Its colours (a text and its shadow) are made on one frame; another soon after is a tween.
+    Entry& w = white->second;
+    const bool recent =
+        w.ColorMade != UINT64_MAX && w.ColorMade != _frame && _frame - w.ColorMade < kSteadyFrames;
+    if (_frame - w.Made < kSteadyFrames || recent) {
+        return {};
+    }
+    w.ColorMade = _frame;
     return MakeText(std::move(key), pixelSize, bold, color);
 }
 
@@ -259,7 +263,7 @@ TextTexture TextureCache::MakeText(std::pair<uint64_t, std::string> key, int pix
         return {};
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    _texts.emplace(std::move(key), Entry{result, _frame});
+    _texts.emplace(std::move(key), Entry{result, _frame, _frame});
     return result;
 }
 
@@ -291,8 +295,6 @@ void TextureCache::EndFrame() {
         }
         return stale;
     });
-    std::erase_if(_textMisses,
-                  [this](auto& item) { return _frame - item.second.Frame > kUnusedFrames; });
     std::erase_if(_scaledMisses,
                   [this](auto& item) { return _frame - item.second.Last > kUnusedFrames; });
     std::erase_if(_texts, [this](auto& item) {

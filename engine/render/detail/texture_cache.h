@@ -35,8 +35,9 @@ public:
     SDL_Texture* ForScaledSprite(const Sprite& sprite, int width, int height, Rgba8 tint);
     // White text, to take its colour by modulation.
     TextTexture ForText(std::string_view text, int pixelSize, bool bold = false);
-    // Text in `color` (its alpha is left to the drawing), copied without modulation. Empty while
-    // the text's colour animates (each frame asks for another): ForText then serves.
+    // Text in `color` (its alpha is left to the drawing), copied without modulation. Empty until
+    // the white text (ForText) has been shown for a few frames, and while coloured copies of it
+    // were just made: a changing text or an animating colour is drawn from the white one.
     TextTexture ForTextInColor(std::string_view text, int pixelSize, bool bold, Rgba8 color);
     // The rounded-rectangle coverage of that radius and softness (see rounded_mask.h).
     const RoundedMask& Mask(int radius, int softness);
@@ -56,6 +57,9 @@ private:
     struct Entry {
         TextTexture Texture;
         uint64_t LastUsed = 0;
+        uint64_t Made = 0;
+        // White text: when a coloured copy of it was last made.
+        uint64_t ColorMade = UINT64_MAX;
     };
     struct ScaledKey {
         uint64_t Sprite;
@@ -95,12 +99,6 @@ private:
         uint64_t Last;
     };
     std::unordered_map<uint64_t, Miss> _scaledMisses;
-    // By size, weight and text: the last colour asked for that was not kept, and when.
-    struct ColorMiss {
-        uint32_t Rgb;
-        uint64_t Frame;
-    };
-    std::map<std::pair<int, std::string>, ColorMiss, std::less<>> _textMisses;
     TextTexture MakeText(std::pair<uint64_t, std::string> key, int pixelSize, bool bold,
                          Rgba8 color);
     std::string _fontPath;

@@ -257,11 +257,46 @@ TEST_F(PixelPainterTest, ScaledSpritesAreKeptOnlyOnceTheirSizeHoldsStill) {
     ASSERT_NE(held, nullptr);
     EXPECT_EQ(textures->ForScaledSprite(*sprite, 29, 29, white), held);
     EXPECT_EQ(textures->ScaledSpriteTextureCount(), 2u);
-    // After a pause (not drawn for a while), a new size is made at once.
+    // Shown again after a pause at a new size (growing into view): not made at once either.
     for (int frame = 0; frame < 5; ++frame) {
         textures->EndFrame();
     }
-    EXPECT_NE(textures->ForScaledSprite(*sprite, 40, 40, white), nullptr);
+    EXPECT_EQ(textures->ForScaledSprite(*sprite, 40, 40, white), nullptr);
+}
+
+TEST_F(PixelPainterTest, TextInItsColoursIsMadeOnceTheTextHoldsAndNotWhileAColourAnimates) {
+    const Rgba8 ink{20, 30, 40, 255};
+    const Rgba8 shade{0, 0, 0, 255};
+    // One frame drawing the text in `color` over its shadow: whether both came in colour.
+    auto frame = [&](Rgba8 color) {
+        const bool white = textures->ForText("Level 3", 24).Texture != nullptr;
+        const bool a = textures->ForTextInColor("Level 3", 24, false, shade).Texture != nullptr;
+        const bool b = textures->ForTextInColor("Level 3", 24, false, color).Texture != nullptr;
+        textures->EndFrame();
+        EXPECT_EQ(a, b);
+        return white && a && b;
+    };
+    ASSERT_NE(textures->ForText("Level 3", 24).Texture, nullptr) << "no font here";
+    // A text just shown (a counter changing every frame never gets further) is drawn white.
+    EXPECT_FALSE(frame(ink));
+    bool made = false;
+    for (int i = 0; i < 20 && !made; ++i) {
+        made = frame(ink);
+    }
+    EXPECT_TRUE(made);
+    EXPECT_TRUE(frame(ink));
+    // Then a colour a frame (a tween): none made at once.
+    const size_t count = textures->TextTextureCount();
+    for (int i = 1; i <= 5; ++i) {
+        EXPECT_FALSE(
+            textures
+                ->ForTextInColor("Level 3", 24, false, {static_cast<uint8_t>(20 + i), 30, 40, 255})
+                .Texture != nullptr)
+            << i;
+        textures->ForText("Level 3", 24);
+        textures->EndFrame();
+    }
+    EXPECT_EQ(textures->TextTextureCount(), count);
 }
 
 }  // namespace
