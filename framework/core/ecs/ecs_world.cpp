@@ -263,6 +263,12 @@ void EcsWorld::MatchCandidates(Entity& entity, const BitSet& candidates, bool at
     for (size_t word = 0; word < candidates.WordCount(); ++word) {
         const uint32_t numbers = candidates.Word(word);
         uint32_t flips = Flips(entity, word, numbers);
+        // Leaving writes into the archetype's list at the entity's slot, far from the last one:
+        // those lines are fetched for all leavings of the word before the first is made.
+        for (uint32_t rest = flips & entity._memberOf.Word(word); rest != 0; rest &= rest - 1) {
+            const auto number = (word << 5) + static_cast<size_t>(__builtin_ctz(rest));
+            _existingArchetypes[number].Archetype->PrefetchSlotOf(entity);
+        }
         while (flips != 0) {
             const int bit = __builtin_ctz(flips);
             const int number = static_cast<int>(word << 5) + bit;

@@ -62,6 +62,14 @@ public:
     void ForEachNamedComponent(F&& f) const {
         _named.ForEachSetBit(f);
     }
+    // A hint to the cache: the member is about to leave, and the last member is moved into
+    // its slot.
+    void PrefetchSlotOf(Entity& entity) const {
+        __builtin_prefetch(_suitableEntities.begin() + entity.PositionIn(_index), 1);
+        if (_suitableEntities.Count() > 0) {
+            __builtin_prefetch(&_suitableEntities.end()[-1]->PositionIn(_index), 1);
+        }
+    }
     // The entity must be registered (it has its world number).
     void AddEntity(Entity& entity);
     void RemoveEntity(Entity& entity, bool forced);

@@ -49,10 +49,9 @@ Engine::Task<> OnEntitySystem::Initialization() {
     }
     _archetype = world->GetArchetype(&_requiredComponents, &_excludedComponents);
     ++_lifeCycle;
-    _newlyAddedEntitiesBuffer.clear();
-    _newlyRemovedEntitiesBuffer.clear();
+    ClearBuffers();
     for (Entity* entity : _archetype->SuitableEntities()) {
-        _newlyAddedEntitiesBuffer.push_back(entity);
+        AddToAddedBuffer(entity);
     }
     LifetimeDisposables.Add(
         _archetype->OnEntityAdded.Subscribe([this](Entity* const& e) { OnEntityAdded(e); }));
@@ -66,12 +65,30 @@ void OnEntitySystem::BeforeSystemDisable() {
     ++_lifeCycle;
     _delivering = false;
     _deliveryCursor = 0;
+    ClearBuffers();
+}
+
+namespace {
+size_t AddedFilterBit(const Entity* entity) {
+    const auto key = reinterpret_cast<uintptr_t>(entity) >> 4;
+    return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 54);  // 10 bits
+}
+}  // namespace
+
+void OnEntitySystem::AddToAddedBuffer(Entity* entity) {
+    const size_t bit = AddedFilterBit(entity);
+    _addedFilter[bit >> 6] |= uint64_t{1} << (bit & 63);
+    _newlyAddedEntitiesBuffer.push_back(entity);
+}
+
+void OnEntitySystem::ClearBuffers() {
     _newlyAddedEntitiesBuffer.clear();
     _newlyRemovedEntitiesBuffer.clear();
+    _addedFilter.fill(0);
 }
 
 void OnEntitySystem::OnEntityAdded(Entity* entity) {
-    _newlyAddedEntitiesBuffer.push_back(entity);
+    AddToAddedBuffer(entity);
 }
 
 void OnEntitySystem::OnEntityRemoved(Entity* entity) {
@@ -84,6 +101,10 @@ void OnEntitySystem::OnEntityRemovedForced(Entity* entity) {
 }
 
 void OnEntitySystem::RemoveFromAddedBuffer(Entity* entity) {
+    const size_t bit = AddedFilterBit(entity);
+    if ((_addedFilter[bit >> 6] & (uint64_t{1} << (bit & 63))) == 0) {
+        return;  // never added since the buffer was emptied
+    }
     auto& added = _newlyAddedEntitiesBuffer;
     auto it = std::find(added.begin(), added.end(), entity);
     if (it == added.end()) {
@@ -119,8 +140,7 @@ void OnEntitySystem::OnSystemUpdateEntitiesRegistration() {
         }
     }
     _delivering = false;
-    added.clear();
-    removed.clear();
+    ClearBuffers();
 }
 
 void OnEntitySystem::AddToEntityDisposable(Entity& entity, Engine::Subscription disposable) {

@@ -3,6 +3,8 @@
 // pass, newest first, removal of a disabled entity at once.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -60,6 +62,8 @@ private:
     void OnEntityRemoved(Entity* entity);
     void OnEntityRemovedForced(Entity* entity);
     void RemoveFromAddedBuffer(Entity* entity);
+    void AddToAddedBuffer(Entity* entity);
+    void ClearBuffers();
     void EndTies();
 
     std::shared_ptr<EntitiesArchetype> _archetype;
@@ -67,6 +71,10 @@ private:
     ComponentTypeSet _excludedComponents;
     std::vector<Entity*> _newlyAddedEntitiesBuffer;
     std::vector<Entity*> _newlyRemovedEntitiesBuffer;
+    // A bit per hash of every entity put in the added buffer since it was last emptied: most
+    // entities that leave were not added since, and their search of the buffer is skipped.
+    static constexpr size_t AddedFilterWords = 16;
+    std::array<uint64_t, AddedFilterWords> _addedFilter{};
     // While the added buffer is being delivered: the entries below it are still due.
     size_t _deliveryCursor = 0;
     bool _delivering = false;
