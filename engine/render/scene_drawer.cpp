@@ -63,11 +63,11 @@ bool SceneDrawer::Prepare(bool exact) {
     }
     // Whatever changes the picture shows in what is compared here: the clear colour, the
     // window, each camera's clip and triangles (textures included: a cached texture never
-    // changes once made, and one in use is never dropped), and how the static layer would be
-    // shown.
+    // changes once made, and one in use is dropped only to make room, which counts), and how
+    // the static layer would be shown.
     bool changed = !_submitted || _frameCount != _lastFrameCount ||
                    !(_clearColor == _lastClearColor) || _window.PixelWidth() != _lastWidth ||
-                   _window.PixelHeight() != _lastHeight;
+                   _window.PixelHeight() != _lastHeight || _textures->Evictions() != _lastEvictions;
     for (size_t i = 0; i < _frameCount && !changed; ++i) {
         const CameraFrame& frame = _frames[i];
         changed = !frame.SameAs(_lastFrames[i]) ||
@@ -92,6 +92,7 @@ void SceneDrawer::Submit() {
     _lastClearColor = _clearColor;
     _lastWidth = _window.PixelWidth();
     _lastHeight = _window.PixelHeight();
+    _lastEvictions = _textures->Evictions();
     _submitted = true;
 }
 

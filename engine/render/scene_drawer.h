@@ -1,6 +1,7 @@
 // SceneDrawer: draws every enabled renderer through every enabled camera into a window.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -81,6 +82,7 @@ private:
     Color _lastClearColor;
     int _lastWidth = -1;
     int _lastHeight = -1;
+    uint64_t _lastEvictions = 0;
     bool _submitted = false;  // anything submitted yet
     struct SortEntry {
         const Renderer* Item;

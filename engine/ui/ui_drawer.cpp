@@ -230,8 +230,10 @@ bool UIDrawer::Prepare() {
     SDL_GetRendererOutputSize(_window.NativeRenderer(), &width, &height);
     _screen = {0, 0, width, height};
     Collect(_screen);
-    // The steps say everything drawn: textures are cached ones, never changed once made.
-    return !_submitted || !(_screen == _lastScreen) || _steps != _lastSteps;
+    // The steps say everything drawn: a cached texture never changes once made, and one in use
+    // is dropped only to make room, which counts as a change.
+    return !_submitted || !(_screen == _lastScreen) || _steps != _lastSteps ||
+           _textures->Evictions() != _lastEvictions;
 }
 
 void UIDrawer::Submit() {
@@ -244,6 +246,7 @@ void UIDrawer::Submit() {
     _textures->EndFrame();
     _lastSteps.swap(_steps);
     _lastScreen = _screen;
+    _lastEvictions = _textures->Evictions();
     _submitted = true;
 }
 

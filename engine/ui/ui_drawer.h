@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -65,6 +66,7 @@ private:
     std::vector<Step> _lastSteps;  // submitted last
     detail::PixelRect _screen;
     detail::PixelRect _lastScreen;
+    uint64_t _lastEvictions = 0;
     bool _submitted = false;
     std::vector<detail::PixelRect> _covers;
 };

@@ -25,10 +25,11 @@ constexpr uint64_t kSteadyFrames = 10;
 
 // Evicts the least recently used entry of a full cache.
 template <typename Map>
-void MakeRoom(Map& entries, size_t most) {
+void MakeRoom(Map& entries, size_t most, uint64_t& evictions) {
     if (entries.size() < most) {
         return;
     }
+    ++evictions;
     auto oldest = std::min_element(entries.begin(), entries.end(), [](auto& a, auto& b) {
         return a.second.LastUsed < b.second.LastUsed;
     });
@@ -112,7 +113,7 @@ SDL_Texture* TextureCache::ForScaledSprite(const Sprite& sprite, int width, int 
             return nullptr;
         }
     }
-    MakeRoom(_scaled, kMostScaledSprites);
+    MakeRoom(_scaled, kMostScaledSprites, _evictions);
     const Image image = Resampled(sprite.GetImage(), width, height);
     SDL_Texture* texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888,
                                              SDL_TEXTUREACCESS_STATIC, width, height);
@@ -155,7 +156,7 @@ SDL_Texture* TextureCache::TintedMask(int radius, int softness, Rgba8 color) {
         it->second.LastUsed = _frame;
         return it->second.Texture.Texture;
     }
-    MakeRoom(_tinted, kMostTintedMasks);
+    MakeRoom(_tinted, kMostTintedMasks, _evictions);
     const Image& mask = Mask(radius, softness).Picture;
     const int side = mask.Width();
     SDL_Texture* texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888,

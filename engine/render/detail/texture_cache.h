@@ -47,6 +47,9 @@ public:
     SDL_Texture* TintedMask(int radius, int softness, Rgba8 color);
     // Ends a frame: textures unused for a few seconds of frames go.
     void EndFrame();
+    // Textures dropped to make room while a frame is laid out or drawn; such a texture may have
+    // been in use, and its address may come back holding another picture.
+    uint64_t Evictions() const { return _evictions; }
 
     size_t SpriteTextureCount() const { return _sprites.size(); }
     size_t TextTextureCount() const { return _texts.size(); }
@@ -79,6 +82,7 @@ private:
 
     SDL_Renderer* _renderer;
     uint64_t _frame = 0;
+    uint64_t _evictions = 0;
     std::unordered_map<uint64_t, Entry> _sprites;
     // Size and weight (as for fonts) above the colour's 24 bits, and the text.
     std::map<std::pair<uint64_t, std::string>, Entry, std::less<>> _texts;

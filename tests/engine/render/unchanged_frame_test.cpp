@@ -14,6 +14,7 @@
 #include "engine/core/transform.h"
 #include "engine/input/sdl_event_pump.h"
 #include "engine/render/camera.h"
+#include "engine/render/detail/texture_cache.h"
 #include "engine/render/image.h"
 #include "engine/render/polygon.h"
 #include "engine/render/scene_drawer.h"
@@ -216,6 +217,26 @@ TEST_F(UnchangedFrameTest, TheWindowAsksForARedrawOnceWhenExposedShownOrResized)
         EXPECT_EQ(pump.TakeRedrawRequest(), c.Redraw) << static_cast<int>(c.Event);
         EXPECT_FALSE(pump.TakeRedrawRequest()) << "once: " << static_cast<int>(c.Event);
     }
+}
+
+// A texture dropped to make room may have been in use: the drawers count that as a change.
+TEST_F(UnchangedFrameTest, TheTextureCacheCountsTexturesDroppedToMakeRoom) {
+    detail::TextureCache cache(window->NativeRenderer());
+    int made = 0;
+    while (cache.Evictions() == 0 && made < 1000) {
+        const auto shade = static_cast<uint8_t>(made);
+        ASSERT_NE(cache.TintedMask(6, 1, {shade, 100, 200, 255}), nullptr);
+        ++made;
+    }
+    EXPECT_EQ(made, 65);  // the cache keeps 64
+    EXPECT_EQ(cache.Evictions(), 1u);
+    cache.TintedMask(6, 1, {64, 100, 200, 255});  // just made: kept
+    EXPECT_EQ(cache.Evictions(), 1u);
+    // One of the first 64 went; asking for all of them again makes it again, and counts.
+    for (int i = 0; i < 64; ++i) {
+        cache.TintedMask(6, 1, {static_cast<uint8_t>(i), 100, 200, 255});
+    }
+    EXPECT_GT(cache.Evictions(), 1u);
 }
 
 }  // namespace
