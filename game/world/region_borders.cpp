@@ -11,6 +11,8 @@ namespace Veltra::World {
 namespace {
 
 constexpr int kNone = -1;
+// A line goes on through a branch only where it turns by less than about 70 degrees (cosine).
+constexpr double kStraightEnough = 0.34;
 
 // Map points are compared exactly: both sides of a border carry the same written numbers.
 uint32_t Bits(float v) {
@@ -42,14 +44,18 @@ public:
     std::vector<BorderLine> Lines() {
         std::vector<BorderLine> lines;
         std::vector<bool> used(_border.size(), false);
-        // Open lines first, from every point where the border ends or branches.
-        for (size_t p = 0; p < _points.size(); ++p) {
-            if (_incident[p].empty() || _incident[p].size() == 2) {
-                continue;
-            }
-            for (int b : _incident[p]) {
-                if (!used[static_cast<size_t>(b)]) {
-                    lines.push_back(Walk(static_cast<int>(p), b, used));
+        // Open lines first: from the coast, then from the points where the border branches
+        // (what is left there once lines from the coast have gone straight through).
+        for (const bool fromCoast : {true, false}) {
+            for (size_t p = 0; p < _points.size(); ++p) {
+                const size_t degree = _incident[p].size();
+                if (degree == 0 || degree == 2 || (degree == 1) != fromCoast) {
+                    continue;
+                }
+                for (int b : _incident[p]) {
+                    if (!used[static_cast<size_t>(b)]) {
+                        lines.push_back(Walk(static_cast<int>(p), b, used));
+                    }
                 }
             }
         }
@@ -106,8 +112,21 @@ private:
         }
     }
 
-    // Follows the border from `start` along `first` through points where it neither ends nor
-    // branches.
+    int OtherEnd(int b, int at) const {
+        const Edge& edge = _edges[_border[static_cast<size_t>(b)]];
+        return edge.A == at ? edge.B : edge.A;
+    }
+
+    Vec2 Direction(int from, int to) const {
+        const Vec2 a = _points[static_cast<size_t>(from)];
+        const Vec2 b = _points[static_cast<size_t>(to)];
+        const double length = Distance(a, b);
+        return length > 0.0 ? Vec2{(b.X - a.X) / length, (b.Y - a.Y) / length} : Vec2{};
+    }
+
+    // Follows the border from `start` along `first`: through points where it neither ends nor
+    // branches, and at a branch on along the unused edge that turns least, if it turns little.
+    // One line through a branch where three meet leaves one end there, not three.
     BorderLine Walk(int start, int first, std::vector<bool>& used) const {
         BorderLine line;
         line.Points.push_back(_points[static_cast<size_t>(start)]);
@@ -115,14 +134,28 @@ private:
         int b = first;
         while (b != kNone && !used[static_cast<size_t>(b)]) {
             used[static_cast<size_t>(b)] = true;
-            const Edge& edge = _edges[_border[static_cast<size_t>(b)]];
-            at = edge.A == at ? edge.B : edge.A;
+            const int from = at;
+            at = OtherEnd(b, at);
             line.Points.push_back(_points[static_cast<size_t>(at)]);
             const std::vector<int>& next = _incident[static_cast<size_t>(at)];
-            if (next.size() != 2) {
-                break;
+            if (next.size() == 2) {
+                b = next[0] == b ? next[1] : next[0];
+                continue;
             }
-            b = next[0] == b ? next[1] : next[0];
+            const Vec2 in = Direction(from, at);
+            double straightest = kStraightEnough;
+            b = kNone;
+            for (int candidate : next) {
+                if (used[static_cast<size_t>(candidate)]) {
+                    continue;
+                }
+                const Vec2 out = Direction(at, OtherEnd(candidate, at));
+                const double straightness = in.X * out.X + in.Y * out.Y;
+                if (straightness > straightest) {
+                    straightest = straightness;
+                    b = candidate;
+                }
+            }
         }
         return line;
     }

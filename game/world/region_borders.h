@@ -15,9 +15,10 @@ struct BorderLine {
 
 // Every stretch of border between two different regions, once: an edge two areas of different
 // regions share, point for point, is a border; one shared inside a region, or a coast edge, is
-// not. Lines run from a coast point or a point where three or more regions meet to the next
-// such point; a region inside another gives a ring. Points closer than `tolerance` to the line
-// without them are dropped. Lines come in the order of the map's regions and areas.
+// not. Lines run between coast points and points where three or more regions meet, going on
+// through such a point along the border that turns least (by under about 70 degrees), so that
+// one line ends there rather than three; a region inside another gives a ring. Points closer
+// than `tolerance` to the line without them are dropped. The order follows the map file.
 std::vector<BorderLine> TraceRegionBorders(const MapFile& map, double tolerance = 0.0);
 
 }  // namespace Veltra::World

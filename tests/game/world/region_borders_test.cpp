@@ -52,34 +52,43 @@ std::multiset<Segment> Segments(const std::vector<BorderLine>& lines) {
 
 // Unit squares, three by two:   C C C
 //                               A A B
-MapFile ThreeRegions() {
+// `bFirst` lists B before A, so that a line from the coast reaches the branch at (2, 1) from
+// the south first.
+MapFile ThreeRegions(bool bFirst = false) {
     MapFile map;
     map.Regions.push_back(Region(1, {Square(0, 0), Square(1, 0)}));
     map.Regions.push_back(Region(2, {Square(2, 0)}));
     map.Regions.push_back(Region(3, {Square(0, 1), Square(1, 1), Square(2, 1)}));
+    if (bFirst) {
+        std::swap(map.Regions[0], map.Regions[1]);
+    }
     return map;
 }
 
-TEST(RegionBorders, OnlyEdgesBetweenRegionsAreBordersEachOnceInLinesBetweenEndsAndBranches) {
-    const std::vector<BorderLine> lines = TraceRegionBorders(ThreeRegions());
-    // A|C along y = 1, A|B along x = 2, B|C along y = 1; the edges inside A and C are not.
-    const std::multiset<Segment> expected{
-        {{0, 1}, {1, 1}}, {{1, 1}, {2, 1}}, {{2, 0}, {2, 1}}, {{2, 1}, {3, 1}}};
-    EXPECT_EQ(Segments(lines), expected);
-    // Three lines meet at (2, 1); the coast ends the others.
-    ASSERT_EQ(lines.size(), 3u);
-    for (const BorderLine& line : lines) {
-        EXPECT_FALSE(line.Closed);
-        const auto isEnd = [](Vec2 p) {
-            return (p.X == 2 && p.Y == 1) || p.Y == 0 || p.X == 0 || p.X == 3;
-        };
-        EXPECT_TRUE(isEnd(line.Points.front()));
-        EXPECT_TRUE(isEnd(line.Points.back()));
+const BorderLine& Longest(const std::vector<BorderLine>& lines) {
+    return *std::max_element(lines.begin(), lines.end(),
+                             [](auto& a, auto& b) { return a.Points.size() < b.Points.size(); });
+}
+
+TEST(RegionBorders, OnlyEdgesBetweenRegionsAreBordersEachOnceCarriedStraightThroughABranch) {
+    for (const bool bFirst : {false, true}) {
+        const std::vector<BorderLine> lines = TraceRegionBorders(ThreeRegions(bFirst));
+        // A|C along y = 1, A|B along x = 2, B|C along y = 1; the edges inside A and C are not.
+        const std::multiset<Segment> expected{
+            {{0, 1}, {1, 1}}, {{1, 1}, {2, 1}}, {{2, 0}, {2, 1}}, {{2, 1}, {3, 1}}};
+        EXPECT_EQ(Segments(lines), expected) << bFirst;
+        // Three borders meet at (2, 1): the two along y = 1 are one line, whichever way the
+        // tracing comes; the one from the south ends there and does not turn the corner.
+        ASSERT_EQ(lines.size(), 2u) << bFirst;
+        const BorderLine& straight = Longest(lines);
+        EXPECT_FALSE(straight.Closed);
+        ASSERT_EQ(straight.Points.size(), 4u) << bFirst;
+        for (const Vec2& p : straight.Points) {
+            EXPECT_EQ(p.Y, 1.0) << bFirst;
+        }
+        EXPECT_EQ(std::min(straight.Points.front().X, straight.Points.back().X), 0.0);
+        EXPECT_EQ(std::max(straight.Points.front().X, straight.Points.back().X), 3.0);
     }
-    const auto longest = std::max_element(lines.begin(), lines.end(), [](auto& a, auto& b) {
-        return a.Points.size() < b.Points.size();
-    });
-    EXPECT_EQ(longest->Points.size(), 3u);  // (0, 1) (1, 1) (2, 1): straight through
 }
 
 TEST(RegionBorders, ThinningDropsPointsOnTheLineAndKeepsEndsAndBends) {
@@ -94,21 +103,21 @@ TEST(RegionBorders, ThinningDropsPointsOnTheLineAndKeepsEndsAndBends) {
             }
         }
     }
+    // The line along y = 1: (0, 1) (1, 1.05) (2, 1) (3, 1). (1, 1.05) is 0.05 off the whole
+    // line's chord; (2, 1) is 0.025 off the chord from (1, 1.05) to (3, 1).
     const struct {
         double Tolerance;
         size_t Points;
-    } cases[] = {{0.0, 3}, {0.01, 3}, {0.1, 2}};
+    } cases[] = {{0.0, 4}, {0.01, 4}, {0.03, 3}, {0.1, 2}};
     for (const auto& c : cases) {
         const std::vector<BorderLine> lines = TraceRegionBorders(map, c.Tolerance);
-        ASSERT_EQ(lines.size(), 3u);
-        const auto longest = std::max_element(lines.begin(), lines.end(), [](auto& a, auto& b) {
-            return a.Points.size() < b.Points.size();
-        });
-        EXPECT_EQ(longest->Points.size(), c.Points) << c.Tolerance;
-        const auto front = longest->Points.front();
-        const auto back = longest->Points.back();
+        ASSERT_EQ(lines.size(), 2u);
+        const BorderLine& longest = Longest(lines);
+        EXPECT_EQ(longest.Points.size(), c.Points) << c.Tolerance;
+        const auto front = longest.Points.front();
+        const auto back = longest.Points.back();
         EXPECT_EQ(std::min(front.X, back.X), 0.0) << c.Tolerance;
-        EXPECT_EQ(std::max(front.X, back.X), 2.0) << c.Tolerance;
+        EXPECT_EQ(std::max(front.X, back.X), 3.0) << c.Tolerance;
     }
 }
 
