@@ -16,6 +16,9 @@ struct Tap {
 // For each of `to` pixels along an axis of `from`: the taps, `first[i]` .. `first[i + 1]`.
 void AxisTaps(int from, int to, std::vector<Tap>& taps, std::vector<size_t>& first) {
     const float step = static_cast<float>(from) / static_cast<float>(to);
+    // At most two taps a pixel plus one per source pixel: one allocation each.
+    taps.reserve(static_cast<size_t>(2 * to + from));
+    first.reserve(static_cast<size_t>(to) + 1);
     for (int i = 0; i < to; ++i) {
         first.push_back(taps.size());
         if (step >= 1.0f) {

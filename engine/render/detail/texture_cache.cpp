@@ -120,7 +120,8 @@ SDL_Texture* TextureCache::ForScaledSprite(const Sprite& sprite, int width, int 
     if (texture == nullptr) {
         return nullptr;
     }
-    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+    std::vector<uint32_t>& pixels = _upload;
+    pixels.resize(static_cast<size_t>(width) * height);
     for (int row = 0; row < height; ++row) {
         for (int x = 0; x < width; ++x) {
             // As the device modulates a texel's colour by a tint.
@@ -164,7 +165,8 @@ SDL_Texture* TextureCache::TintedMask(int radius, int softness, Rgba8 color) {
     if (texture == nullptr) {
         return nullptr;
     }
-    std::vector<uint32_t> pixels(static_cast<size_t>(side) * side);
+    std::vector<uint32_t>& pixels = _upload;
+    pixels.resize(static_cast<size_t>(side) * side);
     const uint32_t rgb = (uint32_t{color.r} << 16) | (uint32_t{color.g} << 8) | color.b;
     for (int row = 0; row < side; ++row) {
         for (int x = 0; x < side; ++x) {

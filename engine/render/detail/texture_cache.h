@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/render/detail/rounded_mask.h"
 #include "engine/render/draw_context.h"
@@ -105,6 +106,7 @@ private:
     std::unordered_map<uint64_t, Miss> _scaledMisses;
     TextTexture MakeText(std::pair<uint64_t, std::string> key, int pixelSize, bool bold,
                          Rgba8 color);
+    std::vector<uint32_t> _upload;  // pixels on their way to a texture
     std::string _fontPath;
     std::string _boldPath;
     bool _fontMissingReported = false;
