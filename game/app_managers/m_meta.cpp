@@ -23,14 +23,18 @@ Engine::Task<> MMeta::ManagerInitialization() {
         co_return;
     }
     _coreConf = &_mConfig->Core();
-    ExpToNextLvl = CalculateExpToLevel(_mData->CSD.Level.Value());
     auto& csd = _mData->CSD;
+    // The level also changes outside the level-up (the developer page, a won round), and each
+    // level has its own threshold, so it follows every change of the level.
+    LifetimeDisposables.Add(csd.Level.Subscribe([this](const int& level) {
+        ExpToNextLvl = CalculateExpToLevel(level);
+        ExpToNextLvlChanged.Execute();
+    }));
     LifetimeDisposables.Add(csd.Experience.Subscribe([this, &csd](const double& value) {
         // Reaching the threshold exactly is not enough; one addition raises one level at most.
         if (ExpToNextLvl < value) {
             csd.Experience.SetValue(0.0);
             csd.Level.SetValue(csd.Level.Value() + 1);
-            ExpToNextLvl = CalculateExpToLevel(csd.Level.Value());
         }
     }));
 }

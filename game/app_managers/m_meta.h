@@ -1,6 +1,7 @@
 // MMeta: the economy - prices, delivery pay, income and experience, level-ups.
 #pragma once
 
+#include "engine/reactive/signal.h"
 #include "framework/core/managers/manager.h"
 
 namespace Veltra::Configs {
@@ -21,6 +22,8 @@ class MMeta final : public Brimlet::Core::ManagersCore::Manager<MMeta> {
 public:
     // Experience needed to leave the current level.
     double ExpToNextLvl = 0.0;
+    // Fired after ExpToNextLvl took a new level's value, for displays of the progress.
+    Engine::Signal<> ExpToNextLvlChanged;
 
     double CalculateRoadCost(const Components::CBuilding& a, const Components::CBuilding& b) const;
     double CalculateTripMoney(const Components::CBuilding& a, const Components::CBuilding& b) const;

@@ -103,4 +103,49 @@ TEST(EconomyScenario, DeliveriesLevelUpAndTheLevelBuysARegion) {
     EXPECT_EQ(bought["regions"]["3"], "Locked");  // no credit left for the other neighbours
 }
 
+// The level changed by the developer page and by a won round: each time the threshold is the new
+// level's, and both bars show the kept experience against it. No roads, so the experience holds.
+TEST(EconomyScenario, EveryWayTheLevelChangesBringsThatLevelsThreshold) {
+    const fs::path data = E2e::IsolatedDataHome() / "economy-threshold";
+    fs::remove_all(data);
+    fs::create_directories(data);
+    {
+        auto store = Engine::SqliteKeyValueStore::Open(data / "settings.sqlite3");
+        ASSERT_TRUE(store);
+        store->SetString(
+            "RegionsData",
+            R"({"UnlockedRegions":[1],"ConstructedRoads":[],"UpgradedCities":{"_keyValues":[],)"
+            R"("_keys":[],"_values":[]},"Money":{"value":1000.0},"Experience":{"value":2200.0},)"
+            R"("Level":{"value":1},"CanUnlockRegionsCount":{"value":0},"ResourceTypesDiscovered":)"
+            R"({"_keyValues":[0],"_keys":[0],"_values":[{"value":true}]}})");
+        ASSERT_TRUE(store->Flush());
+    }
+    json dumps;
+    const auto run = E2e::RunScenario(data, R"({"steps":[
+        {"wait":0.5}, {"dump":"restored"},
+        {"debugSet":{"CurrentLevel":3}}, {"wait":0.1}, {"dump":"set"},
+        {"debug":"LaunchPreviousLevel"}, {"wait":2}, {"dump":"previous"},
+        {"debug":"LaunchNextLevel"}, {"wait":2}, {"dump":"next"},
+        {"debug":"WinRound"}, {"wait":2}, {"click":{"button":"continue"}}, {"wait":1},
+        {"dump":"won"}]})",
+                                      dumps);
+    ASSERT_EQ(run.ExitCode, 0) << run.Output;
+    ASSERT_EQ(dumps.size(), 5u);
+    const std::pair<int, double> expected[] = {
+        {1, 2300.0}, {3, 13400.0}, {2, 6000.0}, {3, 13400.0}, {4, 28200.0}};
+    for (size_t i = 0; i < dumps.size(); ++i) {
+        const json& d = dumps[i];
+        const auto [level, threshold] = expected[i];
+        SCOPED_TRACE(d["label"].get<std::string>());
+        EXPECT_EQ(d["level"], level);
+        EXPECT_DOUBLE_EQ(d["experience"].get<double>(), 2200.0);
+        EXPECT_DOUBLE_EQ(d["expToNextLevel"].get<double>(), threshold);
+        EXPECT_EQ(d["hud"]["level"], std::to_string(level));
+        EXPECT_NEAR(d["hud"]["progress"].get<double>(), 2200.0 / threshold, 1e-6);
+        ASSERT_TRUE(d["levelPanel"].is_object());
+        EXPECT_EQ(d["levelPanel"]["percent"],
+                  std::to_string(static_cast<int>(2200.0 / threshold * 100.0)) + "%");
+    }
+}
+
 }  // namespace

@@ -40,10 +40,13 @@ void UIPLevelProgress::OnShowBegin() {
     }));
     // The bar shows the experience gathered towards the next level.
     if (_mMeta != nullptr) {
-        ShowtimeDisposables.Add(_mData->CSD.Experience.Subscribe([this](const double& experience) {
+        auto showProgress = [this](double experience) {
             const double progress = experience / _mMeta->ExpToNextLvl;
             SetProgress(std::isfinite(progress) ? static_cast<float>(progress) : 0.0f);
-        }));
+        };
+        ShowtimeDisposables.Add(_mData->CSD.Experience.Subscribe(showProgress));
+        ShowtimeDisposables.Add(_mMeta->ExpToNextLvlChanged.Subscribe(
+            [this, showProgress] { showProgress(_mData->CSD.Experience.Value()); }));
     }
 }
 

@@ -34,13 +34,17 @@ void UIWGameplay::OnShowBegin() {
             label->Text = std::to_string(level);
         }
     }));
-    ShowtimeDisposables.Add(csd.Experience.Subscribe([this](const double& experience) {
+    auto showProgress = [this](double experience) {
         if (Engine::Slider* slider = _parts.LevelSlider.Get()) {
             const double progress = experience / _mMeta->ExpToNextLvl;
             // 0 / 0 before the first threshold is known shows an empty bar.
             slider->SetValue(std::isnan(progress) ? 0.0f : static_cast<float>(progress));
         }
-    }));
+    };
+    ShowtimeDisposables.Add(csd.Experience.Subscribe(showProgress));
+    // A level set from outside keeps the experience, so the bar follows the new threshold too.
+    ShowtimeDisposables.Add(_mMeta->ExpToNextLvlChanged.Subscribe(
+        [this, showProgress] { showProgress(_mData->CSD.Experience.Value()); }));
     ShowtimeDisposables.Add(csd.Money.Subscribe([this](const double& money) {
         if (Engine::UIText* label = _parts.MoneyLabel.Get()) {
             label->Text = Utilities::UtilityCalculations::FormatDoubleLong(money);

@@ -378,6 +378,26 @@ TEST_F(MetaTest, LevelUpOnlyAboveTheThresholdAndOneLevelPerAddition) {
     EXPECT_EQ(csd.Level.Value(), 3);
 }
 
+TEST_F(MetaTest, ALevelSetFromOutsideTheLevelUpBringsItsOwnThreshold) {
+    auto& csd = s.data->CSD;
+    int announced = 0;
+    Engine::Subscription sub = s.meta->ExpToNextLvlChanged.Subscribe([&] { ++announced; });
+    // The developer page and a won round write the level directly.
+    const std::pair<int, double> levels[] = {{3, 13400.0}, {0, 450.0}, {7, 235400.0}, {2, 6000.0}};
+    for (const auto& [level, threshold] : levels) {
+        const int before = announced;
+        csd.Level = level;
+        EXPECT_DOUBLE_EQ(s.meta->ExpToNextLvl, threshold) << level;
+        EXPECT_EQ(announced, before + 1) << level;
+    }
+    // Level 2's threshold decides the next level-up, not level 1's 2300.
+    s.meta->AddExpRaw(5000.0);
+    EXPECT_EQ(csd.Level.Value(), 2);
+    s.meta->AddExpRaw(1001.0);
+    EXPECT_EQ(csd.Level.Value(), 3);
+    EXPECT_DOUBLE_EQ(s.meta->ExpToNextLvl, 13400.0);
+}
+
 TEST_F(MetaTest, BatchDelayStaysInItsRange) {
     auto& core = const_cast<Veltra::Configs::CoreConfig&>(s.config->Core());
     core.MinMaxBatchDelay = {1.0f, 1.5f};
