@@ -47,6 +47,11 @@ bool ReadScreenStep(const std::string& kind, const ordered_json& arg, const std:
         step.Drag = true;
         step.From = Point(arg.value("from", ordered_json()), where, "from");
         step.To = Point(arg.value("to", ordered_json()), where, "to");
+        const ordered_json hold = arg.value("hold", ordered_json(false));
+        if (!hold.is_boolean()) {
+            throw std::invalid_argument(where + "hold must be true or false");
+        }
+        step.Hold = hold.get<bool>();
         return true;
     }
     return false;
@@ -62,7 +67,9 @@ void PlanScreenStep(const ScreenStep& step, std::deque<FrameInput>& frames) {
             frames.push_back([p] { Engine::Input::FeedTouchMove(kFinger, p); });
         }
     }
-    frames.push_back([b] { Engine::Input::FeedTouchUp(kFinger, b); });
+    if (!step.Hold) {
+        frames.push_back([b] { Engine::Input::FeedTouchUp(kFinger, b); });
+    }
 }
 
 void AddTutorState(ordered_json& state) {

@@ -20,4 +20,14 @@ const std::shared_ptr<Engine::Sprite>& Tail() {
     return sprite;
 }
 
+const std::shared_ptr<Engine::Sprite>& TailUp() {
+    static const std::shared_ptr<Engine::Sprite> sprite = [] {
+        Engine::ShapePainter p(64, 36);
+        const std::array<glm::vec2, 3> shape{glm::vec2{0, 0}, glm::vec2{64, 0}, glm::vec2{32, 35}};
+        p.FillPolygon(shape, Engine::Color::White());
+        return Engine::Sprite::Create(p.TakeImage(), 100.0f, {0.5f, 0.5f}, "popup tail up");
+    }();
+    return sprite;
+}
+
 }  // namespace Veltra::UI::PopupArt

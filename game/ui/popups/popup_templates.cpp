@@ -65,12 +65,13 @@ GameObject& Pivot(Transform& area, vec2 size) {
 }
 
 // The pointer from a card down to its anchor point, drawn over the card's shadow.
-void Tail(Transform& parent, float bottom) {
+Engine::UIImage& Tail(Transform& parent, float bottom) {
     GameObject& tail = Kit::Box(parent, "Tail", {{0.5f, 0.0f}, {0.0f, bottom}, {60.0f, 34.0f}});
     auto& image = tail.AddComponent<Engine::UIImage>();
     image.SpriteImage = PopupArt::Tail();
     image.Tint = Palette::Card;
     image.RaycastTarget = false;
+    return image;
 }
 
 // The upgrade button in one of its two looks: "Upgrade", a coin and the price on its face.
@@ -199,7 +200,11 @@ void BuildCostPopup(GameObject& root, const Configs::ResourceColorsDictionary& c
         Kit::Card(p, "Pill", {{0.5f, 1.0f}, {0.0f, 0.0f}, pillSize}, Palette::Card, 58.0f);
     // Shown under a dragging finger: it must not take the pointer from the drag.
     pill.RaycastTarget = false;
-    Tail(p, lift);
+    Engine::UIImage& tail = Tail(p, lift);
+    popup.Bubble = pill.GetGameObject().GetComponent<RectTransform>();
+    popup.Tail = tail.GetGameObject().GetComponent<RectTransform>();
+    popup.TailImage = &tail;
+    popup.TailUpSprite = PopupArt::TailUp();
     Transform& t = pill.GetTransform();
 
     for (ResourceType type : {ResourceType::Electricity, ResourceType::Water, ResourceType::Food}) {

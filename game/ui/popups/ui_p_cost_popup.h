@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/reactive/serialized_map.h"
@@ -37,6 +38,11 @@ class UIPCostPopup final : public Brimlet::Core::UI::UISelfDependentPanel,
 public:
     // The layout's parts and looks, set by the popup's template.
     Engine::RectTransform* PivotParent = nullptr;
+    // The price card and its pointer, laid out hanging above the point by the template.
+    Engine::RectTransform* Bubble = nullptr;
+    Engine::RectTransform* Tail = nullptr;
+    Engine::UIImage* TailImage = nullptr;
+    std::shared_ptr<Engine::Sprite> TailUpSprite;
     ResourceLabelDictionary LabelDictionary;
     Engine::UIImage* StatusIcon = nullptr;
     Engine::UIText* CostLabel = nullptr;
@@ -48,12 +54,27 @@ public:
 
     // Pins the popup on `position`, shows `cost` for a road of `type`, and shows the popup.
     void SetPopup(glm::vec3 position, double cost, Components::ResourceType type);
+    // True while the card hangs under its point, because above it the HUD would cover it.
+    bool HangsBelow() const { return _below; }
 
 protected:
     Engine::Task<> OnCreation() override;
     void OnHideBegin() override;
 
 private:
+    struct Hang {
+        glm::vec2 PivotPivot{0.5f, 0.0f};
+        glm::vec2 BubbleAnchor{0.5f, 1.0f};
+        glm::vec2 TailAnchor{0.5f, 0.0f};
+        glm::vec2 TailPosition{0.0f};
+        std::shared_ptr<Engine::Sprite> TailSprite;
+    };
+    void KeepClearOfTheHud();
+    void ApplyHang(const Hang& hang);
+
+    bool _below = false;
+    bool _aboveRead = false;
+    Hang _above;
     bool _prevEnoughMoney = false;
     Engine::SubscriptionBag _costUpdateDisposable;
     Engine::Camera* _mainCam = nullptr;

@@ -7,6 +7,7 @@
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
 #include "game/app_managers/camera_fixture.h"
+#include "game/ui/hud/ui_map_cover.h"
 #include "game/utilities/utility_calculations.h"
 
 namespace CameraTest {
@@ -191,6 +192,51 @@ TEST_F(PopupsFixture, TheCostPopupShowsOneResourceLabelAndTheMoneyStatusLook) {
     runtime.RunFrames(2);
     SetMoney(0.0);
     EXPECT_EQ(cost->StatusIcon->SpriteImage, cost->EnoughMoneySprite);
+}
+
+TEST_F(PopupsFixture, TheCostPopupHangsUnderItsPointWhereTheHudWouldCoverItAndAboveElsewhere) {
+    // A HUD strip over the top 100 pixels of the 540 x 960 screen.
+    GameObject& hud = GameObject::Create("Hud");
+    auto& strip = hud.AddComponent<RectTransform>();
+    strip.AnchorMin = {0.0f, 1.0f};
+    strip.AnchorMax = {1.0f, 1.0f};
+    strip.Pivot = {0.5f, 1.0f};
+    strip.SizeDelta = {0.0f, 100.0f};
+    hud.AddComponent<Veltra::UI::UIMapCover>();
+    ASSERT_NEAR(Veltra::UI::UIMapCover::AllEnabled().front()->ScreenRect().Min.y, 860.0f, 1.0f);
+
+    SetMoney(1000.0);
+    // The camera looks at (3, 2) from 4 units: 120 pixels a unit, (3, 2) at (270, 480).
+    struct Case {
+        float ScreenY;
+        bool Below;
+    };
+    // Canvas units are half pixels here: the card stands 38 to 96 pixels above its point.
+    const float k = cost->PivotParent->ScaleFactor();
+    ASSERT_NEAR(k, 0.5f, 1e-4f);
+    const Case cases[] = {{480.0f, false}, {850.0f, true}, {780.0f, true},
+                          {740.0f, false}, {820.0f, true}, {300.0f, false}};
+    for (const Case& c : cases) {
+        const float worldY = 2.0f + (c.ScreenY - 480.0f) / 120.0f;
+        cost->SetPopup({3.0f, worldY, 0.0f}, 120.0, ResourceType::Water);
+        runtime.RunFrames(30);  // the show animation has ended
+        EXPECT_EQ(cost->HangsBelow(), c.Below) << c.ScreenY;
+        const UIRect bubble = cost->Bubble->ScreenRect();
+        const UIRect tail = cost->Tail->ScreenRect();
+        EXPECT_FALSE(Veltra::UI::UIMapCover::Covers(bubble)) << c.ScreenY;
+        EXPECT_NEAR(bubble.Center().x, 270.0f, 1.0f) << c.ScreenY;
+        // The tail's tip stays 46 units off the point, on the card's side, and the point
+        // itself (where the finger is) is never under the card.
+        if (c.Below) {
+            EXPECT_NEAR(tail.Max.y, c.ScreenY - 46.0f * k, 1.0f) << c.ScreenY;
+            EXPECT_LT(bubble.Max.y, c.ScreenY) << c.ScreenY;
+            EXPECT_EQ(cost->TailImage->SpriteImage, cost->TailUpSprite) << c.ScreenY;
+        } else {
+            EXPECT_NEAR(tail.Min.y, c.ScreenY + 46.0f * k, 1.0f) << c.ScreenY;
+            EXPECT_GT(bubble.Min.y, c.ScreenY) << c.ScreenY;
+            EXPECT_NE(cost->TailImage->SpriteImage, cost->TailUpSprite) << c.ScreenY;
+        }
+    }
 }
 
 }  // namespace
