@@ -23,6 +23,18 @@ constexpr int kLargestScaledSprite = 1024;
 // Frames a sprite's size and colour hold before a scaled picture of it is made.
 constexpr uint64_t kSteadyFrames = 10;
 
+// Drops, with their textures, the entries unused for a while.
+template <typename Map>
+void DropUnused(Map& entries, uint64_t frame) {
+    std::erase_if(entries, [frame](auto& item) {
+        const bool stale = frame - item.second.LastUsed > kUnusedFrames;
+        if (stale) {
+            SDL_DestroyTexture(item.second.Texture.Texture);
+        }
+        return stale;
+    });
+}
+
 // Evicts the least recently used entry of a full cache.
 template <typename Map>
 void MakeRoom(Map& entries, size_t most, uint64_t& evictions) {
@@ -275,38 +287,14 @@ void TextureCache::EndFrame() {
     if (_frame % 60 != 0) {
         return;
     }
-    std::erase_if(_sprites, [this](auto& item) {
-        const bool stale = _frame - item.second.LastUsed > kUnusedFrames;
-        if (stale) {
-            SDL_DestroyTexture(item.second.Texture.Texture);
-        }
-        return stale;
-    });
+    DropUnused(_sprites, _frame);
     std::erase_if(_masks,
                   [this](auto& item) { return _frame - item.second.LastUsed > kUnusedFrames; });
-    std::erase_if(_tinted, [this](auto& item) {
-        const bool stale = _frame - item.second.LastUsed > kUnusedFrames;
-        if (stale) {
-            SDL_DestroyTexture(item.second.Texture.Texture);
-        }
-        return stale;
-    });
-    std::erase_if(_scaled, [this](auto& item) {
-        const bool stale = _frame - item.second.LastUsed > kUnusedFrames;
-        if (stale) {
-            SDL_DestroyTexture(item.second.Texture.Texture);
-        }
-        return stale;
-    });
+    DropUnused(_tinted, _frame);
+    DropUnused(_scaled, _frame);
     std::erase_if(_scaledMisses,
                   [this](auto& item) { return _frame - item.second.Last > kUnusedFrames; });
-    std::erase_if(_texts, [this](auto& item) {
-        const bool stale = _frame - item.second.LastUsed > kUnusedFrames;
-        if (stale) {
-            SDL_DestroyTexture(item.second.Texture.Texture);
-        }
-        return stale;
-    });
+    DropUnused(_texts, _frame);
 }
 
 }  // namespace Engine::detail
