@@ -126,11 +126,25 @@ TEST(TutorialScenario, FollowingTheFingerBuildsBothRoadsAndUpgradesACityToFinish
     tapSteps.push_back({{"tapAt", tap->From}});
     tapSteps.push_back({{"wait", 1.0}});
     tapSteps.push_back({{"dump", "popup"}});
+    // More than a whole hint loop with the popup open: the finger, which would tap a city under
+    // the popup, stays out of sight.
+    for (int i = 0; i < kSamples; ++i) {
+        tapSteps.push_back({{"wait", kSampleStep}});
+        tapSteps.push_back({{"dump", "popupOpen" + std::to_string(i)}});
+    }
     tapSteps.push_back({{"click", {{"popupButton", "upgrade"}}}});
     tapSteps.push_back({{"wait", 1.0}});
     tapSteps.push_back({{"dump", "upgraded"}});
-    const json last = Play(data, tapSteps, "stage3");
-    ASSERT_EQ(last.size(), 3u);
+    const json all = Play(data, tapSteps, "stage3");
+    ASSERT_EQ(all.size(), 3u + kSamples);
+    for (int i = 0; i < kSamples; ++i) {
+        const json& open = all[2 + i];
+        EXPECT_EQ(open["popups"], json::array({"UIPCityUpgradePopup"})) << open["label"];
+        EXPECT_EQ(open["tutorialStage"], 2) << open["label"];
+        ASSERT_TRUE(open["finger"].is_object()) << open["label"];
+        EXPECT_FALSE(open["finger"]["shown"].get<bool>()) << open["label"];
+    }
+    const json last = json::array({all[0], all[1], all.back()});
     EXPECT_EQ(last[0]["finger"], sampled[tap->FirstShown]["finger"]) << "the replay matches";
     EXPECT_EQ(last[1]["popups"], json::array({"UIPCityUpgradePopup"}));
     EXPECT_EQ(last[2]["tutorialStage"], 3);

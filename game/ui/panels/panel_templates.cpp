@@ -176,6 +176,7 @@ void BuildTutorFinger(GameObject& root) {
     EntityParts(root);
     auto& panel = root.AddComponent<UIPTutorFinger>();
     GameObject& area = Kit::Fill(root.GetTransform(), "FingerArea");
+    panel._popupCover = &area.AddComponent<Engine::CanvasGroup>();
     GameObject& finger = Kit::Box(area.GetTransform(), "Finger", {{0, 0}, {0, 0}, {180, 220}});
     // The fingertip is the rectangle's pivot, so the finger's point is where the tip touches.
     RectTransform& rect = CornerAnchored(finger, {180.0f, 220.0f}, {0.31f, 0.94f});

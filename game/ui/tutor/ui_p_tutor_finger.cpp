@@ -10,10 +10,13 @@
 #include "engine/reactive/timers.h"
 #include "engine/render/camera.h"
 #include "engine/tasks/waits.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_image.h"
 #include "framework/core/managers/managers.h"
+#include "framework/core/ui/ui_manager.h"
 #include "game/app_managers/m_camera.h"
+#include "game/ui/popups/ui_p_city_upgrade_popup.h"
 #include "game/utilities/animation_curves/curves.h"
 
 namespace Veltra::UI {
@@ -37,6 +40,20 @@ Engine::Task<> UIPTutorFinger::OnCreation() {
 
 void UIPTutorFinger::OnShowBegin() {
     FingerDisposables.Clear();
+    if (_popupCover == nullptr) {
+        return;
+    }
+    // With the city popup open the next thing to press is on the popup; a finger still tapping
+    // a city would point under it, so it steps aside until the popup closes.
+    auto* ui =
+        Brimlet::Core::ManagersCore::Managers::Resolve<Brimlet::Core::UI::Manager::UIManager>();
+    auto* popup = ui != nullptr ? ui->ResolveUIEntity<UIPCityUpgradePopup>() : nullptr;
+    if (popup == nullptr) {
+        _popupCover->Alpha = 1.0f;
+        return;
+    }
+    ShowtimeDisposables.Add(popup->IsOpen().Subscribe(
+        [this](const bool& open) { _popupCover->Alpha = open ? 0.0f : 1.0f; }));
 }
 
 void UIPTutorFinger::OnHideEnd() {
@@ -119,7 +136,8 @@ glm::vec2 UIPTutorFinger::ScreenPoint() const {
 }
 
 bool UIPTutorFinger::Visible() const {
-    return IsOpen().Value() && CurrentScale() > 0.0f && CurrentAlpha() > 0.0f;
+    const bool covered = _popupCover != nullptr && _popupCover->Alpha <= 0.0f;
+    return IsOpen().Value() && CurrentScale() > 0.0f && CurrentAlpha() > 0.0f && !covered;
 }
 
 void UIPTutorFinger::HideFinger() {

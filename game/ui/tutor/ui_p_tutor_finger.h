@@ -11,6 +11,7 @@
 namespace Engine {
 class AnimationCurve;
 class Camera;
+class CanvasGroup;
 class RectTransform;
 class Transform;
 class UIImage;
@@ -31,6 +32,8 @@ public:
     Engine::RectTransform* _fingerRT = nullptr;
     Engine::UIImage* _fingerImage1 = nullptr;
     Engine::UIImage* _fingerImage2 = nullptr;
+    // Fades the whole finger out while the city popup is shown (set by the template).
+    Engine::CanvasGroup* _popupCover = nullptr;
     float _defaultPushedScale = 0.7f;
     float _defaultFadeDuration = 0.5f;
     float _defaultScaleDownDuration = 0.2f;
@@ -62,7 +65,7 @@ public:
     float CurrentAlpha() const;
     // The fingertip in screen pixels, origin lower left.
     glm::vec2 ScreenPoint() const;
-    // Open, and not scaled or faded to nothing.
+    // Open, not scaled or faded to nothing, and not put away for the city popup.
     bool Visible() const;
     // Where a world point shows in the finger's parent.
     glm::vec2 ScreenPointOf(glm::vec3 world) const;
