@@ -1,11 +1,15 @@
 // The map's entities built from the shipped start continent, and a broken map refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/render/material.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/render/text_renderer.h"
 #include "game/components/map_components.h"
 #include "game/scenes/map_borders.h"
 #include "game/scenes/map_builder.h"
@@ -67,6 +71,46 @@ TEST(MapBuilder, BuildsEveryObjectWithItsReferences) {
     EXPECT_EQ(listed, 3u);  // two cities and the power plant
     EXPECT_NE(built.StartRegion->AreaLock, nullptr);
     EXPECT_NE(built.StartRegion->AreaLock->UnlockForMoneyButton, nullptr);
+}
+
+// Contrast of two opaque colours by their relative luminance (1 for equal, 21 for black on white).
+double ContrastRatio(Color a, Color b) {
+    auto channel = [](float c) {
+        return c <= 0.04045f ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    auto luminance = [&](Color c) {
+        return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST(MapBuilder, TheNotEnoughMoneyPriceTagIsGreyAndItsPriceReadsOnIt) {
+    Runtime runtime;
+    auto map = Veltra::World::LoadMapFile(kMap);
+    const auto built = BuildMap(*map, kMap, 8);
+    ASSERT_NE(built.Continent, nullptr);
+    int tags = 0;
+    for (const CRegion* region : CRegion::GetAllComponents()) {
+        const CAreaUnlock* lock = region->AreaLock;
+        ASSERT_NE(lock, nullptr) << region->UniqueID;
+        const auto* plate =
+            lock->NotEnoughButtonObject->GetComponentInChildren<SpriteRenderer>(true);
+        const auto* enoughPlate =
+            lock->EnoughButtonObject->GetComponentInChildren<SpriteRenderer>(true);
+        ASSERT_NE(plate, nullptr);
+        ASSERT_NE(enoughPlate, nullptr);
+        ASSERT_NE(lock->NotEnoughCostLabel, nullptr);
+        const Color grey = plate->GetColor();
+        // Still the greyed tag: no hue of its own, unlike the green one a tap buys with.
+        EXPECT_LT(std::max({grey.r, grey.g, grey.b}) - std::min({grey.r, grey.g, grey.b}), 0.1f);
+        EXPECT_GT(ContrastRatio(grey, enoughPlate->GetColor()), 1.0);
+        EXPECT_GE(ContrastRatio(lock->NotEnoughCostLabel->GetColor(), grey), 4.5)
+            << region->UniqueID;
+        ++tags;
+    }
+    EXPECT_GT(tags, 0);
 }
 
 TEST(MapBuilder, TheContinentsBordersAreTheCoastAndTheRegionBordersInTheGivenMaterial) {
