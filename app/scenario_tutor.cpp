@@ -47,11 +47,6 @@ bool ReadScreenStep(const std::string& kind, const ordered_json& arg, const std:
         step.Drag = true;
         step.From = Point(arg.value("from", ordered_json()), where, "from");
         step.To = Point(arg.value("to", ordered_json()), where, "to");
-        const ordered_json hold = arg.value("hold", ordered_json(false));
-        if (!hold.is_boolean()) {
-            throw std::invalid_argument(where + "hold must be true or false");
-        }
-        step.Hold = hold.get<bool>();
         return true;
     }
     return false;
@@ -67,9 +62,7 @@ void PlanScreenStep(const ScreenStep& step, std::deque<FrameInput>& frames) {
             frames.push_back([p] { Engine::Input::FeedTouchMove(kFinger, p); });
         }
     }
-    if (!step.Hold) {
-        frames.push_back([b] { Engine::Input::FeedTouchUp(kFinger, b); });
-    }
+    frames.push_back([b] { Engine::Input::FeedTouchUp(kFinger, b); });
 }
 
 void AddTutorState(ordered_json& state) {

@@ -14,13 +14,10 @@ namespace Veltra::App {
 
 //   {"tapAt": [x, y]}                       a tap at a screen point (pixels, origin lower left)
 //   {"dragAt": {"from": [x, y], "to": [x, y]}}  a finger dragged between two screen points
-//     ("hold": true keeps the finger down at the end)
 struct ScreenStep {
     bool Drag = false;
     glm::vec2 From{0.0f};
     glm::vec2 To{0.0f};
-    // A drag that keeps its finger down at the end, to look at what a drag shows.
-    bool Hold = false;
 };
 
 // True when `kind` is one of the steps above (read into `step`); throws invalid_argument
