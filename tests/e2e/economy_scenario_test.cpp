@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "e2e/run_veltra.h"
 #include "engine/storage/sqlite_key_value_store.h"
@@ -32,22 +33,30 @@ bool IsSumOfTrips(double gain, double t1, double t2, int most) {
     return false;
 }
 
-TEST(EconomyScenario, DeliveriesLevelUpAndTheLevelBuysARegion) {
-    const fs::path data = E2e::IsolatedDataHome() / "economy";
+// A data folder holding only the given progress record.
+fs::path SavedGame(const std::string& name, const std::string& regionsData) {
+    const fs::path data = E2e::IsolatedDataHome() / name;
     fs::remove_all(data);
     fs::create_directories(data);
-    {
-        auto store = Engine::SqliteKeyValueStore::Open(data / "settings.sqlite3");
-        ASSERT_TRUE(store);
-        store->SetString(
-            "RegionsData",
-            R"({"UnlockedRegions":[1],"ConstructedRoads":[{"BuildingA":800,"BuildingB":790,"Type":0},)"
-            R"({"BuildingA":800,"BuildingB":830,"Type":0}],"UpgradedCities":{"_keyValues":[],"_keys":[],)"
-            R"("_values":[]},"Money":{"value":1000.0},"Experience":{"value":2200.0},"Level":{"value":1},)"
-            R"("CanUnlockRegionsCount":{"value":0},"ResourceTypesDiscovered":{"_keyValues":[0,2,1],)"
-            R"("_keys":[0,2,1],"_values":[{"value":true},{"value":false},{"value":false}]}})");
-        ASSERT_TRUE(store->Flush());
+    auto store = Engine::SqliteKeyValueStore::Open(data / "settings.sqlite3");
+    EXPECT_TRUE(store);
+    if (!store) {
+        return {};
     }
+    store->SetString("RegionsData", regionsData);
+    EXPECT_TRUE(store->Flush());
+    return data;
+}
+
+TEST(EconomyScenario, DeliveriesLevelUpAndTheLevelBuysARegion) {
+    const fs::path data = SavedGame(
+        "economy",
+        R"({"UnlockedRegions":[1],"ConstructedRoads":[{"BuildingA":800,"BuildingB":790,"Type":0},)"
+        R"({"BuildingA":800,"BuildingB":830,"Type":0}],"UpgradedCities":{"_keyValues":[],"_keys":[],)"
+        R"("_values":[]},"Money":{"value":1000.0},"Experience":{"value":2200.0},"Level":{"value":1},)"
+        R"("CanUnlockRegionsCount":{"value":0},"ResourceTypesDiscovered":{"_keyValues":[0,2,1],)"
+        R"("_keys":[0,2,1],"_values":[{"value":true},{"value":false},{"value":false}]}})");
+    ASSERT_FALSE(data.empty());
     json dumps;
     const auto run = E2e::RunScenario(data, R"({"steps":[
         {"wait":0.1}, {"dump":"restored"},
@@ -106,20 +115,13 @@ TEST(EconomyScenario, DeliveriesLevelUpAndTheLevelBuysARegion) {
 // The level changed by the developer page and by a won round: each time the threshold is the new
 // level's, and both bars show the kept experience against it. No roads, so the experience holds.
 TEST(EconomyScenario, EveryWayTheLevelChangesBringsThatLevelsThreshold) {
-    const fs::path data = E2e::IsolatedDataHome() / "economy-threshold";
-    fs::remove_all(data);
-    fs::create_directories(data);
-    {
-        auto store = Engine::SqliteKeyValueStore::Open(data / "settings.sqlite3");
-        ASSERT_TRUE(store);
-        store->SetString(
-            "RegionsData",
-            R"({"UnlockedRegions":[1],"ConstructedRoads":[],"UpgradedCities":{"_keyValues":[],)"
-            R"("_keys":[],"_values":[]},"Money":{"value":1000.0},"Experience":{"value":2200.0},)"
-            R"("Level":{"value":1},"CanUnlockRegionsCount":{"value":0},"ResourceTypesDiscovered":)"
-            R"({"_keyValues":[0],"_keys":[0],"_values":[{"value":true}]}})");
-        ASSERT_TRUE(store->Flush());
-    }
+    const fs::path data = SavedGame(
+        "economy-threshold",
+        R"({"UnlockedRegions":[1],"ConstructedRoads":[],"UpgradedCities":{"_keyValues":[],)"
+        R"("_keys":[],"_values":[]},"Money":{"value":1000.0},"Experience":{"value":2200.0},)"
+        R"("Level":{"value":1},"CanUnlockRegionsCount":{"value":0},"ResourceTypesDiscovered":)"
+        R"({"_keyValues":[0],"_keys":[0],"_values":[{"value":true}]}})");
+    ASSERT_FALSE(data.empty());
     json dumps;
     const auto run = E2e::RunScenario(data, R"({"steps":[
         {"wait":0.5}, {"dump":"restored"},
