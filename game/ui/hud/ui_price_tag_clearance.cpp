@@ -1,6 +1,8 @@
 // UIPriceTagClearance: per frame, each shown price tag against the HUD's covers.
 #include "game/ui/hud/ui_price_tag_clearance.h"
 
+#include <vector>
+
 #include <glm/common.hpp>
 
 #include "engine/core/game_object.h"
@@ -30,13 +32,29 @@ void Show(Engine::GameObject& tag, bool shown) {
     }
 }
 
-void Clear(Engine::GameObject* tag, const Engine::Camera& camera) {
+bool Overlap(const Engine::UIRect& a, const Engine::UIRect& b) {
+    return a.Min.x < b.Max.x && b.Min.x < a.Max.x && a.Min.y < b.Max.y && b.Min.y < a.Max.y;
+}
+
+// Laying a cover out walks its whole parent chain, so each is laid out once a frame, not once
+// per tag: with every tag on the map that walk was most of an undrawn frame.
+bool UnderAny(const std::vector<Engine::UIRect>& covers, const Engine::UIRect& rect) {
+    for (const Engine::UIRect& cover : covers) {
+        if (Overlap(cover, rect)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void Clear(Engine::GameObject* tag, const Engine::Camera& camera,
+           const std::vector<Engine::UIRect>& covers) {
     if (tag == nullptr || !tag->ActiveInHierarchy()) {
         return;
     }
     Engine::UIRect rect;
     const bool covered =
-        UIPriceTagClearance::TagScreenRect(*tag, camera, rect) && UIMapCover::Covers(rect);
+        UIPriceTagClearance::TagScreenRect(*tag, camera, rect) && UnderAny(covers, rect);
     if (UIPriceTagClearance::TagShown(*tag) == covered) {
         Show(*tag, !covered);
     }
@@ -75,13 +93,19 @@ void UIPriceTagClearance::LateUpdate() {
     if (camera == nullptr) {
         return;
     }
+    // Kept between frames so a warm frame does not allocate.
+    static std::vector<Engine::UIRect> covers;
+    covers.clear();
+    for (const UIMapCover* cover : UIMapCover::AllEnabled()) {
+        covers.push_back(cover->ScreenRect());
+    }
     for (const Components::CRegion* region : Components::CRegion::GetAllComponents()) {
         const Components::CAreaUnlock* lock = region->AreaLock;
         if (lock == nullptr) {
             continue;
         }
-        Clear(lock->EnoughButtonObject, *camera);
-        Clear(lock->NotEnoughButtonObject, *camera);
+        Clear(lock->EnoughButtonObject, *camera, covers);
+        Clear(lock->NotEnoughButtonObject, *camera, covers);
     }
 }
 
