@@ -5,6 +5,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/core/application.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/input/input.h"
@@ -77,8 +78,12 @@ void EventSystem::OnEnable() {
 void EventSystem::OnDisable() {
     _node.Unlink();
     std::erase(Registry(), this);
-    for (auto& [id, state] : _pointers) {
-        EndPointer(state);
+    // At exit nothing is released: the scene goes down in no set order, and a handler of the
+    // release may reach collaborators that are already gone.
+    if (!Application::IsQuitting()) {
+        for (auto& [id, state] : _pointers) {
+            EndPointer(state);
+        }
     }
     _pointers.clear();
 }

@@ -31,6 +31,7 @@ protected:
         Input::Reset();
         Screen::Set(200, 200);
         GameObject& cam = GameObject::Create("camera");
+        camera = &cam;
         cam.GetTransform().SetLocalPosition({0.0f, 0.0f, -20.0f});
         cam.AddComponent<Camera>().SetOrthographicSize(5.0f);
         cam.AddComponent<Physics2DRaycaster>();
@@ -74,6 +75,7 @@ protected:
     std::vector<std::string> Take() { return std::exchange(log, {}); }
 
     Runtime runtime;
+    GameObject* camera = nullptr;
     EventSystem* events = nullptr;
     GameObject* a = nullptr;
     GameObject* b = nullptr;
@@ -215,6 +217,19 @@ TEST_F(EventSystemTest, DisablingTheSystemEndsPressesAndHovers) {
     events->SetEnabled(false);
     EXPECT_EQ(Take(), (std::vector<std::string>{"A.PointerUp", "A.EndDrag"}));
     Frame([] { Input::FeedTouchUp(1, Px(-2.0f, 0.0f)); });
+    EXPECT_TRUE(Take().empty());
+}
+
+// At exit the scene goes down in no particular order: a release sent then would reach handlers
+// whose collaborators may already be gone (a finger held on the map crashed the game's quit).
+TEST_F(EventSystemTest, QuittingWithAPressHeldSendsNoRelease) {
+    // Made before the event system, so it is still there when the event system goes.
+    camera->AddComponent<CircleCollider2D>().SetRadius(0.5f);
+    Record(*camera);
+    Frame([] { Input::FeedTouchDown(1, Px(0.0f, 0.0f)); });
+    Frame([] { Input::FeedTouchMove(1, Px(0.0f, 1.0f)); });
+    ASSERT_FALSE(Take().empty());
+    runtime.Shutdown();
     EXPECT_TRUE(Take().empty());
 }
 
