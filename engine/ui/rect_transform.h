@@ -17,6 +17,10 @@ struct UIRect {
     bool Contains(glm::vec2 p) const {
         return p.x >= Min.x && p.x <= Max.x && p.y >= Min.y && p.y <= Max.y;
     }
+    // Some area in common; rectangles that only touch do not overlap.
+    bool Overlaps(const UIRect& o) const {
+        return Min.x < o.Max.x && o.Min.x < Max.x && Min.y < o.Max.y && o.Min.y < Max.y;
+    }
 };
 
 // Anchors are fractions of the parent's rectangle; offsets and sizes are canvas units (screen

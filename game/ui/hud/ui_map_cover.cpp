@@ -11,10 +11,6 @@ std::vector<UIMapCover*>& Registry() {
     return covers;
 }
 
-bool Overlap(const Engine::UIRect& a, const Engine::UIRect& b) {
-    return a.Min.x < b.Max.x && b.Min.x < a.Max.x && a.Min.y < b.Max.y && b.Min.y < a.Max.y;
-}
-
 }  // namespace
 
 Engine::UIRect UIMapCover::ScreenRect() const {
@@ -28,7 +24,7 @@ const std::vector<UIMapCover*>& UIMapCover::AllEnabled() {
 
 bool UIMapCover::Covers(const Engine::UIRect& rect) {
     for (const UIMapCover* cover : Registry()) {
-        if (Overlap(cover->ScreenRect(), rect)) {
+        if (cover->ScreenRect().Overlaps(rect)) {
             return true;
         }
     }

@@ -32,15 +32,11 @@ void Show(Engine::GameObject& tag, bool shown) {
     }
 }
 
-bool Overlap(const Engine::UIRect& a, const Engine::UIRect& b) {
-    return a.Min.x < b.Max.x && b.Min.x < a.Max.x && a.Min.y < b.Max.y && b.Min.y < a.Max.y;
-}
-
 // Laying a cover out walks its whole parent chain, so each is laid out once a frame, not once
 // per tag: with every tag on the map that walk was most of an undrawn frame.
 bool UnderAny(const std::vector<Engine::UIRect>& covers, const Engine::UIRect& rect) {
     for (const Engine::UIRect& cover : covers) {
-        if (Overlap(cover, rect)) {
+        if (cover.Overlaps(rect)) {
             return true;
         }
     }
