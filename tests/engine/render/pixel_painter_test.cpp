@@ -15,6 +15,7 @@
 #include "engine/render/image.h"
 #include "engine/render/sprite.h"
 #include "engine/render/window.h"
+#include "support/headless_scene.h"
 
 namespace {
 using namespace Engine;
@@ -76,13 +77,8 @@ constexpr Rgba8 kBackground{10, 60, 200, 255};
 class PixelPainterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        WindowOptions options;
-        options.Width = 200;
-        options.Height = 200;
-        options.Headless = true;
-        std::string error;
-        window = Window::Open(options, &error);
-        ASSERT_NE(window, nullptr) << error;
+        window = TestSupport::OpenHeadlessWindow(200, 200);
+        ASSERT_NE(window, nullptr);
         textures = std::make_unique<detail::TextureCache>(window->NativeRenderer());
         painter = std::make_unique<detail::PixelPainter>(window->NativeRenderer(), *textures);
     }

@@ -22,6 +22,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text_renderer.h"
 #include "engine/render/window.h"
+#include "support/headless_scene.h"
 
 namespace {
 using namespace Engine;
@@ -34,21 +35,13 @@ class SceneDrawingTest : public ::testing::Test {
 protected:
     void SetUp() override {
         RenderSettings::Reset();
-        WindowOptions options;
-        options.Width = 200;
-        options.Height = 200;
-        options.Headless = true;
-        std::string error;
-        window = Window::Open(options, &error);
-        ASSERT_NE(window, nullptr) << error;
+        window = TestSupport::OpenHeadlessWindow(200, 200);
+        ASSERT_NE(window, nullptr);
         drawer = std::make_unique<SceneDrawer>(*window);
         auto sky = std::make_shared<Material>();
         sky->SetMainColor(kSky);
         RenderSettings::SetSkybox(sky);
-        GameObject& go = GameObject::Create("camera");
-        go.GetTransform().SetLocalPosition({0.0f, 0.0f, -20.0f});
-        camera = &go.AddComponent<Camera>();
-        camera->SetOrthographicSize(5.0f);
+        camera = &TestSupport::PlaceCamera(5.0f);
     }
     void TearDown() override { RenderSettings::Reset(); }
 
@@ -58,13 +51,7 @@ protected:
         return window->ReadPixels();
     }
     SpriteRenderer& Square(glm::vec3 position, float size, Color color, int order = 0) {
-        GameObject& go = GameObject::Create("square");
-        go.GetTransform().SetLocalPosition(position);
-        auto& r = go.AddComponent<SpriteRenderer>();
-        r.SetShape(Polygon::Rectangle({size, size}));
-        r.SetColor(color);
-        r.SetSortingOrder(order);
-        return r;
+        return TestSupport::PlaceRectangle(position, {size, size}, color, order);
     }
     LineRenderer& Line(glm::vec3 a, glm::vec3 b, float width, Color color) {
         auto& line = GameObject::Create("line").AddComponent<LineRenderer>();

@@ -22,6 +22,7 @@
 #include "engine/render/scene_drawer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/window.h"
+#include "support/headless_scene.h"
 
 namespace {
 using namespace Engine;
@@ -32,18 +33,10 @@ public:
 
 protected:
     void SetUp() override {
-        WindowOptions options;
-        options.Width = 160;
-        options.Height = 120;
-        options.Headless = true;
-        std::string error;
-        window = Window::Open(options, &error);
-        ASSERT_NE(window, nullptr) << error;
+        window = TestSupport::OpenHeadlessWindow(160, 120);
+        ASSERT_NE(window, nullptr);
         drawer = std::make_unique<SceneDrawer>(*window);
-        GameObject& go = GameObject::Create("camera");
-        go.GetTransform().SetLocalPosition({0.0f, 0.0f, -20.0f});
-        camera = &go.AddComponent<Camera>();
-        camera->SetOrthographicSize(3.0f);
+        camera = &TestSupport::PlaceCamera(3.0f);
         // Translucent and opaque, overlapping, with soft edges: the map's areas in small.
         fill = &Shape({-1.0f, 0.0f, 0.0f}, {3.0f, 2.0f}, Color(0.9f, 0.7f, 0.3f, 1.0f), 0);
         Shape({0.5f, 0.5f, 0.0f}, {2.0f, 2.5f}, Color(0.2f, 0.5f, 0.8f, 0.6f), 1);
@@ -53,12 +46,7 @@ protected:
     }
 
     SpriteRenderer& Shape(glm::vec3 at, glm::vec2 size, Color color, int order) {
-        GameObject& go = GameObject::Create("shape");
-        go.GetTransform().SetLocalPosition(at);
-        auto& r = go.AddComponent<SpriteRenderer>();
-        r.SetShape(Polygon::Rectangle(size));
-        r.SetColor(color);
-        r.SetSortingOrder(order);
+        auto& r = TestSupport::PlaceRectangle(at, size, color, order);
         r.SetStatic(true);
         statics.push_back(&r);
         return r;

@@ -25,6 +25,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_drawer.h"
 #include "engine/ui/ui_image.h"
+#include "support/headless_scene.h"
 
 namespace {
 using namespace Engine;
@@ -37,22 +38,16 @@ bool Same(const Image& a, const Image& b) {
 class UnchangedFrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        WindowOptions options;
-        options.Width = 160;
-        options.Height = 120;
-        options.Headless = true;
-        std::string error;
-        window = Window::Open(options, &error);
-        ASSERT_NE(window, nullptr) << error;
+        window = TestSupport::OpenHeadlessWindow(160, 120);
+        ASSERT_NE(window, nullptr);
         scene = std::make_unique<SceneDrawer>(*window);
         ui = std::make_unique<UIDrawer>(*window);
-        GameObject& go = GameObject::Create("camera");
-        go.GetTransform().SetLocalPosition({0.0f, 0.0f, -20.0f});
-        camera = &go.AddComponent<Camera>();
-        camera->SetOrthographicSize(3.0f);
-        area = &Shape({-1.0f, 0.0f, 0.0f}, {3.0f, 2.0f}, Color(0.9f, 0.7f, 0.3f, 0.8f), 0);
+        camera = &TestSupport::PlaceCamera(3.0f);
+        area = &TestSupport::PlaceRectangle({-1.0f, 0.0f, 0.0f}, {3.0f, 2.0f},
+                                            Color(0.9f, 0.7f, 0.3f, 0.8f), 0);
         area->SetStatic(true);
-        batch = &Shape({0.0f, -0.5f, 0.0f}, {0.4f, 0.4f}, Color(0.3f, 0.3f, 0.3f, 1.0f), 5);
+        batch = &TestSupport::PlaceRectangle({0.0f, -0.5f, 0.0f}, {0.4f, 0.4f},
+                                             Color(0.3f, 0.3f, 0.3f, 1.0f), 5);
         GameObject& canvasObject = GameObject::Create("canvas");
         canvasObject.AddComponent<RectTransform>().Stretch();
         canvasObject.AddComponent<Canvas>();
@@ -66,16 +61,6 @@ protected:
         panel->CornerRadius = 6.0f;
     }
     void TearDown() override { Screen::Set(540, 960); }
-
-    SpriteRenderer& Shape(glm::vec3 at, glm::vec2 size, Color color, int order) {
-        GameObject& go = GameObject::Create("shape");
-        go.GetTransform().SetLocalPosition(at);
-        auto& r = go.AddComponent<SpriteRenderer>();
-        r.SetShape(Polygon::Rectangle(size));
-        r.SetColor(color);
-        r.SetSortingOrder(order);
-        return r;
-    }
 
     // Steps a frame and prepares it; whether the scene or the UI called it changed.
     struct Verdict {

@@ -20,6 +20,7 @@
 #include "engine/ui/ui_drawer.h"
 #include "engine/ui/ui_icons.h"
 #include "engine/ui/ui_image.h"
+#include "support/headless_scene.h"
 
 namespace {
 using namespace Engine;
@@ -89,13 +90,8 @@ TEST(RoundedMaskTest, RadiusIsLoweredUntilTwoCornersFitTheShorterSide) {
 class UIDrawingTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        WindowOptions options;
-        options.Width = 200;
-        options.Height = 200;
-        options.Headless = true;
-        std::string error;
-        window = Window::Open(options, &error);
-        ASSERT_NE(window, nullptr) << error;
+        window = TestSupport::OpenHeadlessWindow(200, 200);
+        ASSERT_NE(window, nullptr);
         drawer = std::make_unique<UIDrawer>(*window);
         canvas = &GameObject::Create("canvas");
         canvas->AddComponent<RectTransform>().Stretch();
