@@ -128,7 +128,8 @@ CAreaUnlock& BuildLock(Engine::GameObject& regionObject, const World::RegionReco
         text.SetSortingOrder(kLockOrder + 1);
         return text;
     };
-    lock.EnoughCostLabel = &dress(*lock.EnoughButtonObject, {0.3f, 0.72f, 0.35f, 1.0f});
+    // A deep green: white on the lighter green it had could hardly be read either.
+    lock.EnoughCostLabel = &dress(*lock.EnoughButtonObject, {0.15f, 0.50f, 0.22f, 1.0f});
     lock.NotEnoughCostLabel = &dress(*lock.NotEnoughButtonObject, {0.6f, 0.62f, 0.65f, 1.0f});
     // White on this grey could hardly be read; dark slate ink keeps the greyed look.
     lock.NotEnoughCostLabel->SetColor({0.16f, 0.18f, 0.21f, 1.0f});

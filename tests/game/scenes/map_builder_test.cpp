@@ -86,15 +86,16 @@ double ContrastRatio(Color a, Color b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-TEST(MapBuilder, TheNotEnoughMoneyPriceTagIsGreyAndItsPriceReadsOnIt) {
+TEST(MapBuilder, BothPriceTagsKeepTheirLookAndTheirPriceReadsOnThem) {
     Runtime runtime;
     auto map = Veltra::World::LoadMapFile(kMap);
     const auto built = BuildMap(*map, kMap, 8);
     ASSERT_NE(built.Continent, nullptr);
     int tags = 0;
     for (const CRegion* region : CRegion::GetAllComponents()) {
+        SCOPED_TRACE(region->UniqueID);
         const CAreaUnlock* lock = region->AreaLock;
-        ASSERT_NE(lock, nullptr) << region->UniqueID;
+        ASSERT_NE(lock, nullptr);
         const auto* plate =
             lock->NotEnoughButtonObject->GetComponentInChildren<SpriteRenderer>(true);
         const auto* enoughPlate =
@@ -102,12 +103,15 @@ TEST(MapBuilder, TheNotEnoughMoneyPriceTagIsGreyAndItsPriceReadsOnIt) {
         ASSERT_NE(plate, nullptr);
         ASSERT_NE(enoughPlate, nullptr);
         ASSERT_NE(lock->NotEnoughCostLabel, nullptr);
+        ASSERT_NE(lock->EnoughCostLabel, nullptr);
         const Color grey = plate->GetColor();
-        // Still the greyed tag: no hue of its own, unlike the green one a tap buys with.
+        const Color green = enoughPlate->GetColor();
+        // The greyed tag has no hue of its own; the one a tap buys with is plainly green.
         EXPECT_LT(std::max({grey.r, grey.g, grey.b}) - std::min({grey.r, grey.g, grey.b}), 0.1f);
-        EXPECT_GT(ContrastRatio(grey, enoughPlate->GetColor()), 1.0);
-        EXPECT_GE(ContrastRatio(lock->NotEnoughCostLabel->GetColor(), grey), 4.5)
-            << region->UniqueID;
+        EXPECT_GT(green.g, std::max(green.r, green.b) + 0.2f);
+        EXPECT_GT(ContrastRatio(grey, green), 1.0);
+        EXPECT_GE(ContrastRatio(lock->NotEnoughCostLabel->GetColor(), grey), 4.5);
+        EXPECT_GE(ContrastRatio(lock->EnoughCostLabel->GetColor(), green), 4.5);
         ++tags;
     }
     EXPECT_GT(tags, 0);
