@@ -1,6 +1,8 @@
 // The cost popup: placement, the resource label of the road and the money-driven status look.
 #include "game/ui/popups/ui_p_cost_popup.h"
 
+#include <algorithm>
+
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
 #include "engine/tasks/run_parallel.h"
@@ -66,6 +68,20 @@ void UIPCostPopup::ApplyHang(const Hang& hang) {
     }
 }
 
+float UIPCostPopup::SideShift(float pointX, float areaWidth) const {
+    const float half = Bubble->SizeDelta.x / 2.0f;
+    const float margin = 16.0f;
+    if (areaWidth < 2.0f * (half + margin)) {
+        return 0.0f;
+    }
+    const float centre = std::clamp(pointX, margin + half, areaWidth - margin - half);
+    // The pointer stays on the point and on the card's straight edge, clear of its corners.
+    const auto* card = Bubble->GetGameObject().GetComponent<Engine::UIImage>();
+    const float corner = card != nullptr ? card->CornerRadius : 0.0f;
+    const float reach = std::max(0.0f, half - corner - Tail->SizeDelta.x / 2.0f);
+    return std::clamp(centre - pointX, -reach, reach);
+}
+
 void UIPCostPopup::KeepClearOfTheHud() {
     if (Bubble == nullptr || Tail == nullptr) {
         return;
@@ -90,10 +106,12 @@ void UIPCostPopup::KeepClearOfTheHud() {
     const glm::vec2 origin = area->ScreenRect().Min;
     const glm::vec2 point = PivotParent->AnchoredPosition;
     const glm::vec2 size = Bubble->SizeDelta;
+    const float shift = SideShift(point.x, area->ScreenRect().Size().x / scale);
+    Bubble->AnchoredPosition.x = shift;
     const float top = point.y + PivotParent->SizeDelta.y;
     Engine::UIRect above;
-    above.Min = origin + glm::vec2(point.x - size.x / 2.0f, top - size.y) * scale;
-    above.Max = origin + glm::vec2(point.x + size.x / 2.0f, top) * scale;
+    above.Min = origin + glm::vec2(point.x + shift - size.x / 2.0f, top - size.y) * scale;
+    above.Max = origin + glm::vec2(point.x + shift + size.x / 2.0f, top) * scale;
     // Under the HUD the price could not be read; hanging under the point it can.
     _below = UIMapCover::Covers(above);
     if (!_below) {

@@ -69,6 +69,8 @@ private:
         glm::vec2 TailPosition{0.0f};
         std::shared_ptr<Engine::Sprite> TailSprite;
     };
+    // Keeps the card on screen near the side edges: how far it moves from over its point.
+    float SideShift(float pointX, float areaWidth) const;
     void KeepClearOfTheHud();
     void ApplyHang(const Hang& hang);
 

@@ -239,5 +239,29 @@ TEST_F(PopupsFixture, TheCostPopupHangsUnderItsPointWhereTheHudWouldCoverItAndAb
     }
 }
 
+TEST_F(PopupsFixture, TheCostPopupStaysOnScreenNearTheSideEdgesWithItsPointerOnThePoint) {
+    SetMoney(1000.0);
+    const float k = cost->PivotParent->ScaleFactor();
+    // Screen x of the point (pixels, 540 wide), mid-height, above and under a top strip alike.
+    const float xs[] = {60.0f, 100.0f, 270.0f, 440.0f, 480.0f, 150.0f};
+    for (const float x : xs) {
+        const float worldX = 3.0f + (x - 270.0f) / 120.0f;
+        cost->SetPopup({worldX, 2.0f, 0.0f}, 120.0, ResourceType::Food);
+        runtime.RunFrames(30);
+        const UIRect bubble = cost->Bubble->ScreenRect();
+        const UIRect tail = cost->Tail->ScreenRect();
+        EXPECT_GE(bubble.Min.x, 0.0f) << x;
+        EXPECT_LE(bubble.Max.x, 540.0f) << x;
+        // The pointer still points at the point, from the card's straight edge.
+        EXPECT_NEAR(tail.Center().x, x, 1.0f) << x;
+        EXPECT_GE(tail.Min.x, bubble.Min.x + 58.0f * k - 1.0f) << x;
+        EXPECT_LE(tail.Max.x, bubble.Max.x - 58.0f * k + 1.0f) << x;
+    }
+    // Away from the edges it is centred on its point.
+    cost->SetPopup({3.0f, 2.0f, 0.0f}, 120.0, ResourceType::Food);
+    runtime.RunFrames(30);
+    EXPECT_NEAR(cost->Bubble->ScreenRect().Center().x, 270.0f, 1.0f);
+}
+
 }  // namespace
 }  // namespace CameraTest
