@@ -1,5 +1,6 @@
 // Dump members of the HUD over the map.
 #include "app/scenario_play.h"
+#include "app/scenario_marks.h"
 
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
@@ -110,6 +111,7 @@ void AddPlayState(ordered_json& state) {
     state["priceTags"] = tags;
     state["offScreenPointers"] = OffScreenPointers(ui, camera);
     state["cityPopup"] = CityPopup(ui);
+    AddMapMarks(state);
 }
 
 }  // namespace Veltra::App

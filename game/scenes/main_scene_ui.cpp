@@ -10,6 +10,7 @@
 #include "engine/ui/rect_transform.h"
 #include "framework/core/ui/ui_config.h"
 #include "framework/core/ui/ui_manager.h"
+#include "game/ui/hud/ui_map_mark_clearance.h"
 #include "game/ui/hud/ui_price_tag_clearance.h"
 #include "game/ui/panels/panel_templates.h"
 #include "game/ui/popups/popup_templates.h"
@@ -39,6 +40,7 @@ void AddMainSceneUI(const std::filesystem::path& assetsFolder, const Configs::Co
     root.AddComponent<Engine::CanvasGroup>();
     root.AddComponent<Brimlet::Core::UI::Manager::UIManager>().Configure(std::move(settings));
     root.AddComponent<UI::UIPriceTagClearance>();
+    root.AddComponent<UI::UIMapMarkClearance>();
     root.SetActive(true);
 }
 

@@ -215,6 +215,44 @@ TEST(HudOverMap, TagsKeepClearOfTheHudWhileThePortraitMapIsPannedAround) {
     EXPECT_GE(hidden, 2) << "the pans did not put tags under the HUD";
 }
 
+// Request bubbles and padlocks are hidden exactly while under a piece of the HUD (seen through its
+// translucent plate they read as part of it); returns how many requests were hidden.
+int CheckMarks(const json& dump) {
+    SCOPED_TRACE(dump["label"].get<std::string>());
+    EXPECT_FALSE(dump["mapMarks"].empty());
+    int hiddenRequests = 0;
+    for (const json& mark : dump["mapMarks"]) {
+        EXPECT_EQ(mark["shown"].get<bool>(), !UnderTheHud(dump, mark["rect"]))
+            << mark["kind"] << " " << mark["id"];
+        hiddenRequests += mark["kind"] == "request" && !mark["shown"].get<bool>() ? 1 : 0;
+    }
+    return hiddenRequests;
+}
+
+TEST(HudOverMap, RequestBubblesAndPadlocksUnderTheHudAreHiddenUntilThePanMovesThemClear) {
+    // Each pan takes the top-left city's bubble under the level pill; the wide view starts with
+    // a padlock under it.
+    const std::tuple<const char*, int, int> views[] = {{"1280x720", -330, 150},
+                                                       {"540x960", 0, 200}};
+    for (const auto& [size, dx, dy] : views) {
+        SCOPED_TRACE(size);
+        const fs::path data = FreshFolder(std::string("hud-marks-") + size);
+        json dumps;
+        const std::string pan = std::to_string(dx) + R"(,"dy":)" + std::to_string(dy);
+        const std::string back = std::to_string(-dx) + R"(,"dy":)" + std::to_string(-dy);
+        const auto run = E2e::RunScenario(data, R"({"steps":[
+            {"wait":5}, {"dump":"start"},
+            {"pan":{"dx":)" + pan + R"(}}, {"wait":1}, {"dump":"panned"},
+            {"pan":{"dx":)" + back + R"(}}, {"wait":1}, {"dump":"back"}]})",
+                                          dumps, std::string("--seed 1 --size ") + size);
+        ASSERT_EQ(run.ExitCode, 0) << run.Output;
+        ASSERT_EQ(dumps.size(), 3u);
+        EXPECT_EQ(CheckMarks(dumps[0]), 0);
+        EXPECT_GE(CheckMarks(dumps[1]), 1) << "the pan put no request under the HUD";
+        EXPECT_EQ(CheckMarks(dumps[2]), 0);
+    }
+}
+
 // The map between the HUD's pieces, half an arrow in from them and from the screen's sides: a
 // target there is in plain sight.
 bool InPlainSight(const json& dump, const json& target, double width, double margin) {

@@ -31,6 +31,22 @@ bool UIMapCover::Covers(const Engine::UIRect& rect) {
     return false;
 }
 
+void UIMapCover::CollectScreenRects(std::vector<Engine::UIRect>& rects) {
+    rects.clear();
+    for (const UIMapCover* cover : Registry()) {
+        rects.push_back(cover->ScreenRect());
+    }
+}
+
+bool UIMapCover::AnyOverlaps(const std::vector<Engine::UIRect>& rects, const Engine::UIRect& rect) {
+    for (const Engine::UIRect& cover : rects) {
+        if (cover.Overlaps(rect)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 UIMapCover::~UIMapCover() {
     Unlist();
 }

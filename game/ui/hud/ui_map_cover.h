@@ -19,6 +19,10 @@ public:
     static const std::vector<UIMapCover*>& AllEnabled();
     // Whether `rect` (screen pixels) overlaps any enabled cover.
     static bool Covers(const Engine::UIRect& rect);
+    // The enabled covers' rectangles, into `rects` (cleared first). Laying a cover out walks its
+    // whole parent chain: a pass over many map labels lays each cover out once, not per label.
+    static void CollectScreenRects(std::vector<Engine::UIRect>& rects);
+    static bool AnyOverlaps(const std::vector<Engine::UIRect>& rects, const Engine::UIRect& rect);
 
     ~UIMapCover() override;
 

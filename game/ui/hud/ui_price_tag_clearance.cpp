@@ -32,25 +32,14 @@ void Show(Engine::GameObject& tag, bool shown) {
     }
 }
 
-// Laying a cover out walks its whole parent chain, so each is laid out once a frame, not once
-// per tag: with every tag on the map that walk was most of an undrawn frame.
-bool UnderAny(const std::vector<Engine::UIRect>& covers, const Engine::UIRect& rect) {
-    for (const Engine::UIRect& cover : covers) {
-        if (cover.Overlaps(rect)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 void Clear(Engine::GameObject* tag, const Engine::Camera& camera,
            const std::vector<Engine::UIRect>& covers) {
     if (tag == nullptr || !tag->ActiveInHierarchy()) {
         return;
     }
     Engine::UIRect rect;
-    const bool covered =
-        UIPriceTagClearance::TagScreenRect(*tag, camera, rect) && UnderAny(covers, rect);
+    const bool covered = UIPriceTagClearance::TagScreenRect(*tag, camera, rect) &&
+                         UIMapCover::AnyOverlaps(covers, rect);
     if (UIPriceTagClearance::TagShown(*tag) == covered) {
         Show(*tag, !covered);
     }
@@ -91,10 +80,7 @@ void UIPriceTagClearance::LateUpdate() {
     }
     // Kept between frames so a warm frame does not allocate.
     static std::vector<Engine::UIRect> covers;
-    covers.clear();
-    for (const UIMapCover* cover : UIMapCover::AllEnabled()) {
-        covers.push_back(cover->ScreenRect());
-    }
+    UIMapCover::CollectScreenRects(covers);
     for (const Components::CRegion* region : Components::CRegion::GetAllComponents()) {
         const Components::CAreaUnlock* lock = region->AreaLock;
         if (lock == nullptr) {
