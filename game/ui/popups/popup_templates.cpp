@@ -36,7 +36,12 @@ namespace Palette = Kit::Palette;
 
 const Color kGrey = Color::Hex(0xD5DAE1);
 const Color kGreyShadow = Color::Hex(0xAEB5BF);
-const Color kPositive = Palette::GreenShadow;
+// Inks that read on the white card and on the grey look-alike button (4.5:1 or more): the lime
+// and the light red of the buttons themselves could hardly be read as text there.
+const Color kPositive = Color::Hex(0x4A8500);
+const Color kShort = Color::Hex(0xC9393E);
+const Color kShortOnGrey = Color::Hex(0xB3262C);
+const Color kInkOnGrey = Color::Hex(0x565F6E);
 // Dark warm ink: white on the gold plate could hardly be read.
 const Color kOnGold = Color::Hex(0x6B4300);
 const Engine::DropShadow kNoShadow{};
@@ -76,16 +81,24 @@ Engine::UIImage& Tail(Transform& parent, float bottom) {
 
 // The upgrade button in one of its two looks: "Upgrade", a coin and the price on its face.
 Brimlet::Core::UI::PIButton& UpgradeButton(Transform& card, const std::string& name, Color face,
-                                           Color shadow, Color ink, Color costInk,
+                                           Color shadow, Color ink, Color costInk, bool shadowed,
                                            Engine::UIText*& costLabel) {
     auto& button =
         Kit::Button(card, name, {{0.5f, 0.0f}, {0.0f, 34.0f}, {500.0f, 124.0f}}, "", face, shadow);
     Transform& f = button.MainPartPI->GetTransform();
-    PlacedLabel(f, "Caption", {{0.0f, 0.5f}, {36.0f, 0.0f}, {220.0f, 80.0f}}, "Upgrade",
-                {40, Engine::FontWeight::Bold}, ink, Engine::TextAlignment::Left);
+    auto& caption =
+        PlacedLabel(f, "Caption", {{0.0f, 0.5f}, {36.0f, 0.0f}, {220.0f, 80.0f}}, "Upgrade",
+                    {40, Engine::FontWeight::Bold}, ink, Engine::TextAlignment::Left);
     Kit::Icon(f, "Coin", Engine::UIIcon::Coin, {{1.0f, 0.5f}, {-150.0f, 0.0f}, {56.0f, 56.0f}});
     costLabel = &PlacedLabel(f, "Cost", {{1.0f, 0.5f}, {-28.0f, 0.0f}, {116.0f, 80.0f}}, "",
                              Engine::TypeScale::Button, costInk, Engine::TextAlignment::Right);
+    // White on a coloured face takes the shadow every other button label has.
+    if (shadowed) {
+        for (Engine::UIText* label : {&caption, costLabel}) {
+            label->ShadowTint = Palette::TextShadow;
+            label->ShadowOffset = {0.0f, -3.0f};
+        }
+    }
     // Right of the coin: a four-letter price ("1.6k") would run into it at full size.
     costLabel->GetGameObject().AddComponent<UIFitText>().MaxWidth = 116.0f;
     return button;
@@ -133,9 +146,9 @@ void BuildCityUpgradePopup(GameObject& root) {
 
     popup.UpgradeButtonEnough =
         &UpgradeButton(c, "UpgradeEnough", Palette::Green, Palette::GreenShadow, Color::White(),
-                       Color::White(), popup.UpgradeCostLabelEnough);
-    auto& notEnough = UpgradeButton(c, "UpgradeNotEnough", kGrey, kGreyShadow, Palette::InkSoft,
-                                    Palette::Red, popup.UpgradeCostLabelNotEnough);
+                       Color::White(), true, popup.UpgradeCostLabelEnough);
+    auto& notEnough = UpgradeButton(c, "UpgradeNotEnough", kGrey, kGreyShadow, kInkOnGrey,
+                                    kShortOnGrey, false, popup.UpgradeCostLabelNotEnough);
     // A look-alike: it takes no clicks and keeps its grey.
     notEnough.Interactable = false;
     notEnough.SetNotInteractableColor(kGrey);
@@ -227,7 +240,7 @@ void BuildCostPopup(GameObject& root, const Configs::ResourceColorsDictionary& c
     popup.NotEnoughMoneySprite = Engine::IconSprite(Engine::UIIcon::Cross);
     popup.EnoughMoneySpriteColor = kPositive;
     popup.EnoughMoneyLabelColor = Palette::Ink;
-    popup.NotEnoughMoneyColor = Palette::Red;
+    popup.NotEnoughMoneyColor = kShort;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "game/scenes/map_builder.h"
 #include "game/world/map_file.h"
 #include "game/world/region_borders.h"
+#include "support/contrast.h"
 
 namespace {
 using namespace Engine;
@@ -73,18 +74,7 @@ TEST(MapBuilder, BuildsEveryObjectWithItsReferences) {
     EXPECT_NE(built.StartRegion->AreaLock->UnlockForMoneyButton, nullptr);
 }
 
-// Contrast of two opaque colours by their relative luminance (1 for equal, 21 for black on white).
-double ContrastRatio(Color a, Color b) {
-    auto channel = [](float c) {
-        return c <= 0.04045f ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    auto luminance = [&](Color c) {
-        return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
-    };
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+using TestSupport::ContrastRatio;
 
 TEST(MapBuilder, BothPriceTagsKeepTheirLookAndTheirPriceReadsOnThem) {
     Runtime runtime;

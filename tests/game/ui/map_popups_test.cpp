@@ -4,11 +4,13 @@
 
 #include "engine/core/time.h"
 #include "engine/ui/button.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
 #include "game/app_managers/camera_fixture.h"
 #include "game/ui/hud/ui_map_cover.h"
 #include "game/utilities/utility_calculations.h"
+#include "support/contrast.h"
 
 namespace CameraTest {
 namespace {
@@ -192,6 +194,49 @@ TEST_F(PopupsFixture, TheCostPopupShowsOneResourceLabelAndTheMoneyStatusLook) {
     runtime.RunFrames(2);
     SetMoney(0.0);
     EXPECT_EQ(cost->StatusIcon->SpriteImage, cost->EnoughMoneySprite);
+}
+
+// The colour a part is drawn on: the nearest plain plate among its parents.
+Color PlateBehind(const Component& part) {
+    for (const Transform* t = part.GetTransform().Parent(); t != nullptr; t = t->Parent()) {
+        const auto* image = t->GetGameObject().GetComponent<UIImage>();
+        if (image != nullptr && image->Tint.a >= 1.0f && image->SpriteImage == nullptr) {
+            return image->Tint;
+        }
+    }
+    return Color::Clear();
+}
+
+TEST_F(PopupsFixture, ThePopupsInkReadsOnItsPlateWithAndWithoutTheMoney) {
+    CBuilding& a = AddCity("A", {3.0f, 2.0f, 0.0f});
+    SetMoney(0.0);
+    city->SetPopup(&a, 300.0, 2, nullptr, nullptr);
+    cost->SetPopup({3.0f, 2.0f, 0.0f}, 120.0, ResourceType::Water);
+    Frame();
+    auto caption = [](const Behaviour* button) -> const UIText* {
+        const Transform* face = button->GetTransform().Find("Face");
+        const Transform* box = face != nullptr ? face->Find("Caption") : nullptr;
+        return box != nullptr ? box->GetGameObject().GetComponentInChildren<UIText>(true) : nullptr;
+    };
+    struct Case {
+        const char* Name;
+        const Graphic* Part;
+    };
+    // Read while the money is short; the income and the affordable look are read after.
+    const Case shortOfMoney[] = {{"income", city->PowerLabel},
+                                 {"grey button's caption", caption(city->UpgradeButtonNotEnough)},
+                                 {"grey button's price", city->UpgradeCostLabelNotEnough},
+                                 {"road price", cost->CostLabel},
+                                 {"road status", cost->StatusIcon}};
+    for (const Case& c : shortOfMoney) {
+        ASSERT_NE(c.Part, nullptr) << c.Name;
+        EXPECT_GE(TestSupport::ContrastRatio(c.Part->Tint, PlateBehind(*c.Part)), 4.5) << c.Name;
+    }
+    SetMoney(1000.0);
+    EXPECT_GE(TestSupport::ContrastRatio(cost->CostLabel->Tint, PlateBehind(*cost->CostLabel)),
+              4.5);
+    EXPECT_GE(TestSupport::ContrastRatio(cost->StatusIcon->Tint, PlateBehind(*cost->StatusIcon)),
+              4.5);
 }
 
 TEST_F(PopupsFixture, TheCostPopupHangsUnderItsPointWhereTheHudWouldCoverItAndAboveElsewhere) {
