@@ -14,15 +14,19 @@
 
 #include "engine/core/log.h"
 #include "engine/storage/detail/flush_failure_report.h"
+#include "engine/storage/detail/piece_rows.h"
 #include "engine/storage/detail/sqlite_handle.h"
 #include "engine/storage/detail/store_quarantine.h"
 #include "engine/storage/detail/store_schema.h"
+#include "engine/storage/detail/text_pieces.h"
 
 namespace Engine {
 
+using detail::PieceRows;
 using detail::SqliteConnection;
 using detail::SqliteStatement;
 using detail::StatementRun;
+using detail::StoredPiece;
 
 namespace {
 
@@ -36,9 +40,11 @@ std::string KeyText(std::string_view key) {
 
 using EntryMap = std::map<std::string, StoredValue, std::less<>>;
 
-// Reads the type and value columns of the current row.
+// Reads the type and value columns of the current row; a text kept in pieces is read from
+// `pieces`. Null with `rc` set when the row cannot be read.
 std::optional<StoredValue> DecodeValue(const SqliteStatement& statement, int typeColumn,
-                                       int valueColumn) {
+                                       int valueColumn, PieceRows& pieces, int& rc) {
+    rc = SQLITE_OK;
     switch (statement.ColumnInt(typeColumn)) {
         case static_cast<int>(StoredType::Int):
             return StoredValue(static_cast<int32_t>(statement.ColumnInt(valueColumn)));
@@ -49,6 +55,14 @@ std::optional<StoredValue> DecodeValue(const SqliteStatement& statement, int typ
             return StoredValue(static_cast<float>(statement.ColumnDouble(valueColumn)));
         case static_cast<int>(StoredType::String):
             return StoredValue(statement.ColumnText(valueColumn));
+        case detail::kPiecedTextType: {
+            std::string text;
+            rc = pieces.Read(detail::DecodePieceList(statement.ColumnBytes(valueColumn)), text);
+            if (rc != SQLITE_OK) {
+                return std::nullopt;
+            }
+            return StoredValue(std::move(text));
+        }
         default:
             // The table's CHECK admits no other type.
             return std::nullopt;
@@ -103,6 +117,8 @@ enum class OpenOutcome { Ready, Unreadable, Newer, Failed };
 struct OpenAttempt {
     OpenOutcome Outcome = OpenOutcome::Failed;
     std::string Reason;
+    // Ready, but an earlier version's store: to be upgraded before it is written.
+    bool Older = false;
 };
 
 OpenAttempt FromSchema(const detail::SchemaCheck& check) {
@@ -171,7 +187,8 @@ OpenAttempt OpenWritable(const std::filesystem::path& file, const std::string& v
     sqlite3_db_config(connection.Handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
     const detail::SchemaCheck check = detail::InspectStoreSchema(connection);
-    if (check.State != detail::SchemaState::Fresh && check.State != detail::SchemaState::Ready) {
+    if (check.State != detail::SchemaState::Fresh && check.State != detail::SchemaState::Ready &&
+        check.State != detail::SchemaState::Older) {
         connection.Close();
         return FromSchema(check);
     }
@@ -195,6 +212,15 @@ OpenAttempt OpenWritable(const std::filesystem::path& file, const std::string& v
         }
     }
     sqlite3_db_config(connection.Handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    return {OpenOutcome::Ready, {}, check.State == detail::SchemaState::Older};
+}
+
+// Brings an Older store to this version; on failure the connection is closed.
+OpenAttempt Upgrade(SqliteConnection& connection) {
+    if (std::string error = detail::UpgradeStoreSchema(connection); !error.empty()) {
+        connection.Close();
+        return {OpenOutcome::Failed, "could not upgrade it to this version: " + error};
+    }
     return {OpenOutcome::Ready, {}};
 }
 
@@ -204,11 +230,23 @@ std::string ReadAllEntries(SqliteConnection& connection, EntryMap& entries) {
     if (list.Prepare(connection, "SELECT key, type, value FROM entries") != SQLITE_OK) {
         return connection.ErrorMessage();
     }
+    // Prepared at the first text in pieces: an earlier version's file has no such table.
+    PieceRows pieces;
+    bool piecesReady = false;
     StatementRun run(list);
     int rc = SQLITE_OK;
     while ((rc = list.Step()) == SQLITE_ROW) {
-        if (std::optional<StoredValue> value = DecodeValue(list, 1, 2)) {
+        if (list.ColumnInt(1) == detail::kPiecedTextType && !piecesReady) {
+            if (std::string error = pieces.Prepare(connection); !error.empty()) {
+                return error;
+            }
+            piecesReady = true;
+        }
+        int readRc = SQLITE_OK;
+        if (std::optional<StoredValue> value = DecodeValue(list, 1, 2, pieces, readRc)) {
             entries.insert_or_assign(list.ColumnText(0), std::move(*value));
+        } else if (readRc != SQLITE_OK) {
+            return "reading key \"" + list.ColumnText(0) + "\": " + sqlite3_errstr(readRc);
         }
     }
     return rc == SQLITE_DONE ? std::string() : connection.ErrorMessage();
@@ -289,6 +327,23 @@ struct SqliteKeyValueStore::State {
     mutable SqliteStatement Remove;
     mutable SqliteStatement RemoveAll;
     mutable SqliteStatement List;
+    mutable SqliteStatement DataVersion;
+    mutable PieceRows Pieces;
+
+    // The texts in pieces as this connection last committed them, with their pieces, so that the
+    // next save of one finds what it can keep without reading it back. Valid while no other
+    // connection has written (the data version is the one seen then); dropping it is always safe.
+    struct PiecedText {
+        std::string Text;
+        std::vector<StoredPiece> Pieces;
+    };
+    std::map<std::string, PiecedText, std::less<>> Texts;
+    int64_t TextsVersion = -1;
+    // What a commit did to a key: its new pieces, or none when it is no longer kept in pieces.
+    struct CommittedKey {
+        std::string Key;
+        std::optional<std::vector<StoredPiece>> Pieces;
+    };
 
     std::string Quoted() const { return Quote(File); }
 
@@ -309,13 +364,16 @@ struct SqliteKeyValueStore::State {
             {Remove, "DELETE FROM entries WHERE key = ?1"},
             {RemoveAll, "DELETE FROM entries"},
             {List, "SELECT key, type, value FROM entries ORDER BY key"},
+            {DataVersion, "PRAGMA data_version"},
         };
         for (const Prepared& p : statements) {
             if (p.Statement.Prepare(Connection, p.Sql) != SQLITE_OK) {
                 return Connection.ErrorMessage();
             }
         }
-        return {};
+        Texts.clear();
+        TextsVersion = -1;
+        return Pieces.Prepare(Connection);
     }
 
     // The value the file (or what was read of it) holds, ignoring pending changes.
@@ -326,13 +384,16 @@ struct SqliteKeyValueStore::State {
         }
         StatementRun run(Select);
         Select.BindText(1, key);
-        const int rc = Select.Step();
+        int rc = Select.Step();
         if (rc == SQLITE_ROW) {
-            return DecodeValue(Select, 0, 1);
+            std::optional<StoredValue> value = DecodeValue(Select, 0, 1, Pieces, rc);
+            if (value || rc == SQLITE_OK) {
+                return value;
+            }
         }
         if (rc != SQLITE_DONE) {
             Log::Error("Could not read " + KeyText(key) + " from store " + Quoted() + ": " +
-                       Connection.ErrorMessage());
+                       sqlite3_errstr(rc));
         }
         return std::nullopt;
     }
@@ -345,8 +406,12 @@ struct SqliteKeyValueStore::State {
         StatementRun run(List);
         int rc = SQLITE_OK;
         while ((rc = List.Step()) == SQLITE_ROW) {
-            if (std::optional<StoredValue> value = DecodeValue(List, 1, 2)) {
+            int readRc = SQLITE_OK;
+            if (std::optional<StoredValue> value = DecodeValue(List, 1, 2, Pieces, readRc)) {
                 entries.insert_or_assign(List.ColumnText(0), std::move(*value));
+            } else if (readRc != SQLITE_OK) {
+                Log::Error("Could not read " + KeyText(List.ColumnText(0)) + " from store " +
+                           Quoted() + ": " + sqlite3_errstr(readRc));
             }
         }
         if (rc != SQLITE_DONE) {
@@ -381,6 +446,12 @@ struct SqliteKeyValueStore::State {
             }
             return "the file changed since it was read";
         }
+        if (attempt.Older) {
+            if (const OpenAttempt upgraded = Upgrade(connection);
+                upgraded.Outcome != OpenOutcome::Ready) {
+                return upgraded.Reason;
+            }
+        }
         Connection = std::move(connection);
         if (std::string error = PrepareStatements(); !error.empty()) {
             Connection.Close();
@@ -392,17 +463,118 @@ struct SqliteKeyValueStore::State {
         return {};
     }
 
+    // What the file holds for `key` in pieces, from the texts kept since the last commit or
+    // read back. Null when the key is not kept in pieces; SQLite's result in `rc`.
+    const PiecedText* StoredPieces(const std::string& key, PiecedText& loaded, int& rc) {
+        rc = SQLITE_OK;
+        if (auto it = Texts.find(key); it != Texts.end()) {
+            return &it->second;
+        }
+        StatementRun run(Select);
+        Select.BindText(1, key);
+        rc = Select.Step();
+        if (rc != SQLITE_ROW) {
+            rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+            return nullptr;
+        }
+        rc = SQLITE_OK;
+        if (Select.ColumnInt(0) != detail::kPiecedTextType) {
+            return nullptr;
+        }
+        rc = Pieces.Read(detail::DecodePieceList(Select.ColumnBytes(1)), loaded.Text,
+                         &loaded.Pieces);
+        return rc == SQLITE_OK ? &loaded : nullptr;
+    }
+
+    // Stores one pending change; rc is SQLite's result. A long text goes into pieces, keeping
+    // those of the stored text that the change left as they were.
+    int Write(const std::string& key, const std::optional<StoredValue>& value,
+              std::vector<CommittedKey>& committed) {
+        PiecedText loaded;
+        int rc = SQLITE_OK;
+        const PiecedText* stored = PendingDeleteAll ? nullptr : StoredPieces(key, loaded, rc);
+        if (rc != SQLITE_OK) {
+            return rc;
+        }
+        const std::string* text = value ? std::get_if<std::string>(&*value) : nullptr;
+        if (text != nullptr && text->size() >= detail::kPiecedTextFrom) {
+            const detail::PiecePlan plan =
+                stored ? detail::PlanPieces(stored->Text, stored->Pieces, *text)
+                       : detail::PlanPieces({}, {}, *text);
+            std::vector<int64_t> ids;
+            std::vector<StoredPiece> pieces;
+            ids.reserve(plan.Pieces.size());
+            pieces.reserve(plan.Pieces.size());
+            bool changed = stored == nullptr || !plan.Dropped.empty();
+            for (const int64_t id : plan.Dropped) {
+                if ((rc = Pieces.Remove(id)) != SQLITE_OK) {
+                    return rc;
+                }
+            }
+            for (const detail::PlannedPiece& piece : plan.Pieces) {
+                int64_t id = piece.Id;
+                if (!piece.Kept) {
+                    changed = true;
+                    rc = Pieces.Insert(std::string_view(*text).substr(piece.Offset, piece.Length),
+                                       id);
+                    if (rc != SQLITE_OK) {
+                        return rc;
+                    }
+                }
+                ids.push_back(id);
+                pieces.push_back({id, piece.Length});
+            }
+            if (changed) {
+                const std::string list = detail::EncodePieceList(ids);
+                StatementRun run(Upsert);
+                Upsert.BindText(1, key);
+                Upsert.BindInt(2, detail::kPiecedTextType);
+                Upsert.BindBlobUncopied(3, list);
+                if ((rc = Upsert.Step()) != SQLITE_DONE) {
+                    return rc;
+                }
+            }
+            committed.push_back({key, std::move(pieces)});
+            return SQLITE_OK;
+        }
+        if (stored != nullptr) {
+            for (const StoredPiece& piece : stored->Pieces) {
+                if ((rc = Pieces.Remove(piece.Id)) != SQLITE_OK) {
+                    return rc;
+                }
+            }
+        }
+        SqliteStatement& statement = value ? Upsert : Remove;
+        StatementRun run(statement);
+        statement.BindText(1, key);
+        if (value) {
+            BindValue(statement, 2, 3, *value);
+        }
+        if ((rc = statement.Step()) != SQLITE_DONE) {
+            return rc;
+        }
+        committed.push_back({key, std::nullopt});
+        return SQLITE_OK;
+    }
+
     // Writes every pending change in one transaction. Empty on success, else the error, with
-    // the transaction rolled back and the changes still pending.
-    std::string Commit_(bool& diskFull) {
-        auto fail = [&]() {
+    // the transaction rolled back and the changes still pending. `committed` tells what became
+    // of each key, for the texts kept in pieces.
+    std::string Commit_(bool& diskFull, std::vector<CommittedKey>& committed) {
+        // `rc`: a failure found here rather than by SQLite (a missing piece), which has none.
+        auto fail = [&](int rc = SQLITE_OK) {
             const int code = sqlite3_extended_errcode(Connection.Handle());
             diskFull = (code & 0xff) == SQLITE_FULL;
-            std::string error = Connection.ErrorMessage();
+            std::string error = code == SQLITE_OK && rc != SQLITE_OK ? sqlite3_errstr(rc)
+                                                                     : Connection.ErrorMessage();
             if (Connection.InTransaction()) {
                 StatementRun run(Rollback);
                 Rollback.Step();
             }
+            // Whatever the rolled back transaction did, the kept texts may no longer match.
+            Texts.clear();
+            TextsVersion = -1;
+            committed.clear();
             return error;
         };
         {
@@ -411,27 +583,35 @@ struct SqliteKeyValueStore::State {
                 return fail();
             }
         }
+        int64_t version = -1;
+        {
+            StatementRun run(DataVersion);
+            if (DataVersion.Step() != SQLITE_ROW) {
+                return fail();
+            }
+            version = DataVersion.ColumnInt(0);
+        }
+        if (version != TextsVersion || PendingDeleteAll) {
+            // Another connection wrote since: what it left is read back where needed.
+            Texts.clear();
+        }
         if (PendingDeleteAll) {
             StatementRun run(RemoveAll);
-            if (RemoveAll.Step() != SQLITE_DONE) {
+            if (RemoveAll.Step() != SQLITE_DONE || Pieces.RemoveAll() != SQLITE_OK) {
                 return fail();
             }
         }
         for (const auto& [key, value] : Pending) {
-            SqliteStatement& statement = value ? Upsert : Remove;
-            StatementRun run(statement);
-            statement.BindText(1, key);
-            if (value) {
-                BindValue(statement, 2, 3, *value);
-            }
-            if (statement.Step() != SQLITE_DONE) {
-                return fail();
+            if (const int rc = Write(key, value, committed); rc != SQLITE_OK) {
+                return fail(rc);
             }
         }
         StatementRun run(Commit);
         if (Commit.Step() != SQLITE_DONE) {
             return fail();
         }
+        // This connection's own commits leave its data version as it was.
+        TextsVersion = version;
         return {};
     }
 };
@@ -498,6 +678,9 @@ std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::Open(const std::filesy
         }
         Log::Error("Store file " + Quote(file) + " is not a readable store (" + reason +
                    "); moved it to " + Quote(moved.MovedTo) + " and started a fresh store");
+    }
+    if (attempt.Outcome == OpenOutcome::Ready && attempt.Older) {
+        attempt = Upgrade(state->Connection);
     }
     if (attempt.Outcome == OpenOutcome::Failed) {
         // Nothing is moved or written: read what can be read and try writing at each flush.
@@ -610,13 +793,23 @@ bool SqliteKeyValueStore::Flush() {
         }
     }
     bool diskFull = false;
-    if (std::string error = s.Commit_(diskFull); !error.empty()) {
+    std::vector<State::CommittedKey> committed;
+    if (std::string error = s.Commit_(diskFull, committed); !error.empty()) {
         s.LastFlushOk = false;
         s.Failures.Failed("Could not save to store " + s.Quoted() + ": " +
                               (diskFull ? "disk full (" + error + ")" : error) +
                               "; the game keeps the changes and tries again at the next save",
                           diskFull);
         return false;
+    }
+    for (State::CommittedKey& c : committed) {
+        if (!c.Pieces) {
+            s.Texts.erase(c.Key);
+            continue;
+        }
+        State::PiecedText& kept = s.Texts[c.Key];
+        kept.Text = std::move(std::get<std::string>(*s.Pending.find(c.Key)->second));
+        kept.Pieces = std::move(*c.Pieces);
     }
     s.Pending.clear();
     s.PendingDeleteAll = false;

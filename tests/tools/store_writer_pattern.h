@@ -8,6 +8,20 @@
 
 namespace StoreWriterPattern {
 
+// A long text (kept in pieces) that flush n edits in two places, and makes short at every
+// seventh flush.
+inline std::string LongText(int32_t n) {
+    if (n % 7 == 0) {
+        return "short " + std::to_string(n);
+    }
+    std::string text;
+    for (int i = 0; i < 1500; ++i) {
+        text += "{\"road\":" + std::to_string(i * 7 % 1009) + "},";
+    }
+    text.insert(static_cast<size_t>(n) * 7919 % text.size(), "#" + std::to_string(n) + "#");
+    return text.insert(static_cast<size_t>(n) * 104'729 % text.size(), std::to_string(n));
+}
+
 // The changes of flush n (n >= 1). Every key's value follows from n alone, and every tenth
 // flush clears the store first, so a flush also removes keys: the state after flush n is the
 // replay of the flushes since the last clear.
@@ -22,6 +36,7 @@ inline void WriteFlush(Engine::KeyValueStore& store, int32_t n) {
     // Varying lengths move records between pages.
     store.SetString(
         "text", std::string(static_cast<size_t>((n * 37) % 3000), static_cast<char>('a' + n % 26)));
+    store.SetString("long", LongText(n));
     store.SetInt("e" + std::to_string(n), n);
     store.SetInt("flushed", n);
 }

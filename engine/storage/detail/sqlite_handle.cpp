@@ -104,6 +104,10 @@ bool SqliteConnection::InTransaction() const {
     return _db != nullptr && sqlite3_get_autocommit(_db) == 0;
 }
 
+int64_t SqliteConnection::LastInsertRowId() const {
+    return sqlite3_last_insert_rowid(_db);
+}
+
 bool SqliteConnection::IsReadOnly() const {
     return _db != nullptr && sqlite3_db_readonly(_db, "main") == 1;
 }
@@ -133,6 +137,10 @@ int SqliteStatement::Prepare(const SqliteConnection& connection, std::string_vie
 void SqliteStatement::BindText(int index, std::string_view text) {
     // SQLITE_TRANSIENT: SQLite copies the bytes, the caller's buffer may go away.
     sqlite3_bind_text64(_statement, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+void SqliteStatement::BindBlobUncopied(int index, std::string_view bytes) {
+    sqlite3_bind_blob64(_statement, index, bytes.data(), bytes.size(), SQLITE_STATIC);
 }
 
 void SqliteStatement::BindInt(int index, int64_t value) {
@@ -168,6 +176,13 @@ std::string SqliteStatement::ColumnText(int column) const {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(_statement, column));
     const int size = sqlite3_column_bytes(_statement, column);
     return text != nullptr ? std::string(text, static_cast<size_t>(size)) : std::string();
+}
+
+std::string_view SqliteStatement::ColumnBytes(int column) const {
+    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(_statement, column));
+    const int size = sqlite3_column_bytes(_statement, column);
+    return bytes != nullptr ? std::string_view(bytes, static_cast<size_t>(size))
+                            : std::string_view();
 }
 
 bool IsUnreadableFileCode(int resultCode) {

@@ -39,6 +39,8 @@ public:
     bool InTransaction() const;
     bool IsReadOnly() const;
     sqlite3* Handle() const { return _db; }
+    // The row id of the last row this connection inserted.
+    int64_t LastInsertRowId() const;
 
 private:
     sqlite3* _db = nullptr;
@@ -59,6 +61,8 @@ public:
     void BindText(int index, std::string_view text);
     void BindInt(int index, int64_t value);
     void BindDouble(int index, double value);
+    // Binds the bytes without copying them: they must stay as they are until Reset.
+    void BindBlobUncopied(int index, std::string_view bytes);
 
     // SQLITE_ROW, SQLITE_DONE or an error code.
     int Step();
@@ -72,6 +76,8 @@ public:
     double ColumnDouble(int column) const;
     // The column's bytes as stored, embedded NULs included.
     std::string ColumnText(int column) const;
+    // The column's bytes as a blob, valid until the next Step or Reset.
+    std::string_view ColumnBytes(int column) const;
 
 private:
     sqlite3_stmt* _statement = nullptr;
