@@ -11,6 +11,7 @@
 #include "framework/core/managers/managers.h"
 #include "game/app_managers/m_data.h"
 #include "game/app_managers/m_meta.h"
+#include "game/ui/ui_punch.h"
 #include "game/utilities/utility_calculations.h"
 
 namespace Veltra::UI {
@@ -29,10 +30,18 @@ void UIWGameplay::OnShowBegin() {
     }
     auto& csd = _mData->CSD;
     // A cell notifies only on change, so writing the same level again leaves the label alone.
+    // The level the HUD opens with is no news; a rise after that is, and the badge pops.
+    _shownLevel = csd.Level.Value();
     ShowtimeDisposables.Add(csd.Level.Subscribe([this](const int& level) {
         if (Engine::UIText* label = _parts.LevelLabel.Get()) {
             label->Text = std::to_string(level);
         }
+        if (level > _shownLevel) {
+            if (UIPunch* pop = _parts.LevelBadge.Get()) {
+                pop->Play();
+            }
+        }
+        _shownLevel = level;
     }));
     auto showProgress = [this](double experience) {
         if (Engine::Slider* slider = _parts.LevelSlider.Get()) {

@@ -19,6 +19,8 @@ class MMeta;
 
 namespace Veltra::UI {
 
+class UIPunch;
+
 class UIWGameplay final : public Brimlet::Core::UI::UIWindow {
     ENGINE_TYPE(Veltra::UI::UIWGameplay, Brimlet::Core::UI::UIWindow)
 public:
@@ -28,6 +30,8 @@ public:
         Engine::Ref<Engine::UIText> MoneyLabel;
         // Shown while the saved game cannot be written.
         Engine::Ref<Engine::GameObject> NotSavingNotice;
+        // Pops when the level rises.
+        Engine::Ref<UIPunch> LevelBadge;
     };
     // Set by the window's template.
     void SetParts(Parts parts) { _parts = std::move(parts); }
@@ -39,6 +43,7 @@ protected:
 
 private:
     Parts _parts;
+    int _shownLevel = 0;
     AppManagers::MData* _mData = nullptr;
     AppManagers::MMeta* _mMeta = nullptr;
 };

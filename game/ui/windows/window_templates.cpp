@@ -18,6 +18,7 @@
 #include "game/ui/panels/ui_p_off_screen_object_pointers.h"
 #include "game/ui/ui_fit_text.h"
 #include "game/ui/ui_kit.h"
+#include "game/ui/ui_punch.h"
 #include "game/ui/ui_safe_area.h"
 #include "game/ui/ui_slider_fill.h"
 #include "game/ui/ui_transitions.h"
@@ -70,8 +71,12 @@ void BuildGameplay(GameObject& go) {
                   Palette::Pill, 66.0f, Engine::Shadows::Raised);
     levelPill.GetGameObject().AddComponent<UIMapCover>();
     Transform& level = levelPill.GetGameObject().GetTransform();
-    Kit::Icon(level, "Star", UIIcon::Star, {{0.0f, 0.5f}, {-6.0f, 2.0f}, {150.0f, 150.0f}});
-    auto& levelLabel = Text(level, "Level", {{0.0f, 0.5f}, {-6.0f, 0.0f}, {150.0f, 150.0f}}, "",
+    // The star and its number pop together when the level rises.
+    GameObject& badge = Kit::Box(level, "Badge", {{0.0f, 0.5f}, {-6.0f, 0.0f}, {150.0f, 150.0f}});
+    auto& levelPop = badge.AddComponent<UIPunch>();
+    Transform& b = badge.GetTransform();
+    Kit::Icon(b, "Star", UIIcon::Star, {{0.5f, 0.5f}, {0.0f, 2.0f}, {150.0f, 150.0f}});
+    auto& levelLabel = Text(b, "Level", {{0.5f, 0.5f}, {0.0f, 0.0f}, {150.0f, 150.0f}}, "",
                             TypeScale::Heading, Color::White());
     levelLabel.ShadowTint = Color(0.05f, 0.2f, 0.5f, 0.8f);
     // Inside the star's body: three digits get smaller.
@@ -116,7 +121,8 @@ void BuildGameplay(GameObject& go) {
     notice.GetGameObject().SetActive(false);
     window.SetParts({Engine::Ref<Engine::UIText>(&levelLabel), Engine::Ref<Engine::Slider>(&slider),
                      Engine::Ref<Engine::UIText>(&moneyLabel),
-                     Engine::Ref<GameObject>(&notice.GetGameObject())});
+                     Engine::Ref<GameObject>(&notice.GetGameObject()),
+                     Engine::Ref<UIPunch>(&levelPop)});
 }
 
 void BuildMain(GameObject& go) {

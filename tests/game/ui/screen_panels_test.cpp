@@ -20,6 +20,7 @@
 #include "game/ui/panels/ui_p_level_progress.h"
 #include "game/ui/panels/ui_p_lives_indicator.h"
 #include "game/ui/panels/ui_p_off_screen_object_pointers.h"
+#include "game/ui/ui_punch.h"
 #include "game/ui/windows/ui_w_gameplay.h"
 #include "game/ui/windows/window_templates.h"
 #include "game/utilities/constant_look_at_camera.h"
@@ -202,6 +203,73 @@ TEST(PointerPlacement, PushesTheOffsetOntoTheBorderAndTurnsFromUp) {
             std::remainder(UIElementOffScreenObjectPointer::SignedAngleFromUp(d) - c.Angle, 360.0f),
             0.0f, 1e-3)
             << c.At.x << "," << c.At.y;
+    }
+}
+
+TEST(UIPunch, SwingsUpEarlyDipsALittleAndEndsAtRest) {
+    using Veltra::UI::UIPunch;
+    EXPECT_FLOAT_EQ(UIPunch::ScaleAt(0.0f, 0.5f), 1.0f);
+    EXPECT_FLOAT_EQ(UIPunch::ScaleAt(1.0f, 0.5f), 1.0f);
+    EXPECT_FLOAT_EQ(UIPunch::ScaleAt(2.0f, 0.5f), 1.0f);
+    float peak = 0.0f;
+    float peakAt = 0.0f;
+    float low = 2.0f;
+    for (int i = 0; i <= 100; ++i) {
+        const float t = static_cast<float>(i) / 100.0f;
+        const float s = UIPunch::ScaleAt(t, 0.5f);
+        if (s > peak) {
+            peak = s;
+            peakAt = t;
+        }
+        low = std::min(low, s);
+    }
+    EXPECT_GT(peak, 1.25f);
+    EXPECT_LT(peakAt, 0.35f) << "the pop comes at once, the settling after";
+    EXPECT_GT(low, 0.9f) << "a small dip, not a squash";
+}
+
+TEST_F(CameraFixture, TheLevelBadgePopsWhenTheLevelRisesAndOnlyThen) {
+    Veltra::UI::RegisterPanelTemplates();
+    Veltra::UI::RegisterWindowTemplates();
+    Start();
+    FinishStartFlight();
+    auto* hud = Popup<Veltra::UI::UIWGameplay>();
+    ASSERT_NE(hud, nullptr);
+    if (!hud->IsOpen().Value()) {
+        Engine::RunParallel(hud->Show(false), hud);
+        runtime.RunFrames(2);
+    }
+    Veltra::UI::UIPunch* pop = hud->GetParts().LevelBadge.Get();
+    ASSERT_NE(pop, nullptr);
+    const Transform& badge = pop->GetTransform();
+    EXPECT_FALSE(pop->Playing()) << "the level the HUD opens with";
+    // The largest scale over a second, and whether it ends at rest.
+    auto watch = [&] {
+        float largest = 0.0f;
+        for (int frame = 0; frame < 60; ++frame) {
+            runtime.RunFrames(1);
+            largest = std::max(largest, badge.LocalScale().x);
+        }
+        EXPECT_FALSE(pop->Playing());
+        EXPECT_FLOAT_EQ(badge.LocalScale().x, 1.0f);
+        return largest;
+    };
+    struct Case {
+        int Level;
+        bool Pops;
+    };
+    const int start = data->CSD.Level.Value();
+    const Case cases[] = {{start, false},     {start + 1, true}, {start, false}, {start + 3, true},
+                          {start + 3, false}, {0, false},        {1, true}};
+    for (const Case& c : cases) {
+        data->CSD.Level.SetValue(c.Level);
+        EXPECT_EQ(pop->Playing(), c.Pops) << c.Level;
+        const float largest = watch();
+        if (c.Pops) {
+            EXPECT_GT(largest, 1.2f) << c.Level;
+        } else {
+            EXPECT_FLOAT_EQ(largest, 1.0f) << c.Level;
+        }
     }
 }
 
