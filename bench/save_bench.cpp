@@ -51,13 +51,19 @@ void BM_Deserialize(benchmark::State& state) {
 BENCHMARK(BM_Deserialize)->Unit(benchmark::kMicrosecond);
 
 // The texts of one game's consecutive saves, a road added at each: real saves change length.
-std::vector<std::string> GrowingSaves(int roads, int saves) {
+// With `regionAndMoney`, each save also buys a region (near the start of the text) and
+// changes the money (near its end), as a save at a region purchase does.
+std::vector<std::string> GrowingSaves(int roads, int saves, bool regionAndMoney = false) {
     ContinentSaveData record = LargeRecord();
     record.ConstructedRoads.resize(static_cast<size_t>(roads));
     std::vector<std::string> texts;
     for (int i = 0; i < saves; ++i) {
         record.ConstructedRoads.emplace_back(900 + i, 5000 + i,
                                              Veltra::Components::ResourceType::Water);
+        if (regionAndMoney) {
+            record.UnlockedRegions.push_back(100 + i);
+            record.Money.SetValue(record.Money.Value() + 17.5 * i);
+        }
         texts.push_back(Engine::Json::Serialize(record));
     }
     return texts;
@@ -93,8 +99,7 @@ void BM_Baseline_WriteSyncRename(benchmark::State& state) {
 BENCHMARK(BM_Baseline_WriteSyncRename)->Arg(60)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // Storing the text of a save with one road more than the last and flushing: one durable commit.
-void BM_CommitOneRoadAdded(benchmark::State& state) {
-    const std::vector<std::string> texts = GrowingSaves(static_cast<int>(state.range(0)), 64);
+void CommitSaves(benchmark::State& state, const std::vector<std::string>& texts) {
     const auto folder = FreshFolder();
     auto store = Engine::SqliteKeyValueStore::Open(folder / "settings.sqlite3");
     size_t i = 0;
@@ -109,7 +114,18 @@ void BM_CommitOneRoadAdded(benchmark::State& state) {
     store.reset();
     std::filesystem::remove_all(folder);
 }
+
+void BM_CommitOneRoadAdded(benchmark::State& state) {
+    CommitSaves(state, GrowingSaves(static_cast<int>(state.range(0)), 64));
+}
 BENCHMARK(BM_CommitOneRoadAdded)->Arg(60)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// Edits at three places of the text in one save; compare with the same baseline (the texts are
+// longer by a few bytes a save).
+void BM_CommitRoadRegionAndMoney(benchmark::State& state) {
+    CommitSaves(state, GrowingSaves(static_cast<int>(state.range(0)), 64, true));
+}
+BENCHMARK(BM_CommitRoadRegionAndMoney)->Arg(60)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
