@@ -122,7 +122,12 @@ CAreaUnlock& BuildLock(Engine::GameObject& regionObject, const World::RegionReco
     lock.NotEnoughButtonObject = &makeButton("NotEnoughButton");
     auto dress = [](Engine::GameObject& button, Engine::Color color) -> Engine::TextRenderer& {
         AddPicture(button, MapArt::RoundBox(), color, kLockOrder, 2 * kButtonHalfWidth);
+        // A coin on the left end says what the tag asks for; the price moves over for it.
+        Engine::GameObject& coin = Engine::GameObject::Create("Coin", &button.GetTransform());
+        coin.GetTransform().SetLocalPosition({-0.42f, 0.0f, 0.0f});
+        AddPicture(coin, MapArt::Coin(), Engine::Color::White(), kLockOrder + 1, 0.95f);
         Engine::GameObject& label = Engine::GameObject::Create("Price", &button.GetTransform());
+        label.GetTransform().SetLocalPosition({0.07f, 0.0f, 0.0f});
         auto& text = label.AddComponent<Engine::TextRenderer>();
         text.SetFontSize(0.28f);
         text.SetSortingOrder(kLockOrder + 1);

@@ -18,15 +18,24 @@
 namespace Veltra::UI {
 namespace {
 
-// The picture, its price and its collider follow one switch; the object's own active state
+// Every picture and text of the tag.
+void ShowParts(Engine::Transform& part, bool shown) {
+    for (int i = 0; i < part.ChildCount(); ++i) {
+        Engine::Transform& child = part.GetChild(i);
+        if (auto* picture = child.GetGameObject().GetComponent<Engine::SpriteRenderer>()) {
+            picture->SetEnabled(shown);
+        }
+        if (auto* text = child.GetGameObject().GetComponent<Engine::TextRenderer>()) {
+            text->SetEnabled(shown);
+        }
+        ShowParts(child, shown);
+    }
+}
+
+// The pictures, the price and the collider follow one switch; the object's own active state
 // stays the region system's.
 void Show(Engine::GameObject& tag, bool shown) {
-    if (auto* picture = tag.GetComponentInChildren<Engine::SpriteRenderer>(true)) {
-        picture->SetEnabled(shown);
-    }
-    if (auto* price = tag.GetComponentInChildren<Engine::TextRenderer>(true)) {
-        price->SetEnabled(shown);
-    }
+    ShowParts(tag.GetTransform(), shown);
     if (auto* collider = tag.GetComponent<Engine::Collider2D>()) {
         collider->SetEnabled(shown);
     }
