@@ -150,7 +150,8 @@ void AddLaunchState(ordered_json& state) {
         {"level", parts.LevelLabel ? ordered_json(parts.LevelLabel->Text) : ordered_json()},
         {"money", parts.MoneyLabel ? ordered_json(parts.MoneyLabel->Text) : ordered_json()},
         {"progress",
-         parts.LevelSlider ? ordered_json(parts.LevelSlider->Value().Value()) : ordered_json()}};
+         parts.LevelSlider ? ordered_json(parts.LevelSlider->Value().Value()) : ordered_json()},
+        {"notSaving", parts.NotSavingNotice && parts.NotSavingNotice->ActiveInHierarchy()}};
 }
 
 }  // namespace Veltra::App

@@ -2,6 +2,11 @@
 #include "app/settings_setup.h"
 
 #include <cstdio>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/services/analytics.h"
@@ -12,13 +17,37 @@
 #include "engine/storage/store_json.h"
 
 namespace Veltra::App {
+namespace {
+
+// The store of a run with no folder to save in: it keeps everything for the run and says that
+// nothing is being saved, so the HUD can tell the player.
+class RunOnlyStore final : public Engine::KeyValueStore {
+public:
+    bool HasKey(std::string_view key) const override { return _inner.HasKey(key); }
+    std::optional<Engine::StoredValue> Find(std::string_view key) const override {
+        return _inner.Find(key);
+    }
+    void Set(std::string_view key, Engine::StoredValue value) override {
+        _inner.Set(key, std::move(value));
+    }
+    void DeleteKey(std::string_view key) override { _inner.DeleteKey(key); }
+    void DeleteAll() override { _inner.DeleteAll(); }
+    bool Flush() override { return _inner.Flush(); }
+    bool Saving() const override { return false; }
+    std::vector<Engine::StoredEntry> Entries() const override { return _inner.Entries(); }
+
+private:
+    Engine::MemoryKeyValueStore _inner;
+};
+
+}  // namespace
 
 bool InstallSettingsStore(const std::string& dataDir) {
     const auto folder =
         Engine::ResolveDataFolder(Engine::DataFolderSourcesFromEnvironment("veltra", dataDir));
     if (!folder) {
         Engine::Log::Error("No saved game can be kept: progress lives in memory for this run.");
-        Engine::SettingsStore::Install(std::make_unique<Engine::MemoryKeyValueStore>());
+        Engine::SettingsStore::Install(std::make_unique<RunOnlyStore>());
         return true;
     }
     Engine::StoreRefusal refusal = Engine::StoreRefusal::None;

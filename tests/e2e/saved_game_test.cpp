@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "e2e/run_veltra.h"
 
@@ -46,6 +47,33 @@ TEST(SavedGame, ADamagedStoreIsMovedAsideAndTheGameGoesOn) {
     }
     EXPECT_EQ(kept, 1);
     EXPECT_NE(run.Output.find("corrupt"), std::string::npos) << run.Output;
+}
+
+TEST(SavedGame, WithNoFolderToSaveInThePlayGoesOnAndTheHudSaysProgressIsNotSaved) {
+    const fs::path folder = FreshFolder("no-folder");
+    // A file where the data folder's parent should be: no folder can be made there.
+    std::ofstream(folder / "file") << "not a folder";
+    const struct {
+        fs::path Data;
+        bool Saved;
+    } cases[] = {{folder / "file" / "veltra", false}, {folder / "data", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Data.string());
+        const fs::path script = folder / "play.json";
+        const fs::path dumps = folder / "dumps.json";
+        std::ofstream(script) << R"({"steps":[{"wait":2}, {"dump":"playing"}]})";
+        fs::remove(dumps);
+        const auto run = RunVeltra("--headless --data-dir '" + c.Data.string() + "' --script '" +
+                                   script.string() + "' --dump '" + dumps.string() + "'");
+        ASSERT_EQ(run.ExitCode, 0) << run.Output;
+        EXPECT_EQ(run.Output.find("No saved game can be kept") == std::string::npos, c.Saved)
+            << run.Output;
+        std::ifstream in(dumps);
+        const nlohmann::json played = nlohmann::json::parse(in);
+        ASSERT_EQ(played.size(), 1u);
+        EXPECT_TRUE(played[0]["appInitialized"].get<bool>());
+        EXPECT_EQ(played[0]["hud"]["notSaving"].get<bool>(), !c.Saved);
+    }
 }
 
 }  // namespace
