@@ -107,10 +107,11 @@ void BuildGameplay(GameObject& go) {
                             TypeScale::Heading, Color::White(), Engine::TextAlignment::Right);
     moneyLabel.ShadowTint = Palette::TextShadow;
     moneyLabel.GetGameObject().AddComponent<UIFitText>().MaxWidth = 270.0f;
-    // Under the two pills: shown only while the saved game cannot be written.
+    // Under the two pills: shown only while the saved game cannot be written. The deeper red
+    // keeps its white text readable (4.5:1 and more).
     UIImage& notice =
         Kit::Card(area, "NotSavingNotice", {{0.5f, 1.0f}, {0.0f, -190.0f}, {760.0f, 96.0f}},
-                  Palette::Red, 48.0f, Engine::Shadows::Raised);
+                  Palette::RedShadow, 48.0f, Engine::Shadows::Raised);
     notice.GetGameObject().AddComponent<UIMapCover>();
     Transform& noticeRow = notice.GetGameObject().GetTransform();
     Kit::Icon(noticeRow, "Cross", UIIcon::Cross, {{0.0f, 0.5f}, {22.0f, 0.0f}, {64.0f, 64.0f}});

@@ -23,6 +23,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/slider.h"
+#include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
 #include "framework/core/managers/managers.h"
 #include "framework/core/operations/operations.h"
@@ -43,6 +44,7 @@
 #include "game/ui/windows/ui_w_gameplay.h"
 #include "game/ui/windows/ui_w_main.h"
 #include "game/ui/windows/ui_w_round_end.h"
+#include "support/contrast.h"
 
 namespace {
 using namespace Engine;
@@ -269,6 +271,13 @@ TEST_F(LaunchTest, HudTellsThePlayerWhileProgressIsNotSaved) {
     store.SavingNow = false;
     runtime->RunFrames(2);
     EXPECT_TRUE(notice->ActiveInHierarchy());
+    // Its words read on its plate.
+    const auto* plate = notice->GetComponent<Engine::UIImage>();
+    const auto* words = notice->GetComponentInChildren<Engine::UIText>();
+    ASSERT_NE(plate, nullptr);
+    ASSERT_NE(words, nullptr);
+    EXPECT_EQ(words->Text, "Progress is not being saved");
+    EXPECT_GE(TestSupport::ContrastRatio(words->Tint, plate->Tint), 4.5);
     store.SavingNow = true;  // the next save got through
     runtime->RunFrames(2);
     EXPECT_FALSE(notice->ActiveInHierarchy());
