@@ -1,6 +1,6 @@
 // The SQLite-backed key-value store: opening (with recovery from unreadable files and a
 // fallback when the file cannot be written or read), reads through the changes not yet
-// flushed, and Flush.
+// flushed, and Flush, which keeps long texts in pieces so that an edit rewrites only a few.
 #include "engine/storage/sqlite_key_value_store.h"
 
 #include <sqlite3.h>

@@ -3,7 +3,6 @@
 // the writes not yet synced are lost (all, or a random half), and the store must then open with
 // one whole save, no older than the last one reported, never a mix of two.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <random>
 #include <string>
@@ -11,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/storage/sqlite_key_value_store.h"
 #include "engine/storage/temp_folder.h"
+#include "engine/storage/version_one_store.h"
 #include "support/fault_vfs.h"
 
 namespace {
@@ -36,30 +36,6 @@ std::string SaveText(int i) {
                 ",\"BuildingB\":" + std::to_string(road * 17 % 2003) + "},";
     }
     return text + "],\"Money\":{\"value\":" + std::to_string(1000 + i) + "}}";
-}
-
-// The store as the earlier version left it: one table, save 0 in it.
-void MakeEarlierStore(const fs::path& file) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    const char* sql =
-        "PRAGMA page_size = 16384; PRAGMA journal_mode = WAL;"
-        "CREATE TABLE entries (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value, "
-        "CHECK ((type = 0 AND typeof(value) = 'integer' AND value BETWEEN -2147483648 AND "
-        "2147483647) OR (type = 1 AND typeof(value) IN ('real', 'null'))"
-        " OR (type = 2 AND typeof(value) = 'text'))) WITHOUT ROWID;"
-        "PRAGMA application_id = 1448364886; PRAGMA user_version = 1;"
-        "INSERT INTO entries VALUES ('save', 0, 0);";
-    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_stmt* insert = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT INTO entries VALUES ('RegionsData', 2, ?1)", -1,
-                                 &insert, nullptr),
-              SQLITE_OK);
-    const std::string text = SaveText(0);
-    sqlite3_bind_text(insert, 1, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
-    ASSERT_EQ(sqlite3_step(insert), SQLITE_DONE);
-    sqlite3_finalize(insert);
-    ASSERT_EQ(sqlite3_close(db), SQLITE_OK);
 }
 
 struct Outcome {
@@ -115,7 +91,9 @@ TEST(LongTextPowerLoss, EveryCutLeavesOneWholeSaveNoOlderThanReported) {
 
     // Made once and copied for each run: the copy needs no sync.
     StorageTest::TempFolder earlier;
-    MakeEarlierStore(earlier / "settings.sqlite3");
+    // The store as the earlier version left it: save 0 in one table.
+    StorageTest::MakeVersionOneStore(earlier / "settings.sqlite3", 16384, "('save', 0, 0)",
+                                     SaveText(0));
     ASSERT_FALSE(fs::exists(earlier / "settings.sqlite3-wal"));
 
     long operations = 0;

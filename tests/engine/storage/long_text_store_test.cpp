@@ -15,6 +15,7 @@
 #include "engine/storage/sqlite_key_value_store.h"
 #include "engine/storage/stored_entry_printer.h"
 #include "engine/storage/temp_folder.h"
+#include "engine/storage/version_one_store.h"
 
 namespace {
 using namespace Engine;
@@ -250,33 +251,9 @@ TEST_F(LongTextStoreTest, AStoreOfTheEarlierVersionReadsTheSameAndIsUpgraded) {
         for (const auto& entry : fs::directory_iterator(folder.Path())) {
             fs::remove(entry.path());
         }
-        {
-            sqlite3* db = nullptr;
-            ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-            const std::string sql =
-                "PRAGMA page_size = " + std::to_string(c.PageSize) +
-                "; PRAGMA journal_mode = WAL;"
-                "CREATE TABLE entries (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
-                "value, CHECK ((type = 0 AND typeof(value) = 'integer' AND value BETWEEN "
-                "-2147483648 AND 2147483647) OR (type = 1 AND typeof(value) IN ('real', 'null'))"
-                " OR (type = 2 AND typeof(value) = 'text'))) WITHOUT ROWID;"
-                "PRAGMA application_id = 1448364886; PRAGMA user_version = 1;"
-                "INSERT INTO entries VALUES ('SoundEnabled', 0, 0), ('half', 1, 0.5),"
-                " ('note', 2, 'short');";
-            ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-            sqlite3_stmt* insert = nullptr;
-            ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT INTO entries VALUES ('RegionsData', 2, ?1)",
-                                         -1, &insert, nullptr),
-                      SQLITE_OK);
-            sqlite3_bind_text(insert, 1, record.data(), static_cast<int>(record.size()),
-                              SQLITE_STATIC);
-            ASSERT_EQ(sqlite3_step(insert), SQLITE_DONE);
-            sqlite3_finalize(insert);
-            if (c.SavesInTheLog) {
-                sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-            }
-            sqlite3_close(db);
-        }
+        StorageTest::MakeVersionOneStore(
+            file, c.PageSize, "('SoundEnabled', 0, 0), ('half', 1, 0.5), ('note', 2, 'short')",
+            record, c.SavesInTheLog);
         ASSERT_EQ(fs::exists(folder / "settings.sqlite3-wal"), c.SavesInTheLog);
         MemoryKeyValueStore expected;
         expected.SetInt("SoundEnabled", 0);
