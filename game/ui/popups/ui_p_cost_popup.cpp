@@ -112,8 +112,13 @@ void UIPCostPopup::KeepClearOfTheHud() {
     Engine::UIRect above;
     above.Min = origin + glm::vec2(point.x + shift - size.x / 2.0f, top - size.y) * scale;
     above.Max = origin + glm::vec2(point.x + shift + size.x / 2.0f, top) * scale;
-    // Under the HUD the price could not be read; hanging under the point it can.
-    _below = UIMapCover::Covers(above);
+    const float bottom = point.y - PivotParent->SizeDelta.y;
+    Engine::UIRect under;
+    under.Min = origin + glm::vec2(point.x + shift - size.x / 2.0f, bottom) * scale;
+    under.Max = origin + glm::vec2(point.x + shift + size.x / 2.0f, bottom + size.y) * scale;
+    // Under the HUD the price could not be read; hanging under the point it can, unless that is
+    // under the HUD as well or off the screen (a point behind the level panel at the bottom).
+    _below = UIMapCover::Covers(above) && !UIMapCover::Covers(under) && bottom >= 0.0f;
     if (!_below) {
         ApplyHang(_above);
         return;

@@ -284,6 +284,28 @@ TEST_F(PopupsFixture, TheCostPopupHangsUnderItsPointWhereTheHudWouldCoverItAndAb
     }
 }
 
+TEST_F(PopupsFixture, TheCostPopupStaysAboveAPointBehindTheHudAtTheBottom) {
+    // A panel over the bottom 100 pixels, as the level panel lies along the bottom edge.
+    GameObject& hud = GameObject::Create("Hud");
+    auto& strip = hud.AddComponent<RectTransform>();
+    strip.AnchorMin = {0.0f, 0.0f};
+    strip.AnchorMax = {1.0f, 0.0f};
+    strip.Pivot = {0.5f, 0.0f};
+    strip.SizeDelta = {0.0f, 100.0f};
+    hud.AddComponent<Veltra::UI::UIMapCover>();
+    SetMoney(1000.0);
+    // Points behind the panel and just above it: hanging under the point would leave the screen
+    // or go under the panel too, so the card stays above, on the screen.
+    for (const float y : {60.0f, 95.0f, 110.0f}) {
+        cost->SetPopup({3.0f, 2.0f + (y - 480.0f) / 120.0f, 0.0f}, 120.0, ResourceType::Food);
+        runtime.RunFrames(30);
+        EXPECT_FALSE(cost->HangsBelow()) << y;
+        const UIRect bubble = cost->Bubble->ScreenRect();
+        EXPECT_GT(bubble.Min.y, y) << y;
+        EXPECT_LE(bubble.Max.y, 960.0f) << y;
+    }
+}
+
 TEST_F(PopupsFixture, TheCostPopupStaysOnScreenNearTheSideEdgesWithItsPointerOnThePoint) {
     SetMoney(1000.0);
     const float k = cost->PivotParent->ScaleFactor();
