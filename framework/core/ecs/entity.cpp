@@ -9,6 +9,16 @@
 
 namespace Brimlet::Core::ECS {
 
+Entity::~Entity() {
+    for (EntityComponent<>* holder : _holders) {
+        holder->_parentEntity = nullptr;
+    }
+}
+
+void Entity::ForgetHolder(EntityComponent<>& component) {
+    std::erase(_holders, &component);
+}
+
 EntityComponent<>* Entity::FindListed(ComponentType type) const {
     for (const auto& [listedType, component] : _allComponents) {
         if (listedType == type) {

@@ -58,6 +58,8 @@ public:
     bool NeedToUpdateRegistration() const { return _needToUpdateRegistration; }
     bool IsRegistered() const { return _registeredIndex >= 0; }
 
+    ~Entity() override;
+
 protected:
     void OnEnable() final;
     void OnDisable() final;
@@ -74,6 +76,7 @@ private:
     void AddComponent(EntityComponent<>& component);
     void RemoveComponent(EntityComponent<>& component);
     void MarkForUpdate(EcsWorld* world);
+    void ForgetHolder(EntityComponent<>& component);
 
     // The fields matching reads for every change come first, on as few cache lines as can be.
     BitSet _componentsBitSet;
@@ -116,6 +119,9 @@ private:
     std::vector<int> _farPositions;
     // Every component on the object, enabled or not, one per class; entities have few.
     std::vector<std::pair<ComponentType, EntityComponent<>*>> _allComponents;
+    // Every component that took this entity for its own (listed or not): their pointers to it
+    // are cleared when it goes.
+    std::vector<EntityComponent<>*> _holders;
 };
 
 }  // namespace Brimlet::Core::ECS

@@ -28,21 +28,33 @@ int EntityComponent<>::ComponentId() {
     return _componentId;
 }
 
+EntityComponent<>::~EntityComponent() {
+    if (_parentEntity != nullptr) {
+        _parentEntity->ForgetHolder(*this);
+    }
+}
+
 void EntityComponent<>::Awake() {
     Entity* entity = GetGameObject().GetComponent<Entity>();
     if (entity == nullptr) {
         entity = &GetGameObject().AddComponent<Entity>();
     }
-    _parentEntity = entity;
+    if (_parentEntity != entity) {
+        if (_parentEntity != nullptr) {
+            _parentEntity->ForgetHolder(*this);
+        }
+        _parentEntity = entity;
+        entity->_holders.push_back(this);
+    }
     OnComponentCreation();
-    if (Entity* e = _parentEntity.Get()) {
+    if (Entity* e = _parentEntity) {
         e->ListComponent(*this);
     }
 }
 
 void EntityComponent<>::OnEnable() {
     OnComponentEnable();
-    if (Entity* e = _parentEntity.Get()) {
+    if (Entity* e = _parentEntity) {
         e->AddComponent(*this);
     }
     AddToActiveList();
@@ -50,8 +62,10 @@ void EntityComponent<>::OnEnable() {
 
 void EntityComponent<>::OnDisable() {
     RemoveFromActiveList();
-    LifetimeDisposables.Clear();
-    if (Entity* e = _parentEntity.Get()) {
+    if (!LifetimeDisposables.Empty()) {
+        LifetimeDisposables.Clear();
+    }
+    if (Entity* e = _parentEntity) {
         e->RemoveComponent(*this);
     }
     _counted = false;
@@ -59,7 +73,7 @@ void EntityComponent<>::OnDisable() {
 }
 
 void EntityComponent<>::OnDestroy() {
-    if (Entity* e = _parentEntity.Get()) {
+    if (Entity* e = _parentEntity) {
         // Systems watching this component learn of its going while it still exists.
         if (EcsWorld* world = EcsWorld::Existing()) {
             world->MatchAtOnce(*e);

@@ -23,13 +23,23 @@ int ComponentNumber(ComponentType type);
 template <>
 class EntityComponent<void> : public Utilities::MBWithLog {
     ENGINE_TYPE(Brimlet::Core::ECS::EntityComponent<void>, Utilities::MBWithLog)
+private:
+    // Declared first: enabling and disabling read these, and here they share a cache line with
+    // the engine's flags. The entity lives on the same object; it clears this pointer when it
+    // goes, and a component going first takes itself off the entity's holders.
+    Entity* _parentEntity = nullptr;
+    int _componentId = -1;  // of the run-time class; numbered on first use
+    int _activeIndex = -1;  // position in the class's list of enabled components
+    bool _listed = false;   // the entity lists this one under its class
+    bool _counted = false;  // its bit is set on the entity
+
 public:
     // Subscriptions owned by the component; cleared when it is disabled.
     Engine::SubscriptionBag LifetimeDisposables;
 
     // The entity on the same scene object (added with the component if there was none). Null
     // before the component was created (its object never active yet) or once the entity is gone.
-    Entity* GetEntity() const { return _parentEntity.Get(); }
+    Entity* GetEntity() const { return _parentEntity; }
 
     // Sets / clears the engine's enabled flag.
     void Enable();
@@ -42,6 +52,7 @@ public:
 
 protected:
     EntityComponent() = default;
+    ~EntityComponent() override;
 
     // Once, when the component object is created, before it is listed on its entity.
     virtual void OnComponentCreation() {}
@@ -62,12 +73,6 @@ private:
 
     virtual void AddToActiveList() = 0;
     virtual void RemoveFromActiveList() = 0;
-
-    Engine::Ref<Entity> _parentEntity;
-    int _componentId = -1;  // of the run-time class; numbered on first use
-    int _activeIndex = -1;  // position in the class's list of enabled components
-    bool _listed = false;   // the entity lists this one under its class
-    bool _counted = false;  // its bit is set on the entity
 };
 
 // `T` is the concrete component class itself: class CCity : public EntityComponent<CCity>.

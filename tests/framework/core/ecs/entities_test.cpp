@@ -129,6 +129,34 @@ TEST_F(EntitiesTest, AComponentAddsItsEntityWhenTheObjectHasNone) {
     EXPECT_TRUE(entity->IsRegistered());
 }
 
+TEST_F(EntitiesTest, AComponentOutlivingItsEntityOrGoingFirstLeavesNothingDangling) {
+    // Either may be destroyed on its own first; the other is then toggled and destroyed. The
+    // sanitizer build catches a pointer kept to the one that went.
+    for (const bool entityFirst : {true, false}) {
+        Entity& entity = MakeEntity<CCity>("City");
+        auto& road = entity.GetGameObject().AddComponent<CRoad>();
+        CCity* city = entity.EComponent<CCity>();
+        ASSERT_EQ(road.GetEntity(), &entity);
+        if (entityFirst) {
+            Object::Destroy(&entity);
+            runtime.RunFrames(1);
+            EXPECT_EQ(road.GetEntity(), nullptr) << "the entity is gone";
+            EXPECT_EQ(city->GetEntity(), nullptr);
+            road.Disable();
+            road.Enable();
+            Object::Destroy(&road.GetGameObject());
+        } else {
+            Object::Destroy(&road);
+            runtime.RunFrames(1);
+            EXPECT_EQ(entity.EComponent<CRoad>(), nullptr);
+            city->Disable();
+            city->Enable();
+            Object::Destroy(&entity.GetGameObject());
+        }
+        runtime.RunFrames(2);
+    }
+}
+
 TEST_F(EntitiesTest, TheListOfEnabledComponentsFollowsEveryToggle) {
     std::vector<CCity*> cities;
     for (int i = 0; i < 5; ++i) {
