@@ -71,7 +71,7 @@ void EcsWorld::DropReleasedArchetypes() {
             entry.Archetype->ForEachNamedComponent(
                 [&](int id) { _archetypesByComponent[static_cast<size_t>(id)].ClearBit(number); });
             entry = {nullptr, nullptr, nullptr};
-            _filters[static_cast<size_t>(number)].Kind = FilterKind::Dropped;
+            _filters[static_cast<size_t>(number) >> 5].Live &= ~(1u << (number & 31));
             --_liveArchetypes;
         }
     }
@@ -105,8 +105,15 @@ std::shared_ptr<EntitiesArchetype> EcsWorld::GetArchetype(
     const int number = static_cast<int>(_existingArchetypes.size());
     // Filters naming classes numbered below 32 only are matched on the first word alone.
     const bool oneWord = required.WordCount() == 1 && excluded.WordCount() == 1;
-    _filters.push_back(
-        {required.Word(0), excluded.Word(0), oneWord ? FilterKind::OneWord : FilterKind::General});
+    if (_filters.size() <= static_cast<size_t>(number) >> 5) {
+        _filters.emplace_back();
+    }
+    FilterBlock& block = _filters[static_cast<size_t>(number) >> 5];
+    const uint32_t bit = 1u << (number & 31);
+    block.Live |= bit;
+    block.General = oneWord ? block.General & ~bit : block.General | bit;
+    block.Required[static_cast<size_t>(number & 31)] = required.Word(0);
+    block.Excluded[static_cast<size_t>(number & 31)] = excluded.Word(0);
     auto archetype = std::make_shared<EntitiesArchetype>(
         number, std::move(required), std::move(excluded), EntitiesArchetypesDefaultCacheSize);
     archetype->ForEachNamedComponent([&](int id) {
@@ -239,24 +246,27 @@ void EcsWorld::UpdateEntityRegistration(Entity& entity, bool forced, bool atOnce
 }
 
 uint32_t EcsWorld::Flips(const Entity& entity, size_t word, uint32_t numbers) const {
+    if (word >= _filters.size()) {
+        return 0;
+    }
+    const FilterBlock& block = _filters[word];
+    numbers &= block.Live;
     const uint32_t bits = entity._componentsBitSet.Word(0);
     uint32_t suitable = 0;
-    uint32_t live = 0;
-    for (; numbers != 0; numbers &= numbers - 1) {
-        const int bit = __builtin_ctz(numbers);
-        const size_t number = (word << 5) + static_cast<size_t>(bit);
-        if (number >= _filters.size() || _filters[number].Kind == FilterKind::Dropped) {
-            continue;
-        }
-        const Filter& filter = _filters[number];
-        const bool fits =
-            filter.Kind == FilterKind::OneWord
-                ? ((filter.Excluded & bits) | (filter.Required & ~bits)) == 0
-                : _existingArchetypes[number].Archetype->CheckIfSuitable(entity._componentsBitSet);
-        live |= 1u << bit;
+    for (uint32_t one = numbers & ~block.General; one != 0; one &= one - 1) {
+        const int bit = __builtin_ctz(one);
+        const auto i = static_cast<size_t>(bit);
+        const bool fits = ((block.Excluded[i] & bits) | (block.Required[i] & ~bits)) == 0;
         suitable |= static_cast<uint32_t>(fits) << bit;
     }
-    return (suitable ^ entity._memberOf.Word(word)) & live;
+    for (uint32_t general = numbers & block.General; general != 0; general &= general - 1) {
+        const int bit = __builtin_ctz(general);
+        const size_t number = (word << 5) + static_cast<size_t>(bit);
+        const bool fits =
+            _existingArchetypes[number].Archetype->CheckIfSuitable(entity._componentsBitSet);
+        suitable |= static_cast<uint32_t>(fits) << bit;
+    }
+    return (suitable ^ entity._memberOf.Word(word)) & numbers;
 }
 
 void EcsWorld::MatchCandidates(Entity& entity, const BitSet& candidates, bool atOnce) {

@@ -2,6 +2,7 @@
 // runs the systems' passes each frame.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -141,14 +142,15 @@ private:
     EcsReadOnlyList<Entity*> _registeredEntities{RegisteredEntitiesCacheSize};
     std::vector<BaseSystem*> _activeSystems;
     std::vector<ArchetypeEntry> _existingArchetypes;  // by number; a dropped one is null
-    // The filters' masks by archetype number, flat, for deciding many candidates at once.
-    enum class FilterKind : uint8_t { Dropped, OneWord, General };
-    struct Filter {
-        uint32_t Required;  // first words of the masks
-        uint32_t Excluded;
-        FilterKind Kind;
+    // The filters' masks by archetype number, 32 archetypes a block (one word of candidates),
+    // for deciding a whole word of candidates at once.
+    struct FilterBlock {
+        uint32_t Live = 0;     // numbers in use (not dropped)
+        uint32_t General = 0;  // filters naming classes numbered 32 or above: full masks
+        std::array<uint32_t, 32> Required{};  // first words of the masks
+        std::array<uint32_t, 32> Excluded{};
     };
-    std::vector<Filter> _filters;
+    std::vector<FilterBlock> _filters;
     size_t _liveArchetypes = 0;
     // Archetype numbers by component number: those whose filter names the class.
     std::vector<BitSet> _archetypesByComponent;
