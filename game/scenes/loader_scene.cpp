@@ -11,6 +11,7 @@
 #include "engine/ui/ui_image.h"
 #include "game/app_core/app_loader.h"
 #include "game/scenes/main_scene.h"
+#include "game/ui/ui_canvas_fit.h"
 #include "game/ui/ui_kit.h"
 
 namespace Veltra::Scenes {
@@ -24,7 +25,8 @@ void BuildLoaderScene(Engine::Scene& scene) {
     root.AddComponent<Engine::RectTransform>().Stretch();
     // Above the main scene's UI, which starts under it.
     root.AddComponent<Engine::Canvas>().SortingOrder = 1000;
-    root.AddComponent<Engine::CanvasScaler>().MatchWidthOrHeight = 0.5f;
+    root.AddComponent<Engine::CanvasScaler>();
+    root.AddComponent<UI::UICanvasFit>();
     root.AddComponent<Engine::CanvasGroup>();
     Engine::Transform& t = root.GetTransform();
     Kit::Fill(t, "Background").AddComponent<Engine::UIImage>().Tint = Engine::Color::Hex(0x2F6FD0);

@@ -14,6 +14,7 @@
 #include "game/ui/hud/ui_price_tag_clearance.h"
 #include "game/ui/panels/panel_templates.h"
 #include "game/ui/popups/popup_templates.h"
+#include "game/ui/ui_canvas_fit.h"
 #include "game/ui/windows/window_templates.h"
 
 namespace Veltra::Scenes {
@@ -35,8 +36,8 @@ void AddMainSceneUI(const std::filesystem::path& assetsFolder, const Configs::Co
     root.SetActive(false);
     root.AddComponent<Engine::RectTransform>().Stretch();
     root.AddComponent<Engine::Canvas>();
-    // Portrait phones and landscape windows alike: halfway between matching width and height.
-    root.AddComponent<Engine::CanvasScaler>().MatchWidthOrHeight = 0.5f;
+    root.AddComponent<Engine::CanvasScaler>();
+    root.AddComponent<UI::UICanvasFit>();
     root.AddComponent<Engine::CanvasGroup>();
     root.AddComponent<Brimlet::Core::UI::Manager::UIManager>().Configure(std::move(settings));
     root.AddComponent<UI::UIPriceTagClearance>();

@@ -333,4 +333,34 @@ TEST(HudOverMap, ACityPopupAndItsCityAreBroughtClearOfTheHud) {
     }
 }
 
+TEST(HudOverMap, TheHudsPanelsFitSideBySideOnEveryPhoneShape) {
+    // 16:9 and 4:3 as well as the tall 20:9 phones, on which the pills along the top ran into
+    // each other, and a wide window.
+    const std::tuple<const char*, double, double> cases[] = {
+        {"540x960", 540, 960},    {"1080x2400", 1080, 2400}, {"360x800", 360, 800},
+        {"400x900", 400, 900},    {"768x1024", 768, 1024},   {"1280x720", 1280, 720},
+        {"2400x1080", 2400, 1080}};
+    for (const auto& [size, width, height] : cases) {
+        SCOPED_TRACE(size);
+        const fs::path data = FreshFolder("hud-shapes");
+        json dumps;
+        const auto run = E2e::RunScenario(data, R"({"steps":[{"wait":1}, {"dump":"a"}]})", dumps,
+                                          std::string("--size ") + size);
+        ASSERT_EQ(run.ExitCode, 0) << run.Output;
+        ASSERT_EQ(dumps.size(), 1u);
+        const json& covers = dumps[0]["mapCovers"];
+        ASSERT_GE(covers.size(), 3u) << "the two top pills and the level panel";
+        for (size_t i = 0; i < covers.size(); ++i) {
+            const json& c = covers[i];
+            EXPECT_GE(c[0].get<double>(), 0.0) << c;
+            EXPECT_LE(c[2].get<double>(), width) << c;
+            EXPECT_GE(c[1].get<double>(), 0.0) << c;
+            EXPECT_LE(c[3].get<double>(), height) << c;
+            for (size_t j = i + 1; j < covers.size(); ++j) {
+                EXPECT_FALSE(Overlap(c, covers[j])) << c << " runs into " << covers[j];
+            }
+        }
+    }
+}
+
 }  // namespace
