@@ -7,7 +7,7 @@
 
 namespace Brimlet::Core::ECS {
 
-BitSet& BitSet::operator=(const BitSet& other) {
+BitSet& BitSet::AssignFar(const BitSet& other) {
     if (this == &other) {
         return *this;
     }
@@ -51,17 +51,6 @@ uint32_t* BitSet::Grow(size_t words) {
     }
     _size = static_cast<uint32_t>(words);
     return Words();
-}
-
-void BitSet::UnionWith(const BitSet& other) {
-    if (other._size > _size) {
-        Grow(other._size);
-    }
-    uint32_t* mine = Words();
-    const uint32_t* theirs = other.Words();
-    for (uint32_t w = 0; w < other._size; ++w) {
-        mine[w] |= theirs[w];
-    }
 }
 
 void BitSet::ThrowNullOther() {

@@ -17,7 +17,17 @@ public:
 
     BitSet() = default;
     BitSet(const BitSet& other) { *this = other; }
-    BitSet& operator=(const BitSet& other);
+    // Inline when the copied words fit in the object: matching copies masks for every change.
+    BitSet& operator=(const BitSet& other) {
+        if (other._size > InlineWords || this == &other) {
+            return AssignFar(other);
+        }
+        for (uint32_t w = 0; w < InlineWords; ++w) {
+            _local[w] = other._local[w];
+        }
+        _size = other._size;
+        return *this;
+    }
     BitSet(BitSet&& other) noexcept { Swap(other); }
     BitSet& operator=(BitSet&& other) noexcept {
         Swap(other);
@@ -59,7 +69,13 @@ public:
         return true;
     }
     // Sets every bit set in `other` (growing as needed).
-    void UnionWith(const BitSet& other);
+    void UnionWith(const BitSet& other) {
+        uint32_t* mine = other._size > _size ? Grow(other._size) : Words();
+        const uint32_t* theirs = other.Words();
+        for (uint32_t w = 0; w < other._size; ++w) {
+            mine[w] |= theirs[w];
+        }
+    }
 
     // Every bit set here is set in `other`. A null `other` is an invalid argument ("other").
     bool IsSubsetOf(const BitSet* other) const {
@@ -137,6 +153,7 @@ private:
     const uint32_t* Words() const { return _size <= InlineWords ? _local : _far; }
     // Returns the words, now at least `words` long.
     uint32_t* Grow(size_t words);
+    BitSet& AssignFar(const BitSet& other);
     void Swap(BitSet& other) noexcept;
     [[noreturn]] static void ThrowNullOther();
 

@@ -272,6 +272,9 @@ uint32_t EcsWorld::Flips(const Entity& entity, size_t word, uint32_t numbers) co
 void EcsWorld::MatchCandidates(Entity& entity, const BitSet& candidates, bool atOnce) {
     for (size_t word = 0; word < candidates.WordCount(); ++word) {
         const uint32_t numbers = candidates.Word(word);
+        if (numbers == 0) {
+            continue;
+        }
         uint32_t flips = Flips(entity, word, numbers);
         // Leaving writes into the archetype's list at the entity's slot, far from the last one:
         // those lines are fetched for all leavings of the word before the first is made.
@@ -281,17 +284,22 @@ void EcsWorld::MatchCandidates(Entity& entity, const BitSet& candidates, bool at
         }
         while (flips != 0) {
             const int bit = __builtin_ctz(flips);
-            const int number = static_cast<int>(word << 5) + bit;
+            const size_t number = (word << 5) + static_cast<size_t>(bit);
             const uint32_t version = entity._stateVersion;
-            const bool wasMember = entity._memberOf.HasBit(number);
-            CheckArchetype(static_cast<size_t>(number), entity, false, atOnce);
-            const uint32_t own = entity._memberOf.HasBit(number) != wasMember ? 1u : 0u;
-            if (entity._stateVersion != version + own) {
+            // Decided above on the entity as it is now; only a subscriber dropping the
+            // archetype meanwhile (by releasing its system) leaves nothing to act on.
+            if (EntitiesArchetype* archetype = _existingArchetypes[number].Archetype.get()) {
+                if ((entity._memberOf.Word(word) >> bit) & 1u) {
+                    archetype->RemoveEntity(entity, atOnce);
+                } else {
+                    archetype->AddEntity(entity);
+                }
+            }
+            flips &= flips - 1;
+            if (entity._stateVersion != version + 1) {
                 // A subscriber changed the entity: the rest of the word is decided again.
                 const uint32_t later = bit == BitSet::BitSize ? 0u : numbers & (~0u << (bit + 1));
                 flips = Flips(entity, word, later);
-            } else {
-                flips &= flips - 1;
             }
         }
     }
