@@ -140,10 +140,17 @@ public:
     Engine::SerializedMap<ResourceType, Engine::ObservableValue<bool>> ResourceTypesConnected;
     Engine::Signal<> OnCoinReceived;
     Engine::SubscriptionBag ReceiveCoinAnimationDisposable;
+    // The pop of a bought power level; no coin bounce cuts it short while it plays.
+    Engine::SubscriptionBag UpgradeAnimationDisposable;
+    bool UpgradeAnimationPlaying = false;
 
 protected:
-    // Stops a running coin animation.
-    void OnComponentDisable() override { ReceiveCoinAnimationDisposable.Clear(); }
+    // Stops a running coin or upgrade animation.
+    void OnComponentDisable() override {
+        ReceiveCoinAnimationDisposable.Clear();
+        UpgradeAnimationDisposable.Clear();
+        UpgradeAnimationPlaying = false;
+    }
 };
 
 class CResource final : public EntityComponent<CResource> {

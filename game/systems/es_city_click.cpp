@@ -16,6 +16,7 @@
 #include "game/app_managers/m_vibrations.h"
 #include "game/components/map_components.h"
 #include "game/interfaces/i_in_game_popup.h"
+#include "game/ui/panels/coin_bursts.h"
 #include "game/ui/popups/ui_p_city_upgrade_popup.h"
 
 namespace Veltra::Systems {
@@ -88,6 +89,8 @@ bool ESCityClick::Upgrade(CCity& city, double cost) {
     }
     money.SetValue(money.Value() - std::trunc(cost));
     city.PowerLevel.SetValue(city.PowerLevel.Value() + 1);
+    // The price is seen going into the city, as a region's does.
+    UI::CoinBursts::Spend(city.GetGameObject().GetTransform());
     AppManagers::Vibrations::PlayVibration(VibrationsTypes::UIButtonClick);
     if (_mData->TutorialStagesCompleted.Value() == kUpgradeStage) {
         _mData->TutorialStagesCompleted.SetValue(kUpgradeStage + 1);

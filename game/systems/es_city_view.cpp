@@ -1,4 +1,5 @@
-// City looks: plates, small resources, picture, saved power level and the coin bounce.
+// City looks: plates, small resources, picture, saved power level, the coin bounce and the
+// upgrade pop.
 #include "game/systems/es_city_view.h"
 
 #include <algorithm>
@@ -13,6 +14,8 @@
 #include "game/app_managers/m_data.h"
 #include "game/components/map_components.h"
 #include "game/configs/core_config.h"
+#include "game/ui/panels/coin_bursts.h"
+#include "game/ui/ui_punch.h"
 
 namespace Veltra::Systems {
 
@@ -51,15 +54,24 @@ void ESCityView::OnEntityRegistered(Brimlet::Core::ECS::Entity& entity) {
     }
     AddToEntityDisposable(entity, city.Grade.AsObservable().DistinctUntilChanged().Subscribe(
                                       [this, &city](const int& grade) { ShowGrade(city, grade); }));
-    AddToEntityDisposable(
-        entity, city.PowerLevel.AsObservable().DistinctUntilChanged().Subscribe(
-                    [this, &city, id](const int& level) { ShowPowerLevel(city, id, level); }));
+    AddToEntityDisposable(entity, city.PowerLevel.AsObservable().DistinctUntilChanged().Subscribe(
+                                      [this, &city, id, shown = 0](const int& level) mutable {
+                                          ShowPowerLevel(city, id, level);
+                                          // The level the city comes with does not pop.
+                                          if (shown > 0 && level > shown) {
+                                              PlayUpgrade(city);
+                                          }
+                                          shown = level;
+                                      }));
     for (auto& [type, connected] : city.ResourceTypesConnected) {
         AddToEntityDisposable(
             entity, connected.Subscribe([this, &city](const bool&) { UpdatePlateColors(city); }));
     }
     UpdatePlateColors(city);
     AddToEntityDisposable(entity, city.OnCoinReceived.Subscribe([this, &city] {
+        if (city.UpgradeAnimationPlaying) {
+            return;
+        }
         city.ReceiveCoinAnimationDisposable.Clear();
         Engine::RoutineHandle bounce = Engine::StartRoutine(*this, Reception(city));
         city.ReceiveCoinAnimationDisposable.Add(
@@ -143,6 +155,38 @@ Engine::Routine ESCityView::Reception(CCity& city) {
         co_await Engine::NextFrame();
         elapsed += static_cast<float>(Engine::Time::DeltaTime());
     }
+}
+
+void ESCityView::PlayUpgrade(CCity& city) {
+    city.UpgradeAnimationDisposable.Clear();
+    city.UpgradeAnimationPlaying = false;
+    Engine::RoutineHandle pop = Engine::StartRoutine(*this, Upgraded(city));
+    city.UpgradeAnimationDisposable.Add(Engine::Subscription::FromAction([pop, &city]() mutable {
+        pop.Stop();
+        city.UpgradeAnimationPlaying = false;
+    }));
+}
+
+Engine::Routine ESCityView::Upgraded(CCity& city) {
+    Engine::Transform* parent = city.BuildingRendererParent;
+    if (parent == nullptr) {
+        co_return;
+    }
+    co_await Engine::Delay(UI::CoinBursts::kFlightSeconds);
+    // The pop takes over from a coin bounce and keeps the next ones off until it ends.
+    city.ReceiveCoinAnimationDisposable.Clear();
+    city.UpgradeAnimationPlaying = true;
+    for (float elapsed = 0.0f;;) {
+        const float t = std::min(elapsed / kUpgradePopDuration, 1.0f);
+        const float a = UI::UIPunch::ScaleAt(t, kUpgradePopAmount);
+        parent->SetLocalScale({a, a, parent->LocalScale().z});
+        if (t >= 1.0f) {
+            break;
+        }
+        co_await Engine::NextFrame();
+        elapsed += static_cast<float>(Engine::Time::DeltaTime());
+    }
+    city.UpgradeAnimationPlaying = false;
 }
 
 }  // namespace Veltra::Systems

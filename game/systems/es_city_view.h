@@ -1,5 +1,6 @@
 // ESCityView: a city's plates and small resources by grade, plate colours in map order, the
-// picture by power level (saved per city), and the bounce when a coin arrives.
+// picture by power level (saved per city), the bounce when a coin arrives and the pop of a
+// bought power level.
 #pragma once
 
 #include <memory>
@@ -28,6 +29,9 @@ class ESCityView final : public Brimlet::Core::ECS::OnEntitySystem {
     BRIMLET_SYSTEM(Veltra::Systems::ESCityView, Brimlet::Core::ECS::OnEntitySystem)
 public:
     static constexpr float kReceptionDuration = 0.5f;
+    // A bought power level: the picture pops once the coins sent to the city have landed.
+    static constexpr float kUpgradePopDuration = 0.6f;
+    static constexpr float kUpgradePopAmount = 0.45f;
     static void Declare(Brimlet::Core::ECS::SystemDeclarations& d);
 
     // Horizontal scale of the city picture over the coin bounce; the vertical is 2 minus it.
@@ -52,6 +56,8 @@ private:
     void ShowPowerLevel(Components::CCity& city, int buildingId, int level) const;
     void UpdatePlateColors(Components::CCity& city) const;
     Engine::Routine Reception(Components::CCity& city);
+    void PlayUpgrade(Components::CCity& city);
+    Engine::Routine Upgraded(Components::CCity& city);
 
     AppManagers::MConfig* _mConfig = nullptr;
     AppManagers::MData* _mData = nullptr;

@@ -122,6 +122,9 @@ TEST(RoadScenario, ATapOnTheConnectedCityBuysAPowerLevelThatSurvivesARestart) {
     EXPECT_EQ(popup["popups"], json::array({"UIPCityUpgradePopup"}));
     EXPECT_EQ(upgraded["cities"]["790"]["powerLevel"], 2);
     EXPECT_EQ(upgraded["popups"], json::array());
+    // The price is seen flying from the money label into the city.
+    EXPECT_EQ(popup["flyingItems"], 0);
+    EXPECT_GT(upgraded["flyingItems"].get<int>(), 0);
     // 2^1 x 75 x 2 charged, whole; deliveries in the meantime add whole trips.
     const double trip = 15.0 + RoadCost(800, 790) * static_cast<double>(0.04f);
     const double earned = 300.0 - (popup["money"].get<double>() - upgraded["money"].get<double>());

@@ -1,5 +1,5 @@
-// Coin bursts of the game: coins from the money label to a region being bought, and from the
-// round-end reward to the money label.
+// Coin bursts of the game: coins from the money label to a region or a city being bought, and from
+// the round-end reward to the money label.
 #pragma once
 
 #include "engine/reactive/signal.h"
@@ -19,7 +19,7 @@ inline constexpr float kScatter = 0.12f;  // of the screen width
 // Fired once per coin landing on the money label.
 Engine::Signal<>& CoinArrived();
 
-// The money leaves for the region: coins from the money label to `target` on the map.
+// The money leaves for a region or a city: coins from the money label to `target` on the map.
 void Spend(const Engine::Transform& target);
 // A reward comes in: coins from `source` (a UI rectangle) to the money label.
 void Receive(const Engine::RectTransform& source);

@@ -57,6 +57,15 @@ struct CityTest : MapUiFixture {
         }
         click = &systems->AddComponent<ESCityClick>();
     }
+    // A saved game in which city 10 was bought up to power level 7.
+    static void StoreCityAtLevelSeven() {
+        SettingsStore::Get().SetString(
+            "RegionsData",
+            R"({"UnlockedRegions":[1],"ConstructedRoads":[],"UpgradedCities":{"_keyValues":[10],)"
+            R"("_keys":[10],"_values":[7]},"Money":{"value":5.0},"Experience":{"value":0.0},)"
+            R"("Level":{"value":1},"CanUnlockRegionsCount":{"value":0},"ResourceTypesDiscovered":)"
+            R"({"_keyValues":[],"_keys":[],"_values":[]}})");
+    }
     void Connect(ResourceType t) { City().ResourceTypesConnected[t].SetValue(true); }
     float PlateScale(size_t i) { return City().PlateTransforms[i]->LocalScale().x; }
     bool SmallShown(size_t i) { return City().ChildResources[i]->GetGameObject().ActiveSelf(); }
@@ -131,12 +140,7 @@ TEST_F(CityTest, PowerLevelsChooseThePictureByBandsOfFiveAndAreSavedPerCity) {
 }
 
 TEST_F(CityTest, ASavedPowerLevelIsRestoredWhenTheCityRegisters) {
-    SettingsStore::Get().SetString(
-        "RegionsData",
-        R"({"UnlockedRegions":[1],"ConstructedRoads":[],"UpgradedCities":{"_keyValues":[10],)"
-        R"("_keys":[10],"_values":[7]},"Money":{"value":5.0},"Experience":{"value":0.0},)"
-        R"("Level":{"value":1},"CanUnlockRegionsCount":{"value":0},"ResourceTypesDiscovered":)"
-        R"({"_keyValues":[],"_keys":[],"_values":[]}})");
+    StoreCityAtLevelSeven();
     StartWithUi();
     EXPECT_EQ(City().PowerLevel.Value(), 7);
     EXPECT_EQ(PictureName(), "City1Grade2");
@@ -257,6 +261,43 @@ TEST_F(CityTest, ACoinSquashesThePictureForHalfASecondAndARepeatRestartsIt) {
     City().Disable();
     RunSeconds(0.2);
     EXPECT_FLOAT_EQ(parent.LocalScale().x, stopped);
+}
+
+TEST_F(CityTest, ABoughtLevelPopsThePictureOnceTheCoinsHaveLandedWithoutACoinCuttingItShort) {
+    StartWithUi();
+    Transform& parent = *City().BuildingRendererParent;
+    data->CSD.Money.SetValue(1000.0);
+    ASSERT_TRUE(click->Upgrade(City(), 300.0));
+    RunSeconds(0.5);  // the coins are still on their way
+    EXPECT_FLOAT_EQ(parent.LocalScale().x, 1.0f);
+    RunSeconds(0.55);
+    const glm::vec3 pop = parent.LocalScale();
+    EXPECT_GT(pop.x, 1.15f);
+    EXPECT_FLOAT_EQ(pop.y, pop.x) << "a pop keeps the picture's shape";
+    City().OnCoinReceived.Execute();  // a delivery's coin does not squash it meanwhile
+    RunSeconds(0.05);
+    EXPECT_FLOAT_EQ(parent.LocalScale().y, parent.LocalScale().x);
+    RunSeconds(0.6);
+    EXPECT_NEAR(parent.LocalScale().x, 1.0f, 1e-5f);
+    EXPECT_NEAR(parent.LocalScale().y, 1.0f, 1e-5f);
+    City().OnCoinReceived.Execute();  // and the coins bounce it again once it is over
+    RunSeconds(0.2);
+    EXPECT_GT(parent.LocalScale().x, 1.05f);
+    EXPECT_NEAR(parent.LocalScale().y, 2.0f - parent.LocalScale().x, 1e-5f);
+}
+
+TEST_F(CityTest, TheLevelACityComesWithDoesNotPop) {
+    StoreCityAtLevelSeven();
+    StartWithUi();
+    ASSERT_EQ(City().PowerLevel.Value(), 7);
+    // Out of play and back, as after a level change: it registers again with the level it has.
+    City().Disable();
+    RunSeconds(0.05);
+    City().Enable();
+    for (int i = 0; i < 30; ++i) {
+        RunSeconds(0.05);
+        ASSERT_FLOAT_EQ(City().BuildingRendererParent->LocalScale().x, 1.0f) << i;
+    }
 }
 
 }  // namespace
