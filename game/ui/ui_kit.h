@@ -30,7 +30,8 @@ inline constexpr Engine::Color InkSoft = Engine::Color::Hex(0x6B7686);
 inline constexpr Engine::Color Card = Engine::Color::Hex(0xFFFFFF);
 inline constexpr Engine::Color CardTint = Engine::Color::Hex(0xF1F4F8);
 inline constexpr Engine::Color Dim = Engine::Color(0.06f, 0.08f, 0.12f, 0.55f);
-inline constexpr Engine::Color Pill = Engine::Color(0.10f, 0.13f, 0.20f, 0.72f);
+// Nearly opaque: roads and buildings seen through a HUD plate read as part of it.
+inline constexpr Engine::Color Pill = Engine::Color(0.10f, 0.13f, 0.20f, 0.9f);
 inline constexpr Engine::Color Green = Engine::Color::Hex(0xA4E100);
 inline constexpr Engine::Color GreenShadow = Engine::Color::Hex(0x71B801);
 inline constexpr Engine::Color Orange = Engine::Color::Hex(0xFFB020);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -25,6 +26,24 @@ fs::path FreshFolder(const std::string& name) {
     fs::remove_all(data);
     fs::create_directories(data);
     return data;
+}
+
+// Plays a scenario of one dump in a fresh folder at 540x960 and reads the picture of its last
+// frame; none, with a failure, when the run or its picture went wrong.
+std::optional<Engine::Image> PlayAndShoot(const std::string& folder, const std::string& scenario,
+                                          json& dumps) {
+    const fs::path data = FreshFolder(folder);
+    const fs::path shot = data / "shot.png";
+    const auto run =
+        E2e::RunScenario(data, scenario, dumps, "--seed 1 --screenshot '" + shot.string() + "'");
+    EXPECT_EQ(run.ExitCode, 0) << run.Output;
+    EXPECT_EQ(dumps.size(), 1u);
+    if (run.ExitCode != 0 || dumps.size() != 1u) {
+        return std::nullopt;
+    }
+    auto image = Engine::Image::LoadPng(shot.string());
+    EXPECT_TRUE(image.has_value()) << shot;
+    return image;
 }
 
 void ExpectStarAndPanelAgree(const json& dump) {
@@ -122,20 +141,16 @@ TEST(HudOverMap, TheLevelStarAndTheLevelPanelShowTheSameLevelThroughALevelUpAndA
 }
 
 TEST(HudOverMap, BothBarsShowTheFirstDeliveriesExperienceAsARoundDot) {
-    const fs::path data = FreshFolder("hud-bars");
-    const fs::path shot = data / "bars.png";
     json dumps;
     // One delivery: under one percent of the way to level 2.
-    const auto run = E2e::RunScenario(
-        data, R"({"steps":[{"wait":6}, {"drag":{"from":800,"to":790}}, {"wait":6}, {"dump":"a"}]})",
-        dumps, "--seed 1 --screenshot '" + shot.string() + "'");
-    ASSERT_EQ(run.ExitCode, 0) << run.Output;
-    ASSERT_EQ(dumps.size(), 1u);
+    const auto image = PlayAndShoot(
+        "hud-bars",
+        R"({"steps":[{"wait":6}, {"drag":{"from":800,"to":790}}, {"wait":6}, {"dump":"a"}]})",
+        dumps);
+    ASSERT_TRUE(image.has_value());
     const double progress = dumps[0]["hud"]["progress"].get<double>();
     ASSERT_GT(progress, 0.0);
     ASSERT_LT(progress, 0.05);
-    const auto image = Engine::Image::LoadPng(shot.string());
-    ASSERT_TRUE(image.has_value());
     // 540x960 draws the 1080 x 1920 layout at half size: both bars are 20 pixels high.
     const json& levelPill = dumps[0]["mapCovers"][0];
     const json& levelPanel = dumps[0]["mapCovers"][2];
@@ -361,6 +376,54 @@ TEST(HudOverMap, TheHudsPanelsFitSideBySideOnEveryPhoneShape) {
             }
         }
     }
+}
+
+// The mean luminance (0..255) of image rows [fromRow, toRow) at column x.
+double Luminance(const Engine::Image& image, int x, int fromRow, int toRow) {
+    double sum = 0.0;
+    for (int row = fromRow; row < toRow; ++row) {
+        const Engine::Rgba8 p = image.At(x, row);
+        sum += 0.2126 * p.r + 0.7152 * p.g + 0.0722 * p.b;
+    }
+    return sum / (toRow - fromRow);
+}
+
+TEST(HudOverMap, WhatLiesUnderTheHudsPlatesBarelyShowsThrough) {
+    // Pushed north, the level pill lies half over the dark sea, half over light land: through a
+    // plate that let much of the map through, roads and buildings under it read as part of it.
+    json dumps;
+    const auto image = PlayAndShoot(
+        "hud-plates",
+        R"({"steps":[{"wait":5}, {"pan":{"dx":0,"dy":-700}}, {"wait":2}, {"dump":"a"}]})", dumps);
+    ASSERT_TRUE(image.has_value());
+    const json& pill = dumps[0]["mapCovers"][0];
+    const int top = image->Height() - static_cast<int>(pill[3].get<double>());
+    ASSERT_GE(top, 6) << "no map above the pill to compare with";
+    // Right of the star and clear of the round right end, between the pill's top edge and its
+    // caption: nothing but the plate, under it what the rows above the pill show.
+    double seaMap = 0.0, landMap = 0.0, seaPlate = 0.0, landPlate = 0.0;
+    int sea = 0, land = 0;
+    for (int x = static_cast<int>(pill[0].get<double>()) + 90;
+         x < static_cast<int>(pill[2].get<double>()) - 40; ++x) {
+        const double map = Luminance(*image, x, 1, 4);
+        const double plate = Luminance(*image, x, top + 3, top + 6);
+        if (map < 80.0) {
+            seaMap += map;
+            seaPlate += plate;
+            ++sea;
+        } else if (map > 170.0) {
+            landMap += map;
+            landPlate += plate;
+            ++land;
+        }
+    }
+    ASSERT_GT(sea, 10) << "no sea above the pill";
+    ASSERT_GT(land, 10) << "no land above the pill";
+    const double mapStep = landMap / land - seaMap / sea;
+    const double plateStep = landPlate / land - seaPlate / sea;
+    ASSERT_GT(mapStep, 100.0);
+    EXPECT_LT(plateStep, 0.08 * mapStep)
+        << "sea " << seaPlate / sea << ", land " << landPlate / land;
 }
 
 }  // namespace
