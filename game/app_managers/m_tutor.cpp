@@ -225,7 +225,7 @@ Engine::Routine MTutor::DragHint(bool glideToStart) {
     const Engine::Transform& from = *_startPoint;
     const Engine::Transform& to = *_endPoint;
     while (true) {
-        finger.FingerDisposables.Clear();
+        finger.Detach();
         co_await finger.Scale(0.0f, 0.0f);
         co_await finger.Move(from, glideToStart ? 0.1f : 0.0f, true);
         // Kept on the building through the waits, so a pan does not leave it behind.
@@ -234,7 +234,7 @@ Engine::Routine MTutor::DragHint(bool glideToStart) {
         co_await finger.Scale(1.15f, 0.35f);
         co_await GameDelay(0.5);
         co_await finger.Scale(1.0f, 0.25f);
-        finger.FingerDisposables.Clear();
+        finger.Detach();
         co_await finger.Move(to, 1.25f, true);
         finger.AttachTo(to);
         co_await finger.Scale(1.15f, 0.25f);
@@ -246,7 +246,7 @@ Engine::Routine MTutor::DragHint(bool glideToStart) {
 Engine::Routine MTutor::TapHint() {
     UI::UIPTutorFinger& finger = *_finger;
     while (true) {
-        finger.FingerDisposables.Clear();
+        finger.Detach();
         co_await finger.Scale(0.0f, 0.0f);
         if (_startPoint != nullptr) {
             co_await finger.Move(*_startPoint, 0.0f, false);

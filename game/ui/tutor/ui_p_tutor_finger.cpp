@@ -39,7 +39,7 @@ Engine::Task<> UIPTutorFinger::OnCreation() {
 }
 
 void UIPTutorFinger::OnShowBegin() {
-    FingerDisposables.Clear();
+    Detach();
     if (_popupCover == nullptr) {
         return;
     }
@@ -57,7 +57,7 @@ void UIPTutorFinger::OnShowBegin() {
 }
 
 void UIPTutorFinger::OnHideEnd() {
-    FingerDisposables.Clear();
+    Detach();
 }
 
 template <class F>
@@ -141,7 +141,7 @@ bool UIPTutorFinger::Visible() const {
 }
 
 void UIPTutorFinger::HideFinger() {
-    FingerDisposables.Clear();
+    Detach();
     SetAlpha(0.0f);
 }
 
@@ -224,11 +224,22 @@ Engine::Task<> UIPTutorFinger::MoveFromTo(const Engine::Transform& fromT,
 }
 
 void UIPTutorFinger::AttachTo(const Engine::Transform& targetT) {
-    FingerDisposables.Clear();
+    Detach();
     MoveTo(targetT);
-    const Engine::Transform* target = &targetT;
-    FingerDisposables.Add(Engine::EveryFrame(Engine::LoopTiming::LateUpdate)
-                              .Subscribe([this, target](const int64_t&) { MoveTo(*target); }));
+    _followed = &targetT;
+    if (_follow.Empty()) {
+        _follow.Add(
+            Engine::EveryFrame(Engine::LoopTiming::LateUpdate).Subscribe([this](const int64_t&) {
+                if (_followed != nullptr) {
+                    MoveTo(*_followed);
+                }
+            }));
+    }
+}
+
+void UIPTutorFinger::Detach() {
+    FingerDisposables.Clear();
+    _followed = nullptr;
 }
 
 void UIPTutorFinger::SetFingerRotation(float angle) {

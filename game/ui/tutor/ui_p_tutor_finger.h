@@ -54,7 +54,10 @@ public:
     Engine::Task<> MoveToWorldPos(glm::vec3 targetWorldPos, float duration);
     Engine::Task<> MoveFromTo(const Engine::Transform& fromT, const Engine::Transform& toT,
                               float duration);
+    // Keeps the finger on the target's screen point every frame, until the next Detach.
     void AttachTo(const Engine::Transform& targetT);
+    // Stops following and ends whatever FingerDisposables holds.
+    void Detach();
     void SetFingerRotation(float angle);
     // Real time.
     Engine::Task<> Delay(float duration);
@@ -76,6 +79,10 @@ protected:
     void OnHideEnd() override;
 
 private:
+    // The follow of AttachTo: one per-frame subscription for the finger's life, pointed at a new
+    // target each time, since the hints re-attach on every loop.
+    const Engine::Transform* _followed = nullptr;
+    Engine::SubscriptionBag _follow;
     // Runs `update` with the curve's value of a parameter rising 0..1 over `duration` seconds
     // of real time, then with the value at 1; a zero duration applies the value at 1 at once.
     template <class F>

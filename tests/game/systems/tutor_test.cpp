@@ -297,4 +297,22 @@ TEST_F(FingerTest, AnAnimatedMoveFollowsItsTargetAndAttachToFollowsUntilHidden) 
     EXPECT_GT(Distance(FingerAt(), PointOf(*city830)), 10.0f) << "the follow ended";
 }
 
+TEST_F(FingerTest, AttachingAgainFollowsOnlyTheNewTargetAndDetachStopsIt) {
+    // The hints attach on every loop: each attach replaces the follow, it never adds one.
+    for (int loop = 0; loop < 3; ++loop) {
+        finger->AttachTo(city830->GetTransform());
+        runtime.RunFrames(1);
+        finger->AttachTo(city790->GetTransform());
+        city830->GetTransform().SetPosition({-1.0f - loop, -1.0f, 0.0f});
+        city790->GetTransform().SetPosition({1.0f, -2.0f + loop, 0.0f});
+        runtime.RunFrames(1);
+        EXPECT_LT(Distance(FingerAt(), PointOf(*city790)), 0.5f) << loop;
+    }
+    finger->Detach();
+    const glm::vec2 left = FingerAt();
+    city790->GetTransform().SetPosition({-2.0f, 3.0f, 0.0f});
+    runtime.RunFrames(2);
+    EXPECT_EQ(FingerAt(), left) << "detached";
+}
+
 }  // namespace
