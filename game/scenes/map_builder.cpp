@@ -135,9 +135,10 @@ CAreaUnlock& BuildLock(Engine::GameObject& regionObject, const World::RegionReco
     };
     // A deep green: white on the lighter green it had could hardly be read either.
     lock.EnoughCostLabel = &dress(*lock.EnoughButtonObject, {0.15f, 0.50f, 0.22f, 1.0f});
-    lock.NotEnoughCostLabel = &dress(*lock.NotEnoughButtonObject, {0.6f, 0.62f, 0.65f, 1.0f});
-    // White on this grey could hardly be read; dark slate ink keeps the greyed look.
-    lock.NotEnoughCostLabel->SetColor({0.16f, 0.18f, 0.21f, 1.0f});
+    // A dark slate plate stands out from the locked land of every colour scheme (a mid grey one
+    // vanished into the darker one); its price in a pale grey keeps the greyed look.
+    lock.NotEnoughCostLabel = &dress(*lock.NotEnoughButtonObject, {0.24f, 0.27f, 0.32f, 1.0f});
+    lock.NotEnoughCostLabel->SetColor({0.86f, 0.88f, 0.91f, 1.0f});
     auto& box = lock.EnoughButtonObject->AddComponent<Engine::BoxCollider2D>();
     box.SetSize({2 * kButtonHalfWidth, 2 * kButtonHalfHeight});
     lock.UnlockForMoneyButton = &MakePressable(*lock.EnoughButtonObject);

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -76,11 +79,33 @@ TEST(MapBuilder, BuildsEveryObjectWithItsReferences) {
 
 using TestSupport::ContrastRatio;
 
+// The locked land's colour in the default configuration and in every colour scheme.
+std::vector<Color> LockedLandColours() {
+    auto colour = [](const nlohmann::json& c) {
+        return Color(c["r"].get<float>(), c["g"].get<float>(), c["b"].get<float>(), 1.0f);
+    };
+    std::ifstream coreFile(VELTRA_ASSETS_DIR "/configs/CoreConfig.json");
+    std::vector<Color> colours{
+        colour(nlohmann::json::parse(coreFile)["MapInactiveColors"]["StateColor"])};
+    std::ifstream schemesFile(VELTRA_ASSETS_DIR "/configs/ColorSchemesConfig.json");
+    const nlohmann::json schemes = nlohmann::json::parse(schemesFile);
+    for (const auto& scheme : schemes["ColorSchemes"]) {
+        for (const auto& change : scheme["SchemeColors"]) {
+            if (change["TargetMaterial"] == "AreaInactiveFill") {
+                colours.push_back(colour(change["MainColor"]["value"]));
+            }
+        }
+    }
+    return colours;
+}
+
 TEST(MapBuilder, BothPriceTagsKeepTheirLookAndTheirPriceReadsOnThem) {
     Runtime runtime;
     auto map = Veltra::World::LoadMapFile(kMap);
     const auto built = BuildMap(*map, kMap, 8);
     ASSERT_NE(built.Continent, nullptr);
+    const std::vector<Color> lands = LockedLandColours();
+    ASSERT_GE(lands.size(), 4u) << "the default and three schemes";
     int tags = 0;
     for (const CRegion* region : CRegion::GetAllComponents()) {
         SCOPED_TRACE(region->UniqueID);
@@ -102,6 +127,10 @@ TEST(MapBuilder, BothPriceTagsKeepTheirLookAndTheirPriceReadsOnThem) {
         EXPECT_GT(ContrastRatio(grey, green), 1.0);
         EXPECT_GE(ContrastRatio(lock->NotEnoughCostLabel->GetColor(), grey), 4.5);
         EXPECT_GE(ContrastRatio(lock->EnoughCostLabel->GetColor(), green), 4.5);
+        // The greyed tag is seen as a tag on the locked land it sits on, whatever the scheme.
+        for (const Color& land : lands) {
+            EXPECT_GE(ContrastRatio(grey, land), 3.0) << land.r << " " << land.g << " " << land.b;
+        }
         ++tags;
     }
     EXPECT_GT(tags, 0);
