@@ -17,6 +17,7 @@
 #include "framework/core/ui/ui_manager.h"
 #include "game/app_managers/m_camera.h"
 #include "game/ui/popups/ui_p_city_upgrade_popup.h"
+#include "game/ui/popups/ui_p_cost_popup.h"
 #include "game/utilities/animation_curves/curves.h"
 
 namespace Veltra::UI {
@@ -44,16 +45,25 @@ void UIPTutorFinger::OnShowBegin() {
         return;
     }
     // With the city popup open the next thing to press is on the popup; a finger still tapping
-    // a city would point under it, so it steps aside until the popup closes.
+    // a city would point under it. While a road's cost bubble shows, the player's own finger is
+    // on the map and the hint would play over the bubble and the city it is dropping on. Either
+    // way it steps aside until the popup closes.
     auto* ui =
         Brimlet::Core::ManagersCore::Managers::Resolve<Brimlet::Core::UI::Manager::UIManager>();
-    auto* popup = ui != nullptr ? ui->ResolveUIEntity<UIPCityUpgradePopup>() : nullptr;
-    if (popup == nullptr) {
-        _popupCover->Alpha = 1.0f;
-        return;
+    auto* cityPopup = ui != nullptr ? ui->ResolveUIEntity<UIPCityUpgradePopup>() : nullptr;
+    auto* costPopup = ui != nullptr ? ui->ResolveUIEntity<UIPCostPopup>() : nullptr;
+    auto cover = [this, cityPopup, costPopup](const bool&) {
+        const bool open = (cityPopup != nullptr && cityPopup->IsOpen().Value()) ||
+                          (costPopup != nullptr && costPopup->IsOpen().Value());
+        _popupCover->Alpha = open ? 0.0f : 1.0f;
+    };
+    cover(false);
+    if (cityPopup != nullptr) {
+        ShowtimeDisposables.Add(cityPopup->IsOpen().Subscribe(cover));
     }
-    ShowtimeDisposables.Add(popup->IsOpen().Subscribe(
-        [this](const bool& open) { _popupCover->Alpha = open ? 0.0f : 1.0f; }));
+    if (costPopup != nullptr) {
+        ShowtimeDisposables.Add(costPopup->IsOpen().Subscribe(cover));
+    }
 }
 
 void UIPTutorFinger::OnHideEnd() {

@@ -32,7 +32,8 @@ public:
     Engine::RectTransform* _fingerRT = nullptr;
     Engine::UIImage* _fingerImage1 = nullptr;
     Engine::UIImage* _fingerImage2 = nullptr;
-    // Fades the whole finger out while the city popup is shown (set by the template).
+    // Fades the whole finger out while the city popup or a road's cost bubble is shown (set by
+    // the template).
     Engine::CanvasGroup* _popupCover = nullptr;
     float _defaultPushedScale = 0.7f;
     float _defaultFadeDuration = 0.5f;

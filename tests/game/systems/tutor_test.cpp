@@ -164,6 +164,33 @@ TEST_F(TutorTest, OnlyRoadsEndTheRoadStagesATapWhereTheFingerPointsDoesNot) {
     EXPECT_EQ(store->FlushedStages.back(), 2);
 }
 
+TEST_F(TutorTest, TheHintStepsAsideWhileARoadsCostBubbleShowsAndComesBackAfter) {
+    StartTutor();
+    PassStartDelay();
+    RunSeconds(1.5);  // grown on the plant, not yet pressed
+    ASSERT_TRUE(finger->Visible());
+    auto* bubble = Popup<Veltra::UI::UIPCostPopup>();
+    ASSERT_NE(bubble, nullptr);
+    // The player's own drag has reached 790: the bubble shows its price.
+    bubble->SetPopup(city790->ConnectionPosition->Position(), 152.0, ResourceType::Electricity);
+    RunSeconds(0.1);
+    ASSERT_TRUE(bubble->IsOpen().Value());
+    EXPECT_FALSE(finger->Visible());
+    for (int i = 0; i < 10; ++i) {  // more than the rest of the hint's loop
+        RunSeconds(0.5);
+        EXPECT_FALSE(finger->Visible()) << i;
+    }
+    // Released: the hint shows again within a whole loop.
+    ui->HideAllPanelsOfType<Veltra::UI::UIPCostPopup>();
+    bool seen = false;
+    for (int i = 0; i < 50 && !seen; ++i) {
+        RunSeconds(0.1);
+        seen = finger->Visible();
+    }
+    EXPECT_TRUE(seen) << "the hint never came back";
+    EXPECT_EQ(Stage(), 0);
+}
+
 TEST_F(TutorTest, TheUpgradeHintShowsOnlyWhileTheUpgradeIsAffordableAndAnUpgradeEndsTheTutorial) {
     store->Set(kStageKey, int32_t{2});
     StartTutor();
