@@ -12,6 +12,7 @@
 #include "engine/input/pointer_event_dispatcher.h"
 #include "engine/physics/collider_2d_shapes.h"
 #include "engine/render/line_renderer.h"
+#include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text_renderer.h"
 #include "framework/modules/input/triggerable.h"
@@ -30,6 +31,9 @@ using Brimlet::Modules::Input::Triggerable;
 constexpr float kBuildingPickRadius = 0.3f;  // world units around a building a finger hits
 constexpr float kButtonHalfWidth = 0.45f;
 constexpr float kButtonHalfHeight = 0.2f;
+// The price tag's coin, centred on the plate's left end.
+constexpr float kCoinX = -0.42f;
+constexpr float kCoinScale = 0.95f;
 // Drawing order of the map's layers, back to front.
 constexpr int kAreaBorderOrder = 0;
 constexpr int kAreaOrder = 1;
@@ -124,8 +128,8 @@ CAreaUnlock& BuildLock(Engine::GameObject& regionObject, const World::RegionReco
         AddPicture(button, MapArt::RoundBox(), color, kLockOrder, 2 * kButtonHalfWidth);
         // A coin on the left end says what the tag asks for; the price moves over for it.
         Engine::GameObject& coin = Engine::GameObject::Create("Coin", &button.GetTransform());
-        coin.GetTransform().SetLocalPosition({-0.42f, 0.0f, 0.0f});
-        AddPicture(coin, MapArt::Coin(), Engine::Color::White(), kLockOrder + 1, 0.95f);
+        coin.GetTransform().SetLocalPosition({kCoinX, 0.0f, 0.0f});
+        AddPicture(coin, MapArt::Coin(), Engine::Color::White(), kLockOrder + 1, kCoinScale);
         Engine::GameObject& label = Engine::GameObject::Create("Price", &button.GetTransform());
         label.GetTransform().SetLocalPosition({0.07f, 0.0f, 0.0f});
         auto& text = label.AddComponent<Engine::TextRenderer>();
@@ -139,8 +143,14 @@ CAreaUnlock& BuildLock(Engine::GameObject& regionObject, const World::RegionReco
     // vanished into the darker one); its price in a pale grey keeps the greyed look.
     lock.NotEnoughCostLabel = &dress(*lock.NotEnoughButtonObject, {0.24f, 0.27f, 0.32f, 1.0f});
     lock.NotEnoughCostLabel->SetColor({0.86f, 0.88f, 0.91f, 1.0f});
-    auto& box = lock.EnoughButtonObject->AddComponent<Engine::BoxCollider2D>();
-    box.SetSize({2 * kButtonHalfWidth, 2 * kButtonHalfHeight});
+    // The plate and the coin on its left end: the coin sticks out past the plate, and it is what
+    // the eye (and the finger) goes to.
+    auto& area = lock.EnoughButtonObject->AddComponent<Engine::PolygonCollider2D>();
+    const float left = kCoinX - 0.5f * kCoinScale * MapArt::Coin()->Size().x;
+    area.SetPoints({{left, -kButtonHalfHeight},
+                    {kButtonHalfWidth, -kButtonHalfHeight},
+                    {kButtonHalfWidth, kButtonHalfHeight},
+                    {left, kButtonHalfHeight}});
     lock.UnlockForMoneyButton = &MakePressable(*lock.EnoughButtonObject);
     return lock;
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -10,7 +11,11 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/core/transform.h"
+#include "engine/physics/collider_2d.h"
+#include "engine/physics/physics_2d.h"
 #include "engine/render/material.h"
+#include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text_renderer.h"
 #include "game/components/map_components.h"
@@ -131,6 +136,50 @@ TEST(MapBuilder, BothPriceTagsKeepTheirLookAndTheirPriceReadsOnThem) {
         for (const Color& land : lands) {
             EXPECT_GE(ContrastRatio(grey, land), 3.0) << land.r << " " << land.g << " " << land.b;
         }
+        ++tags;
+    }
+    EXPECT_GT(tags, 0);
+}
+
+TEST(MapBuilder, APriceTagTakesATapOnItsCoinAsOnItsPlate) {
+    Runtime runtime;
+    auto map = Veltra::World::LoadMapFile(kMap);
+    const auto built = BuildMap(*map, kMap, 8);
+    ASSERT_NE(built.Continent, nullptr);
+    int tags = 0;
+    for (const CRegion* region : CRegion::GetAllComponents()) {
+        SCOPED_TRACE(region->UniqueID);
+        GameObject& tag = *region->AreaLock->EnoughButtonObject;
+        tag.SetActive(true);
+        const GameObject* coin = nullptr;
+        for (const auto& child : tag.Children()) {
+            coin = child->Name() == "Coin" ? child.get() : coin;
+        }
+        ASSERT_NE(coin, nullptr);
+        const auto* coinPicture = coin->GetComponentInChildren<SpriteRenderer>();
+        ASSERT_NE(coinPicture, nullptr);
+        // In world units, from the coin's centre: most of its radius to the left, the plate's
+        // middle to the right, and a little way past the coin, where nothing is drawn.
+        const glm::vec3 centre = coin->GetTransform().Position();
+        const float radius =
+            0.5f * coinPicture->GetTransform().LossyScale().x * coinPicture->GetSprite()->Size().x;
+        // Under the point, among whatever else lies there (the region's own area).
+        auto hits = [&](float dx) {
+            std::array<Engine::Collider2D*, 8> found{};
+            const int n = Engine::Physics2D::OverlapPointAll({centre.x + dx, centre.y},
+                                                             Engine::LayerMask::All(), found);
+            for (int i = 0; i < n; ++i) {
+                if (&found[static_cast<size_t>(i)]->GetGameObject() == &tag) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        EXPECT_TRUE(hits(0.0f)) << "the coin's centre";
+        EXPECT_TRUE(hits(-0.8f * radius)) << "the coin's left edge";
+        EXPECT_TRUE(hits(3.0f * radius)) << "the plate";
+        EXPECT_FALSE(hits(-1.5f * radius)) << "past the coin";
+        tag.SetActive(false);
         ++tags;
     }
     EXPECT_GT(tags, 0);
