@@ -14,6 +14,7 @@
 #include "game/app_managers/m_meta.h"
 #include "game/components/map_components.h"
 #include "game/ui/panels/coin_bursts.h"
+#include "game/ui/ui_punch.h"
 #include "game/utilities/utility_calculations.h"
 
 namespace Veltra::Systems {
@@ -28,6 +29,23 @@ void SetActive(Engine::GameObject* object, bool active) {
     if (object != nullptr) {
         object->SetActive(active);
     }
+}
+
+bool ActiveSelf(const Engine::GameObject* object) {
+    return object != nullptr && object->ActiveSelf();
+}
+
+// A tag that comes up, or that the money now reaches, pops once to catch the eye.
+void Pop(Engine::GameObject* tag) {
+    if (tag == nullptr) {
+        return;
+    }
+    auto* pop = tag->GetComponent<UI::UIPunch>();
+    if (pop == nullptr) {
+        pop = &tag->AddComponent<UI::UIPunch>();
+        pop->Amount = 0.35f;
+    }
+    pop->Play();
 }
 }  // namespace
 
@@ -183,9 +201,14 @@ void ESRegionBehaviour::OnMoney(RegionRecord& record, double money) {
     }
     const double cost = _mMeta->CalculateAreaUnlockCost(_mData->CSD.Level.Value());
     const std::string price = Utilities::UtilityCalculations::FormatDoubleShort(cost);
+    const bool wasEnough = ActiveSelf(lock->EnoughButtonObject);
+    const bool wasShown = wasEnough || ActiveSelf(lock->NotEnoughButtonObject);
     if (cost <= money) {
         SetActive(lock->EnoughButtonObject, true);
         SetActive(lock->NotEnoughButtonObject, false);
+        if (!wasEnough) {
+            Pop(lock->EnoughButtonObject);
+        }
         if (lock->EnoughCostLabel != nullptr) {
             lock->EnoughCostLabel->SetText(price);
         }
@@ -207,6 +230,9 @@ void ESRegionBehaviour::OnMoney(RegionRecord& record, double money) {
     } else {
         SetActive(lock->EnoughButtonObject, false);
         SetActive(lock->NotEnoughButtonObject, true);
+        if (!wasShown) {
+            Pop(lock->NotEnoughButtonObject);
+        }
         if (lock->NotEnoughCostLabel != nullptr) {
             lock->NotEnoughCostLabel->SetText(price);
         }

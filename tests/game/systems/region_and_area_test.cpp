@@ -121,6 +121,37 @@ TEST_F(RegionTest, FallingBelowThePriceSwitchesToTheGreyButtonWithTheSamePrice) 
     EXPECT_TRUE(ShowsPay(3));
 }
 
+TEST_F(RegionTest, ATagPopsWhenItComesUpAndWhenTheMoneyComesToReachIt) {
+    Start();
+    data->CSD.Money.SetValue(100.0);
+    auto scaleOf = [](GameObject* tag) { return tag->GetTransform().LocalScale().x; };
+    // The largest scale a tag reaches over the next half second and more.
+    auto peak = [&](GameObject* tag) {
+        float most = scaleOf(tag);
+        for (int i = 0; i < 40; ++i) {
+            RunSeconds(1.0 / 60.0);
+            most = std::max(most, scaleOf(tag));
+        }
+        EXPECT_NEAR(scaleOf(tag), 1.0f, 1e-5f) << "back at rest";
+        return most;
+    };
+    GameObject* grey = Reg(3).Lock->NotEnoughButtonObject;
+    GameObject* pay = Reg(3).Lock->EnoughButtonObject;
+    LevelUp();  // the tag comes up, greyed
+    ASSERT_TRUE(ShowsGrey(3));
+    EXPECT_GT(peak(grey), 1.15f);
+    data->CSD.Money.SetValue(200.0);  // still short: nothing new to see
+    EXPECT_FLOAT_EQ(peak(grey), 1.0f);
+    data->CSD.Money.SetValue(700.0);  // now it can be bought
+    ASSERT_TRUE(ShowsPay(3));
+    EXPECT_GT(peak(pay), 1.15f);
+    data->CSD.Money.SetValue(800.0);
+    EXPECT_FLOAT_EQ(peak(pay), 1.0f);
+    data->CSD.Money.SetValue(100.0);  // short again: the grey tag comes back without a pop
+    ASSERT_TRUE(ShowsGrey(3));
+    EXPECT_FLOAT_EQ(peak(grey), 1.0f);
+}
+
 // A stored game that bought region 3, then region 2.
 void StoreGame(int credits) {
     SettingsStore::Get().SetString(
