@@ -20,6 +20,9 @@ constexpr uint64_t kUnusedFrames = 300;
 constexpr size_t kMostTintedMasks = 64;
 constexpr size_t kMostScaledSprites = 64;
 constexpr int kLargestScaledSprite = 1024;
+// Scaled pictures are small and come back as the map pans to and fro: unused ones go only
+// while the cache holds more pixels than this (4 MB of texels).
+constexpr size_t kScaledPixelsKept = size_t{1} << 20;
 // Frames a sprite's size and colour hold before a scaled picture of it is made.
 constexpr uint64_t kSteadyFrames = 10;
 
@@ -291,7 +294,13 @@ void TextureCache::EndFrame() {
     std::erase_if(_masks,
                   [this](auto& item) { return _frame - item.second.LastUsed > kUnusedFrames; });
     DropUnused(_tinted, _frame);
-    DropUnused(_scaled, _frame);
+    size_t scaledPixels = 0;
+    for (const auto& [key, entry] : _scaled) {
+        scaledPixels += static_cast<size_t>(key.Width) * static_cast<size_t>(key.Height);
+    }
+    if (scaledPixels > kScaledPixelsKept) {
+        DropUnused(_scaled, _frame);
+    }
     std::erase_if(_scaledMisses,
                   [this](auto& item) { return _frame - item.second.Last > kUnusedFrames; });
     DropUnused(_texts, _frame);

@@ -46,7 +46,8 @@ public:
     // the colour's alpha in the alpha channel, in the window's 32-bit layout with alpha, so
     // that it is copied without per-pixel colour modulation. The few most recently used stay.
     SDL_Texture* TintedMask(int radius, int softness, Rgba8 color);
-    // Ends a frame: textures unused for a few seconds of frames go.
+    // Ends a frame: textures unused for a few seconds of frames go (scaled sprites only while
+    // they add up to more than a few megabytes).
     void EndFrame();
     // Textures dropped to make room while a frame is laid out or drawn; such a texture may have
     // been in use, and its address may come back holding another picture.

@@ -260,6 +260,29 @@ TEST_F(PixelPainterTest, ScaledSpritesAreKeptOnlyOnceTheirSizeHoldsStill) {
     EXPECT_EQ(textures->ForScaledSprite(*sprite, 40, 40, white), nullptr);
 }
 
+TEST_F(PixelPainterTest, UnusedScaledSpritesStayWhileSmallAndGoOnceTheyAddUpToMegabytes) {
+    const Rgba8 white{255, 255, 255, 255};
+    const auto icon = Sprite::Create(Image(32, 32, {255, 255, 255, 255}), 32.0f);
+    SDL_Texture* made = textures->ForScaledSprite(*icon, 75, 75, white);
+    ASSERT_NE(made, nullptr);
+    // Out of view for half a minute, as an icon is while the map is panned elsewhere.
+    for (int frame = 0; frame < 1800; ++frame) {
+        textures->EndFrame();
+    }
+    EXPECT_EQ(textures->ScaledSpriteTextureCount(), 1u);
+    EXPECT_EQ(textures->ForScaledSprite(*icon, 75, 75, white), made) << "kept, not made again";
+    // Large pictures past the budget: the unused ones go after a while, the small one with them.
+    const auto big = Sprite::Create(Image(64, 64, {255, 255, 255, 255}), 64.0f);
+    const auto other = Sprite::Create(Image(64, 64, {255, 255, 255, 255}), 64.0f);
+    ASSERT_NE(textures->ForScaledSprite(*big, 1000, 1000, white), nullptr);
+    ASSERT_NE(textures->ForScaledSprite(*other, 1000, 1000, white), nullptr);
+    EXPECT_EQ(textures->ScaledSpriteTextureCount(), 3u);
+    for (int frame = 0; frame < 400; ++frame) {
+        textures->EndFrame();
+    }
+    EXPECT_EQ(textures->ScaledSpriteTextureCount(), 0u);
+}
+
 TEST_F(PixelPainterTest, TextInItsColoursIsMadeOnceTheTextHoldsAndNotWhileAColourAnimates) {
     const Rgba8 ink{20, 30, 40, 255};
     const Rgba8 shade{0, 0, 0, 255};
