@@ -45,12 +45,24 @@ struct StartMap {
         uiDrawer = std::make_unique<UIDrawer>(*window);
         Veltra::Scenes::RegisterMainScene(VELTRA_ASSETS_DIR);
         SceneManager::LoadScene(Veltra::Scenes::kMainSceneName);
-        // Warm: the scene is built, the opening zoom is over, every cache has seen the picture.
+        // Warm: the scene is built, the opening zoom is over, every cache has seen the picture,
+        // and the pan and the pinch have run once through, so that what first comes into view on
+        // them (the off-screen arrows, say) has been seen before they are measured.
         for (int i = 0; i < 600; ++i) {
             Frame(Mode::Still);
         }
         start = Camera::Main()->GetTransform().Position();
         size = Camera::Main()->OrthographicSize();
+        for (const Mode mode : {Mode::Pan, Mode::Zoom}) {
+            Rest();
+            for (int i = 0; i < 900; ++i) {
+                Frame(mode);
+            }
+        }
+        Rest();
+        for (int i = 0; i < 600; ++i) {
+            Frame(Mode::Still);
+        }
     }
     ~StartMap() {
         runtime.Shutdown();
