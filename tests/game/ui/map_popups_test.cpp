@@ -53,6 +53,16 @@ struct PopupsFixture : CameraFixture {
         return part != nullptr && part->ActiveInHierarchy();
     }
     void SetMoney(double money) { data->CSD.Money.SetValue(money); }
+    // A HUD piece 100 pixels tall along the top (edge 1) or the bottom (edge 0) of the screen.
+    void CoverStrip(float edge) {
+        GameObject& hud = GameObject::Create("Hud");
+        auto& strip = hud.AddComponent<RectTransform>();
+        strip.AnchorMin = {0.0f, edge};
+        strip.AnchorMax = {1.0f, edge};
+        strip.Pivot = {0.5f, edge};
+        strip.SizeDelta = {0.0f, 100.0f};
+        hud.AddComponent<Veltra::UI::UIMapCover>();
+    }
 
     UIPCityUpgradePopup* city = nullptr;
     UIPCostPopup* cost = nullptr;
@@ -241,13 +251,7 @@ TEST_F(PopupsFixture, ThePopupsInkReadsOnItsPlateWithAndWithoutTheMoney) {
 
 TEST_F(PopupsFixture, TheCostPopupHangsUnderItsPointWhereTheHudWouldCoverItAndAboveElsewhere) {
     // A HUD strip over the top 100 pixels of the 540 x 960 screen.
-    GameObject& hud = GameObject::Create("Hud");
-    auto& strip = hud.AddComponent<RectTransform>();
-    strip.AnchorMin = {0.0f, 1.0f};
-    strip.AnchorMax = {1.0f, 1.0f};
-    strip.Pivot = {0.5f, 1.0f};
-    strip.SizeDelta = {0.0f, 100.0f};
-    hud.AddComponent<Veltra::UI::UIMapCover>();
+    CoverStrip(1.0f);
     ASSERT_NEAR(Veltra::UI::UIMapCover::AllEnabled().front()->ScreenRect().Min.y, 860.0f, 1.0f);
 
     SetMoney(1000.0);
@@ -286,13 +290,7 @@ TEST_F(PopupsFixture, TheCostPopupHangsUnderItsPointWhereTheHudWouldCoverItAndAb
 
 TEST_F(PopupsFixture, TheCostPopupStaysAboveAPointBehindTheHudAtTheBottom) {
     // A panel over the bottom 100 pixels, as the level panel lies along the bottom edge.
-    GameObject& hud = GameObject::Create("Hud");
-    auto& strip = hud.AddComponent<RectTransform>();
-    strip.AnchorMin = {0.0f, 0.0f};
-    strip.AnchorMax = {1.0f, 0.0f};
-    strip.Pivot = {0.5f, 0.0f};
-    strip.SizeDelta = {0.0f, 100.0f};
-    hud.AddComponent<Veltra::UI::UIMapCover>();
+    CoverStrip(0.0f);
     SetMoney(1000.0);
     // Points behind the panel and just above it: hanging under the point would leave the screen
     // or go under the panel too, so the card stays above, on the screen.
