@@ -37,6 +37,15 @@ const Engine::RectTransform* MoneyLabel(UIManager& ui) {
                             : nullptr;
 }
 
+// Spent coins leave from the pill's coin, so the amount beside it stays in sight as it drops;
+// the label itself when the pill has no coin.
+const Engine::RectTransform* SpendSource(UIManager& ui) {
+    auto* window = ui.ResolveUIEntity<UIWGameplay>();
+    Engine::GameObject* coin = window != nullptr ? window->GetParts().MoneyCoin.Get() : nullptr;
+    const auto* rect = coin != nullptr ? coin->GetComponent<Engine::RectTransform>() : nullptr;
+    return rect != nullptr ? rect : MoneyLabel(ui);
+}
+
 }  // namespace
 
 Engine::Signal<>& CoinArrived() {
@@ -47,18 +56,18 @@ Engine::Signal<>& CoinArrived() {
 void Spend(const Engine::Transform& target) {
     UIManager* ui = nullptr;
     UIPFlyingItems* panel = Panel(ui);
-    const Engine::RectTransform* money = ui != nullptr ? MoneyLabel(*ui) : nullptr;
+    const Engine::RectTransform* source = ui != nullptr ? SpendSource(*ui) : nullptr;
     auto* mCamera = Brimlet::Core::ManagersCore::Managers::Resolve<AppManagers::MCamera>();
     const Engine::Camera* camera = mCamera != nullptr ? mCamera->MainCamera() : nullptr;
-    if (panel == nullptr || money == nullptr || camera == nullptr) {
+    if (panel == nullptr || source == nullptr || camera == nullptr) {
         return;
     }
     const glm::vec2 screen{static_cast<float>(Engine::Screen::Width()),
                            static_cast<float>(Engine::Screen::Height())};
-    const glm::vec2 from = money->ScreenRect().Center() / screen;
+    const glm::vec2 from = source->ScreenRect().Center() / screen;
     const glm::vec2 to = glm::vec2(camera->WorldToViewportPoint(target.Position()));
     panel->AnimateItemsFly(from, to, Engine::IconSprite(Engine::UIIcon::Coin), kRegionCoins,
-                           kFlightSeconds, kScatter * 0.5f);
+                           kFlightSeconds, kSpendScatter);
 }
 
 void Receive(const Engine::RectTransform& source) {

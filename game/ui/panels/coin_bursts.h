@@ -15,6 +15,8 @@ inline constexpr int kRegionCoins = 12;
 inline constexpr int kRewardCoins = 20;
 inline constexpr float kFlightSeconds = 0.9f;
 inline constexpr float kScatter = 0.12f;  // of the screen width
+// Spent coins gather round the pill's coin before they fly, clear of the amount.
+inline constexpr float kSpendScatter = 0.04f;
 
 // Fired once per coin landing on the money label.
 Engine::Signal<>& CoinArrived();

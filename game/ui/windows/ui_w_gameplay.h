@@ -32,6 +32,8 @@ public:
         Engine::Ref<Engine::GameObject> NotSavingNotice;
         // Pops when the level rises.
         Engine::Ref<UIPunch> LevelBadge;
+        // The coin on the money pill, where spent coins leave from.
+        Engine::Ref<Engine::GameObject> MoneyCoin;
     };
     // Set by the window's template.
     void SetParts(Parts parts) { _parts = std::move(parts); }

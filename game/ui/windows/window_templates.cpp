@@ -102,7 +102,8 @@ void BuildGameplay(GameObject& go) {
                   Palette::Pill, 66.0f, Engine::Shadows::Raised);
     moneyPill.GetGameObject().AddComponent<UIMapCover>();
     Transform& money = moneyPill.GetGameObject().GetTransform();
-    Kit::Icon(money, "Coin", UIIcon::Coin, {{0.0f, 0.5f}, {14.0f, 0.0f}, {104.0f, 104.0f}});
+    UIImage& moneyCoin =
+        Kit::Icon(money, "Coin", UIIcon::Coin, {{0.0f, 0.5f}, {14.0f, 0.0f}, {104.0f, 104.0f}});
     auto& moneyLabel = Text(money, "Money", {{1.0f, 0.5f}, {-36.0f, 0.0f}, {270.0f, 110.0f}}, "",
                             TypeScale::Heading, Color::White(), Engine::TextAlignment::Right);
     moneyLabel.ShadowTint = Palette::TextShadow;
@@ -120,10 +121,10 @@ void BuildGameplay(GameObject& go) {
                              Engine::TextAlignment::Left);
     noticeLabel.ShadowTint = Palette::TextShadow;
     notice.GetGameObject().SetActive(false);
-    window.SetParts({Engine::Ref<Engine::UIText>(&levelLabel), Engine::Ref<Engine::Slider>(&slider),
-                     Engine::Ref<Engine::UIText>(&moneyLabel),
-                     Engine::Ref<GameObject>(&notice.GetGameObject()),
-                     Engine::Ref<UIPunch>(&levelPop)});
+    window.SetParts(
+        {Engine::Ref<Engine::UIText>(&levelLabel), Engine::Ref<Engine::Slider>(&slider),
+         Engine::Ref<Engine::UIText>(&moneyLabel), Engine::Ref<GameObject>(&notice.GetGameObject()),
+         Engine::Ref<UIPunch>(&levelPop), Engine::Ref<GameObject>(&moneyCoin.GetGameObject())});
 }
 
 void BuildMain(GameObject& go) {

@@ -1,6 +1,7 @@
 // Flying items (pools, runs, arrivals), off-screen pointers (edge placement, turning, fades,
 // pool growth), the level and lives panels, the joystick and the camera-facing billboard.
 #include <gtest/gtest.h>
+#include <string>
 #include <tuple>
 
 #include <glm/gtc/quaternion.hpp>
@@ -144,13 +145,22 @@ TEST_F(PanelsFixture, HidingThePanelStopsItsBurstsWhereTheyAre) {
     EXPECT_EQ(flying.PoolOf(coin)->ActiveRanges.size(), 1u);
 }
 
-TEST_F(CameraFixture, ARewardSendsCoinsToTheMoneyLabelThroughAPanelNobodyShowedYet) {
-    Veltra::UI::RegisterPanelTemplates();
-    Veltra::UI::RegisterWindowTemplates();
-    Start();
-    FinishStartFlight();
-    auto* flying = Popup<UIPFlyingItems>();
-    auto* hud = Popup<Veltra::UI::UIWGameplay>();
+// The gameplay window and the flying items panel over the camera fixture's map.
+struct HudCoinsTest : CameraFixture {
+    void StartHud() {
+        Veltra::UI::RegisterPanelTemplates();
+        Veltra::UI::RegisterWindowTemplates();
+        Start();
+        FinishStartFlight();
+        flying = Popup<UIPFlyingItems>();
+        hud = Popup<Veltra::UI::UIWGameplay>();
+    }
+    UIPFlyingItems* flying = nullptr;
+    Veltra::UI::UIWGameplay* hud = nullptr;
+};
+
+TEST_F(HudCoinsTest, ARewardSendsCoinsToTheMoneyLabelThroughAPanelNobodyShowedYet) {
+    StartHud();
     ASSERT_NE(flying, nullptr);
     ASSERT_NE(hud, nullptr);
     EXPECT_FALSE(flying->IsOpen().Value());
@@ -173,6 +183,36 @@ TEST_F(CameraFixture, ARewardSendsCoinsToTheMoneyLabelThroughAPanelNobodyShowedY
             EXPECT_LT(glm::distance(item.Trans->ScreenRect().Center(), target.Center()), 40.0f);
         }
     }
+}
+
+TEST_F(HudCoinsTest, SpentCoinsLeaveFromThePillsCoinAndKeepClearOfTheAmount) {
+    StartHud();
+    ASSERT_NE(flying, nullptr);
+    ASSERT_NE(hud, nullptr);
+    const UIRect amount =
+        hud->GetParts().MoneyLabel->GetGameObject().GetComponent<RectTransform>()->ScreenRect();
+    // A region down on the map, as a purchase sends them.
+    GameObject& target = GameObject::Create("Region");
+    target.GetTransform().SetPosition({kStartTarget.x - 1.0f, kStartTarget.y - 2.0f, 0.0f});
+    Veltra::UI::CoinBursts::Spend(target.GetTransform());
+    runtime.RunFrames(2);
+    ASSERT_EQ(flying->ItemsInFlight(), Veltra::UI::CoinBursts::kRegionCoins);
+    // All the way to the target, no coin's centre is over the amount.
+    const auto& items = flying->PoolOf(Engine::IconSprite(Engine::UIIcon::Coin))->ItemList;
+    int over = 0;
+    std::string first;
+    for (int frames = 0; flying->ItemsInFlight() > 0 && frames < 120; ++frames) {
+        for (const auto& item : items) {
+            const glm::vec2 c = item.Trans->ScreenRect().Center();
+            if (item.Trans->GetGameObject().ActiveSelf() && c.x > amount.Min.x &&
+                c.x < amount.Max.x && c.y > amount.Min.y && c.y < amount.Max.y) {
+                first = over++ == 0 ? "frame " + std::to_string(frames) : first;
+            }
+        }
+        runtime.RunFrames(1);
+    }
+    EXPECT_EQ(over, 0) << "first over the amount at " << first;
+    EXPECT_EQ(flying->ItemsInFlight(), 0) << "the coins never landed";
 }
 
 TEST(PointerPlacement, PushesTheOffsetOntoTheBorderAndTurnsFromUp) {
