@@ -108,14 +108,16 @@ void UIPCostPopup::KeepClearOfTheHud() {
     const glm::vec2 size = Bubble->SizeDelta;
     const float shift = SideShift(point.x, area->ScreenRect().Size().x / scale);
     Bubble->AnchoredPosition.x = shift;
-    const float top = point.y + PivotParent->SizeDelta.y;
-    Engine::UIRect above;
-    above.Min = origin + glm::vec2(point.x + shift - size.x / 2.0f, top - size.y) * scale;
-    above.Max = origin + glm::vec2(point.x + shift + size.x / 2.0f, top) * scale;
+    // The card's screen rectangle with its lower edge at `y` (canvas units).
+    const auto cardFrom = [&](float y) {
+        Engine::UIRect card;
+        card.Min = origin + glm::vec2(point.x + shift - size.x / 2.0f, y) * scale;
+        card.Max = origin + glm::vec2(point.x + shift + size.x / 2.0f, y + size.y) * scale;
+        return card;
+    };
+    const Engine::UIRect above = cardFrom(point.y + PivotParent->SizeDelta.y - size.y);
     const float bottom = point.y - PivotParent->SizeDelta.y;
-    Engine::UIRect under;
-    under.Min = origin + glm::vec2(point.x + shift - size.x / 2.0f, bottom) * scale;
-    under.Max = origin + glm::vec2(point.x + shift + size.x / 2.0f, bottom + size.y) * scale;
+    const Engine::UIRect under = cardFrom(bottom);
     // Under the HUD the price could not be read; hanging under the point it can, unless that is
     // under the HUD as well or off the screen (a point behind the level panel at the bottom).
     _below = UIMapCover::Covers(above) && !UIMapCover::Covers(under) && bottom >= 0.0f;
