@@ -1,8 +1,10 @@
-// Orthographic camera conversions and the list of enabled cameras.
+// Camera conversions, both projections, and the list of enabled cameras.
 #include "engine/render/camera.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/transform.h"
@@ -10,6 +12,12 @@
 
 namespace Engine {
 namespace {
+// Keeps the perspective divide finite for a point on the camera plane.
+float SafeDepth(float z) {
+    constexpr float kMin = 1e-6f;
+    return std::abs(z) < kMin ? (z < 0.0f ? -kMin : kMin) : z;
+}
+
 std::vector<Camera*>& Registry() {
     static std::vector<Camera*> cameras;
     return cameras;
@@ -62,6 +70,27 @@ void Camera::SetClipPlanes(float nearPlane, float farPlane) {
     _far = farPlane;
 }
 
+void Camera::SetFieldOfView(float degrees) {
+    _fieldOfView = std::clamp(degrees, 1.0f, 179.0f);
+}
+
+glm::mat4 Camera::ViewMatrix() const {
+    const Transform& t = GetTransform();
+    // The camera's +z is forward; GL's eye looks along -z.
+    const glm::mat4 cameraToWorld =
+        glm::translate(glm::mat4(1.0f), t.Position()) * glm::mat4_cast(t.Rotation());
+    return glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f)) * glm::inverse(cameraToWorld);
+}
+
+glm::mat4 Camera::ProjectionMatrix() const {
+    if (_orthographic) {
+        const float h = _orthographicSize;
+        const float w = _orthographicSize * Aspect();
+        return glm::ortho(-w, w, -h, h, _near, _far);
+    }
+    return glm::perspective(glm::radians(_fieldOfView), Aspect(), _near, _far);
+}
+
 glm::vec4 Camera::PixelRect() const {
     const float w = static_cast<float>(Screen::Width());
     const float h = static_cast<float>(Screen::Height());
@@ -83,6 +112,12 @@ float Camera::PixelsPerUnit() const {
 glm::vec3 Camera::WorldToViewportPoint(const glm::vec3& world) const {
     const Transform& t = GetTransform();
     const glm::vec3 local = glm::inverse(t.Rotation()) * (world - t.Position());
+    if (!_orthographic) {
+        const float tanHalf = std::tan(glm::radians(_fieldOfView) * 0.5f);
+        const float z = SafeDepth(local.z);
+        return {local.x / (z * tanHalf * Aspect()) * 0.5f + 0.5f,
+                local.y / (z * tanHalf) * 0.5f + 0.5f, local.z};
+    }
     const float halfHeight = _orthographicSize;
     const float halfWidth = _orthographicSize * Aspect();
     return {local.x / (2.0f * halfWidth) + 0.5f, local.y / (2.0f * halfHeight) + 0.5f, local.z};
@@ -90,6 +125,12 @@ glm::vec3 Camera::WorldToViewportPoint(const glm::vec3& world) const {
 
 glm::vec3 Camera::ViewportToWorldPoint(const glm::vec3& viewport) const {
     const Transform& t = GetTransform();
+    if (!_orthographic) {
+        const float tanHalf = std::tan(glm::radians(_fieldOfView) * 0.5f);
+        const glm::vec3 local((viewport.x - 0.5f) * 2.0f * viewport.z * tanHalf * Aspect(),
+                              (viewport.y - 0.5f) * 2.0f * viewport.z * tanHalf, viewport.z);
+        return t.Position() + t.Rotation() * local;
+    }
     const float halfHeight = _orthographicSize;
     const float halfWidth = _orthographicSize * Aspect();
     const glm::vec3 local((viewport.x - 0.5f) * 2.0f * halfWidth,
@@ -118,7 +159,8 @@ glm::vec3 Camera::ScreenToWorldPoint(const glm::vec3& screen) const {
 Ray Camera::ScreenPointToRay(glm::vec2 screen) const {
     Ray ray;
     ray.Origin = ScreenToWorldPoint(glm::vec3(screen, _near));
-    ray.Direction = GetTransform().Rotation() * glm::vec3(0.0f, 0.0f, 1.0f);
+    ray.Direction = _orthographic ? GetTransform().Rotation() * glm::vec3(0.0f, 0.0f, 1.0f)
+                                  : glm::normalize(ray.Origin - GetTransform().Position());
     return ray;
 }
 

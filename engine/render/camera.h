@@ -1,8 +1,10 @@
-// Camera: an orthographic view of the world and the conversions between screen, viewport and world.
+// Camera: an orthographic or perspective view of the world and the conversions between screen,
+// viewport and world.
 #pragma once
 
 #include <vector>
 
+#include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
@@ -22,6 +24,8 @@ struct Ray {
 // rotation a camera at z = -20 looks at the x-y plane and sees world x to the right.
 // Screen points are pixels, origin lower left, y up; viewport points run 0..1 over the camera's
 // rectangle; in both, z is the distance in front of the camera plane.
+// A perspective camera draws the 3-D layer (the 2-D drawer leaves it out); an orthographic one
+// draws the 2-D renderers.
 class Camera final : public Behaviour {
     ENGINE_TYPE(Engine::Camera, Behaviour)
 public:
@@ -30,6 +34,18 @@ public:
     // Enabled cameras in drawing order: by depth, then by enabling order. Valid until the next
     // call or until a camera is enabled or disabled.
     static const std::vector<Camera*>& AllEnabled();
+
+    // Orthographic unless set otherwise.
+    bool Orthographic() const { return _orthographic; }
+    void SetOrthographic(bool orthographic) { _orthographic = orthographic; }
+    // Vertical field of view of the perspective mode, in degrees (clamped to 1..179).
+    float FieldOfView() const { return _fieldOfView; }
+    void SetFieldOfView(float degrees);
+
+    // World to eye space as GL expects it (looking along -z), and eye to clip space; the
+    // projection keeps y up (row 0 of a read-back is the bottom row).
+    glm::mat4 ViewMatrix() const;
+    glm::mat4 ProjectionMatrix() const;
 
     // Half the visible height in world units.
     float OrthographicSize() const { return _orthographicSize; }
@@ -61,7 +77,7 @@ public:
     glm::vec3 ScreenToWorldPoint(const glm::vec3& screen) const;
     glm::vec3 ScreenToViewportPoint(const glm::vec3& screen) const;
     glm::vec3 ViewportToScreenPoint(const glm::vec3& viewport) const;
-    // From the near plane along the view direction.
+    // From the near plane along the view direction (through the point, in perspective).
     Ray ScreenPointToRay(glm::vec2 screen) const;
 
     ~Camera() override;
@@ -71,6 +87,8 @@ protected:
     void OnDisable() override;
 
 private:
+    bool _orthographic = true;
+    float _fieldOfView = 60.0f;
     float _orthographicSize = 5.0f;
     float _aspectOverride = 0.0f;
     float _depth = 0.0f;

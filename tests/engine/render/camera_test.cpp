@@ -1,9 +1,12 @@
-// Orthographic camera: conversions between screen, viewport and world.
+// Camera: conversions between screen, viewport and world, orthographic and perspective.
 #include "engine/render/camera.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <glm/gtc/quaternion.hpp>
+#include <glm/trigonometric.hpp>
 
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
@@ -96,6 +99,82 @@ TEST_F(CameraTest, MainIsTheEnabledCameraOfLowestDepth) {
     EXPECT_EQ(Camera::Main(), &overlay);
     other.SetActive(false);
     EXPECT_EQ(Camera::Main(), nullptr);
+}
+
+// A perspective camera looking down at the origin from above and behind, as a game's follow
+// camera does.
+class PerspectiveCameraTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Screen::Set(540, 960);
+        GameObject& go = GameObject::Create("camera");
+        go.GetTransform().SetLocalPosition({0.0f, 6.0f, -8.0f});
+        go.GetTransform().SetLocalRotation(
+            glm::quatLookAtLH(glm::normalize(glm::vec3(0.0f, -6.0f, 8.0f)), {0.0f, 1.0f, 0.0f}));
+        camera = &go.AddComponent<Camera>();
+        camera->SetOrthographic(false);
+        camera->SetFieldOfView(60.0f);
+    }
+    void TearDown() override { Screen::Set(540, 960); }
+    Runtime runtime;
+    Camera* camera = nullptr;
+};
+
+TEST_F(PerspectiveCameraTest, TheLookedAtPointIsTheScreenCentreAtItsDistance) {
+    const glm::vec3 screen = camera->WorldToScreenPoint({0.0f, 0.0f, 0.0f});
+    ExpectNear(screen, {270.0f, 480.0f, 10.0f}, "origin");
+    // The top edge of the view at distance 10 is 10 * tan(30 degrees) above the centre line.
+    const glm::vec3 up = camera->GetTransform().TransformDirection({0.0f, 1.0f, 0.0f});
+    const glm::vec3 top = glm::vec3(0.0f) + up * (10.0f * std::tan(glm::radians(30.0f)));
+    EXPECT_NEAR(camera->WorldToScreenPoint(top).y, 960.0f, 1e-2f);
+    // Farther points of one offset come nearer the centre.
+    const glm::vec3 forward = camera->GetTransform().TransformDirection({0.0f, 0.0f, 1.0f});
+    const float nearX = camera
+                            ->WorldToScreenPoint(forward * 5.0f + glm::vec3(1, 0, 0) +
+                                                 camera->GetTransform().Position())
+                            .x;
+    const float farX = camera
+                           ->WorldToScreenPoint(forward * 20.0f + glm::vec3(1, 0, 0) +
+                                                camera->GetTransform().Position())
+                           .x;
+    EXPECT_GT(nearX, farX);
+    EXPECT_GT(farX, 270.0f);
+}
+
+TEST_F(PerspectiveCameraTest, WorldToScreenAndScreenToRayRoundTrip) {
+    const glm::vec3 points[] = {{0.0f, 0.0f, 0.0f},
+                                {2.5f, 1.0f, 3.0f},
+                                {-3.0f, 0.5f, 10.0f},
+                                {1.0f, -2.0f, -2.0f},
+                                {0.2f, 4.0f, 0.0f}};
+    for (const glm::vec3& p : points) {
+        const glm::vec3 screen = camera->WorldToScreenPoint(p);
+        ASSERT_GT(screen.z, 0.0f);
+        ExpectNear(camera->ScreenToWorldPoint(screen), p, "screen to world");
+        const Ray ray = camera->ScreenPointToRay({screen.x, screen.y});
+        // The ray starts on the near plane and passes through the point.
+        EXPECT_NEAR(camera->WorldToScreenPoint(ray.Origin).z, camera->NearClipPlane(), 1e-4f);
+        const float along = glm::dot(p - ray.Origin, ray.Direction);
+        ExpectNear(ray.GetPoint(along), p, "ray through the point");
+        EXPECT_NEAR(glm::length(ray.Direction), 1.0f, 1e-5f);
+    }
+}
+
+TEST_F(PerspectiveCameraTest, ProjectionMatrixAgreesWithTheViewportConversion) {
+    const glm::mat4 clip = camera->ProjectionMatrix() * camera->ViewMatrix();
+    const glm::vec3 points[] = {{0.0f, 0.0f, 0.0f}, {2.5f, 1.0f, 3.0f}, {-3.0f, 0.5f, 10.0f}};
+    for (const glm::vec3& p : points) {
+        const glm::vec4 c = clip * glm::vec4(p, 1.0f);
+        const glm::vec3 viewport = camera->WorldToViewportPoint(p);
+        EXPECT_NEAR(c.x / c.w * 0.5f + 0.5f, viewport.x, 1e-4f);
+        EXPECT_NEAR(c.y / c.w * 0.5f + 0.5f, viewport.y, 1e-4f);
+        EXPECT_NEAR(c.w, viewport.z, 1e-4f);  // the eye depth
+    }
+    // Orthographic cameras keep their conversions.
+    camera->SetOrthographic(true);
+    const glm::vec4 c =
+        camera->ProjectionMatrix() * camera->ViewMatrix() * glm::vec4(2.5f, 1.0f, 3.0f, 1.0f);
+    EXPECT_NEAR(c.x * 0.5f + 0.5f, camera->WorldToViewportPoint({2.5f, 1.0f, 3.0f}).x, 1e-4f);
 }
 
 }  // namespace
