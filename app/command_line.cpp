@@ -116,7 +116,7 @@ const std::vector<OptionSpec>& Table() {
              o.FontPath = v;
              return std::string();
          }},
-        {"--scene", "NAME", "scene to start (MainScene, or RenderDemo to try the engine)",
+        {"--scene", "NAME", "scene to start (MainScene, or RenderDemo / Render3DDemo to try the engine)",
          [](Options& o, const std::string& v) {
              if (v.empty()) {
                  return std::string("expected a scene name, got an empty text");

@@ -9,6 +9,7 @@
 #include "engine/core/time.h"
 #include "engine/render/scene_drawer.h"
 #include "engine/render/window.h"
+#include "engine/render3d/view3d.h"
 #include "engine/services/debug_panel.h"
 #include "engine/ui/ui_drawer.h"
 
@@ -35,6 +36,20 @@ void Frame::StartPanel() {
 
 Frame::~Frame() = default;
 
+void Frame::Ensure3D() {
+    // The 2-D game never has a 3-D renderer, so it never makes a GL context.
+    if (_view3d != nullptr || !_error3d.empty() || !Engine::View3D::Needed()) {
+        return;
+    }
+    _view3d = Engine::View3D::Create(&_error3d);
+    if (_view3d == nullptr) {
+        // Once: the game goes on with its 2-D layers.
+        std::fprintf(stderr, "veltra: %s\n", _error3d.c_str());
+        return;
+    }
+    _drawer->SetUnderlay(_view3d.get());
+}
+
 void Frame::Play() {
     _events.Pump();
     for (const auto& hook : _beforeStep) {
@@ -54,6 +69,7 @@ bool Frame::Draw(bool exact) {
     if (_window == nullptr) {
         return false;
     }
+    Ensure3D();
     // Both halves lay out their frame (which affects nothing in play) before either draws.
     const bool sceneChanged = _drawer->Prepare(exact);
     const bool uiChanged = _uiDrawer->Prepare();
@@ -63,6 +79,9 @@ bool Frame::Draw(bool exact) {
     if (_skipUnchanged && !exact && !sceneChanged && !uiChanged && !panel && !_panelDrawn &&
         !owed) {
         return false;
+    }
+    if (_view3d != nullptr) {
+        _view3d->Render(_window->PixelWidth(), _window->PixelHeight());
     }
     _drawer->Submit();
     _uiDrawer->Submit();
@@ -75,6 +94,12 @@ bool Frame::Draw(bool exact) {
 
 bool Frame::Screenshot(const std::string& path) const {
     std::string error;
+    // A 3-D scene's picture without its 3-D layer would be a lie.
+    if (_window != nullptr && !_error3d.empty() && Engine::View3D::Needed()) {
+        std::fprintf(stderr, "veltra: cannot write the screenshot '%s': %s\n", path.c_str(),
+                     _error3d.c_str());
+        return false;
+    }
     if (_window == nullptr || !_window->SaveScreenshot(path, &error)) {
         std::fprintf(stderr, "veltra: cannot write the screenshot '%s': %s\n", path.c_str(),
                      _window == nullptr ? "no renderer" : error.c_str());

@@ -14,6 +14,7 @@ class DebugPanel;
 class Runtime;
 class SceneDrawer;
 class UIDrawer;
+class View3D;
 class Window;
 }  // namespace Engine
 
@@ -50,15 +51,22 @@ public:
     void Present();
 
     bool CanDraw() const { return _window != nullptr; }
+    // The 3-D layer, made on the first drawn frame that has a 3-D renderer; null before, and
+    // when there is no GL (then Error3D() says why).
+    Engine::View3D* View3D() const { return _view3d.get(); }
+    const std::string& Error3D() const { return _error3d; }
     Engine::DebugPanel* Panel() const { return _panel.get(); }
 
 private:
     void StartPanel();
+    void Ensure3D();
 
     Engine::Runtime& _runtime;
     Engine::Window* _window;
     std::unique_ptr<Engine::SceneDrawer> _drawer;
     std::unique_ptr<Engine::UIDrawer> _uiDrawer;
+    std::unique_ptr<Engine::View3D> _view3d;
+    std::string _error3d;
     std::unique_ptr<Engine::DebugPanel> _panel;
     Engine::SdlEventPump _events;
     std::vector<std::function<void()>> _beforeStep;

@@ -8,6 +8,7 @@
 #include "app/demo_scene.h"
 #include "app/frame.h"
 #include "app/popup_demo_scene.h"
+#include "app/render3d_demo_scene.h"
 #include "app/scenario.h"
 #include "app/settings_setup.h"
 #include "app/ui_demo_scene.h"
@@ -77,6 +78,7 @@ void RegisterScenes(const std::string& assetsDir) {
     RegisterRenderDemoScene();
     RegisterUIDemoScene(assetsDir);
     RegisterPopupDemoScene(assetsDir);
+    RegisterRender3DDemoScene();
 }
 
 int RunHeadless(const Options& options, bool displayMissing) {

@@ -1,6 +1,7 @@
 // Reading scenarios and playing them against the running main scene.
 #include "app/scenario.h"
 #include "app/scenario_camera.h"
+#include "app/scenario_render3d.h"
 #include "app/scenario_launch.h"
 #include "app/scenario_play.h"
 #include "app/scenario_roads.h"
@@ -352,6 +353,7 @@ ordered_json Scenario::State(const std::string& label) const {
     AddLaunchState(state);
     AddTutorState(state);
     AddPlayState(state);
+    AddRender3DState(state);
     return state;
 }
 

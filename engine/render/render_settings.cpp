@@ -11,6 +11,7 @@ struct State {
     float FogStart = 0.0f;
     float FogEnd = 300.0f;
     std::shared_ptr<Material> Sky;
+    Color Ambient = Color(0.2f, 0.2f, 0.2f, 1.0f);
 };
 State& Get() {
     static State state;
@@ -45,6 +46,12 @@ std::shared_ptr<Material> RenderSettings::Skybox() {
 }
 void RenderSettings::SetSkybox(std::shared_ptr<Material> sky) {
     Get().Sky = std::move(sky);
+}
+Color RenderSettings::AmbientLight() {
+    return Get().Ambient;
+}
+void RenderSettings::SetAmbientLight(Color color) {
+    Get().Ambient = color;
 }
 void RenderSettings::Reset() {
     Get() = State{};

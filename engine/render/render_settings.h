@@ -1,4 +1,5 @@
-// RenderSettings: scene-wide look: the sky material (its colour clears the screen) and linear fog.
+// RenderSettings: scene-wide look: the sky material (its colour clears the screen), linear fog and
+// the ambient light of the 3-D layer.
 #pragma once
 
 #include <memory>
@@ -25,7 +26,11 @@ public:
     static std::shared_ptr<Material> Skybox();
     static void SetSkybox(std::shared_ptr<Material> sky);
 
-    // Back to no fog, grey fog colour, no sky.
+    // Light every lit 3-D surface gets from all sides, added to the directional light's.
+    static Color AmbientLight();
+    static void SetAmbientLight(Color color);
+
+    // Back to no fog, grey fog colour, no sky, a dim grey ambient light.
     static void Reset();
 };
 

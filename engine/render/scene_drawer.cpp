@@ -55,17 +55,20 @@ bool SceneDrawer::Prepare(bool exact) {
     _clear = {Color::ToByte(clear.r), Color::ToByte(clear.g), Color::ToByte(clear.b), 255};
     _frameCount = 0;
     for (const Camera* camera : Camera::AllEnabled()) {
+        if (!camera->Orthographic()) {
+            continue;
+        }
         if (_frameCount == _frames.size()) {
             _frames.emplace_back();
         }
-        PrepareCamera(*camera, _frameCount == 0, _frames[_frameCount]);
+        PrepareCamera(*camera, _frameCount == 0 && _underlay == nullptr, _frames[_frameCount]);
         ++_frameCount;
     }
     // Whatever changes the picture shows in what is compared here: the clear colour, the
     // window, each camera's clip and triangles (textures included: a cached texture never
     // changes once made, and one in use is dropped only to make room, which counts), and how
     // the static layer would be shown.
-    bool changed = !_submitted || _frameCount != _lastFrameCount ||
+    bool changed = _underlay != nullptr || !_submitted || _frameCount != _lastFrameCount ||
                    !(_clearColor == _lastClearColor) || _window.PixelWidth() != _lastWidth ||
                    _window.PixelHeight() != _lastHeight || _textures->Evictions() != _lastEvictions;
     for (size_t i = 0; i < _frameCount && !changed; ++i) {
@@ -196,6 +199,10 @@ void SceneDrawer::SubmitCamera(const CameraFrame& frame) {
 void SceneDrawer::ClearOnce() {
     if (!_cleared) {
         _window.Clear(_clearColor);
+        if (_underlay != nullptr) {
+            _underlay->DrawUnder(_window.NativeRenderer(), _window.PixelWidth(),
+                                 _window.PixelHeight());
+        }
         _cleared = true;
     }
 }

@@ -8,11 +8,21 @@
 #include "engine/render/color.h"
 #include "engine/render/draw_list.h"
 
+struct SDL_Renderer;
+
 namespace Engine {
 
 class Camera;
 class Renderer;
 class Window;
+
+// What lies under every camera's drawing (the 3-D layer): opaque, drawn where the window would
+// be cleared.
+class Underlay {
+public:
+    virtual ~Underlay() = default;
+    virtual void DrawUnder(SDL_Renderer* device, int width, int height) = 0;
+};
 
 namespace detail {
 class TextureCache;
@@ -34,10 +44,14 @@ public:
     SceneDrawer(const SceneDrawer&) = delete;
     SceneDrawer& operator=(const SceneDrawer&) = delete;
 
+    // Draws `underlay` (or nothing, when null) in place of the clear colour. With an underlay
+    // every frame counts as changed and the static layer is not kept.
+    void SetUnderlay(Underlay* underlay) { _underlay = underlay; }
+
     // Clears to the sky colour (or the main camera's background, or black) and draws every
-    // camera in depth order. Reads the scene; changes nothing in it.
-    // `exact`: the static layer is never shown moved or scaled from an older picture (for a
-    // screenshot taken while the camera moves).
+    // orthographic camera in depth order (perspective ones draw the 3-D layer). Reads the scene;
+    // changes nothing in it. `exact`: the static layer is never shown moved or scaled from an older
+    // picture (for a screenshot taken while the camera moves).
     void DrawFrame(bool exact = false) {
         Prepare(exact);
         Submit();
@@ -68,6 +82,7 @@ private:
     void ClearOnce();
 
     Window& _window;
+    Underlay* _underlay = nullptr;
     std::unique_ptr<detail::TextureCache> _textures;
     std::unique_ptr<detail::DrawContextImpl> _context;
     std::unique_ptr<detail::StaticLayerCache> _staticLayer;

@@ -1,0 +1,528 @@
+// View3D on GL ES 3 through SDL: the context, the offscreen target, the pass and the copy.
+#include "engine/render3d/view3d.h"
+
+#include <GLES3/gl3.h>
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+#include "engine/render/camera.h"
+#include "engine/render/material.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/sprite.h"
+#include "engine/render3d/detail/gl_state.h"
+#include "engine/render3d/detail/lit_shader.h"
+#include "engine/render3d/gpu.h"
+#include "engine/render3d/light.h"
+#include "engine/render3d/material_property_block.h"
+#include "engine/render3d/mesh.h"
+#include "engine/render3d/pass3d.h"
+#include "engine/render3d/renderer3d.h"
+
+namespace Engine {
+namespace detail {
+
+class View3DImpl final : public Pass3D {
+public:
+    ~View3DImpl() override;
+    bool Start(std::string* error);
+    void Render(int width, int height);
+    void DrawUnder(SDL_Renderer* device, int width, int height);
+    Image ReadPixels() const;
+
+    const Camera& GetCamera() const override { return *_camera; }
+    const glm::mat4& View() const override { return _view; }
+    const glm::mat4& Projection() const override { return _projection; }
+    const glm::mat4& ViewProjection() const override { return _viewProjection; }
+    glm::vec3 CameraPosition() const override { return _cameraPosition; }
+    glm::vec3 LightDirection() const override { return _lightDirection; }
+    glm::vec3 LightColor() const override { return _lightColor; }
+    glm::vec3 Ambient() const override { return _ambient; }
+    const ShaderProgram& LitProgram() override { return *_lit; }
+    void ApplyFrame(const ShaderProgram& program) const override;
+    int ApplyMaterial(const ShaderProgram& program, const Material& material,
+                      const MaterialPropertyBlock* block, int firstUnit) override;
+    void DrawMesh(const Mesh& mesh, int subMesh, const Material& material,
+                  const MaterialPropertyBlock* block, const glm::mat4& model) override;
+    void SetBlend(BlendMode mode) override;
+    void SetDepthWrite(bool write) override { glDepthMask(write ? GL_TRUE : GL_FALSE); }
+    void SetCullBackFaces(bool cull) override {
+        if (cull) {
+            glEnable(GL_CULL_FACE);
+        } else {
+            glDisable(GL_CULL_FACE);
+        }
+    }
+    const GpuTexture& TextureFor(const Sprite* sprite) override;
+    void CountDraw(size_t triangles) override {
+        ++_stats.DrawCalls;
+        _stats.Triangles += triangles;
+    }
+    void CountParticles(int count) override { _stats.LiveParticles += count; }
+
+    std::string Renderer;
+    Render3DStats _stats;
+
+private:
+    void ResizeTarget(int width, int height);
+    void DrawCamera(const Camera& camera, int width, int height);
+
+    SDL_Window* _window = nullptr;
+    SDL_GLContext _context = nullptr;
+    GLuint _fbo = 0, _color = 0, _depth = 0;
+    int _width = 0, _height = 0;
+    std::vector<uint8_t> _pixels;  // the last picture, top row first
+    SDL_Texture* _copy = nullptr;
+    SDL_Renderer* _copyDevice = nullptr;
+    int _copyWidth = 0, _copyHeight = 0;
+
+    std::unique_ptr<ShaderProgram> _lit;
+    std::shared_ptr<GpuTexture> _white;
+    std::unordered_map<uint64_t, std::shared_ptr<GpuTexture>> _spriteTextures;
+
+    const Camera* _camera = nullptr;
+    glm::mat4 _view{1.0f}, _projection{1.0f}, _viewProjection{1.0f};
+    glm::vec3 _cameraPosition{0.0f};
+    glm::vec3 _lightDirection{0.0f, -1.0f, 0.0f};
+    glm::vec3 _lightColor{0.0f};
+    glm::vec3 _ambient{0.0f};
+    std::vector<const Renderer3D*> _opaque;
+    struct Sorted {
+        const Renderer3D* Item;
+        float Distance;
+    };
+    std::vector<Sorted> _transparent;
+    std::vector<const Camera*> _cameras;
+};
+
+View3DImpl::~View3DImpl() {
+    if (_copy != nullptr) {
+        SDL_DestroyTexture(_copy);
+    }
+    if (_context != nullptr) {
+        SDL_GL_MakeCurrent(_window, _context);
+        _lit.reset();
+        _white.reset();
+        _spriteTextures.clear();
+        glDeleteFramebuffers(1, &_fbo);
+        glDeleteRenderbuffers(1, &_color);
+        glDeleteRenderbuffers(1, &_depth);
+        Gl().Context = nullptr;
+        Gl().Window = nullptr;
+        Gl().RendererName.clear();
+        Gl().Compute = false;
+        SDL_GL_MakeCurrent(_window, nullptr);
+        SDL_GL_DeleteContext(_context);
+    }
+    if (_window != nullptr) {
+        SDL_DestroyWindow(_window);
+    }
+}
+
+bool View3DImpl::Start(std::string* error) {
+    const auto fail = [error](const std::string& reason) {
+        if (error != nullptr) {
+            *error = "3-D view unavailable: " + reason;
+        }
+        return false;
+    };
+    if (Gl().Context != nullptr) {
+        return fail("another 3-D view is open");
+    }
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+        return fail("no video subsystem (open a window first)");
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    // Drawing goes to the offscreen target; the window only carries the context.
+    _window = SDL_CreateWindow("3-D view", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (_window == nullptr) {
+        return fail(SDL_GetError());
+    }
+    _context = SDL_GL_CreateContext(_window);
+    if (_context == nullptr) {
+        return fail(SDL_GetError());
+    }
+    if (SDL_GL_MakeCurrent(_window, _context) != 0) {
+        return fail(SDL_GetError());
+    }
+    GLint major = 0, minor = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetIntegerv(GL_MINOR_VERSION, &minor);
+    if (major < 3) {
+        return fail("GL ES 3 is not supported");
+    }
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    Renderer = name != nullptr ? name : "";
+    GlState& gl = Gl();
+    gl.Window = _window;
+    gl.Context = _context;
+    ++gl.Generation;
+    gl.RendererName = Renderer;
+    gl.Compute = major > 3 || minor >= 1;
+
+    std::string shaderError;
+    _lit = ShaderProgram::Compile(kLitVertex, kLitFragment, &shaderError);
+    if (_lit == nullptr) {
+        return fail("the lit program does not build: " + shaderError);
+    }
+    const uint8_t white[4] = {255, 255, 255, 255};
+    _white = GpuTexture::Create(1, 1, TextureFormat::Rgba8, white);
+    glGenFramebuffers(1, &_fbo);
+    glGenRenderbuffers(1, &_color);
+    glGenRenderbuffers(1, &_depth);
+    return true;
+}
+
+void View3DImpl::ResizeTarget(int width, int height) {
+    if (width == _width && height == _height) {
+        return;
+    }
+    _width = width;
+    _height = height;
+    glBindRenderbuffer(GL_RENDERBUFFER, _color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, _depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _depth);
+    _pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+}
+
+void View3DImpl::Render(int width, int height) {
+    _stats = {};
+    if (width <= 0 || height <= 0 || SDL_GL_MakeCurrent(_window, _context) != 0) {
+        return;
+    }
+    ResizeTarget(width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    Color clear = Color::Black();
+    if (const auto sky = RenderSettings::Skybox()) {
+        clear = sky->MainColor();
+    } else if (const Camera* main = Camera::Main()) {
+        clear = main->BackgroundColor();
+    }
+    glClearColor(clear.r, clear.g, clear.b, 1.0f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    _cameras.clear();
+    for (const Camera* camera : Camera::AllEnabled()) {
+        if (!camera->Orthographic()) {
+            _cameras.push_back(camera);
+        }
+    }
+    for (const Camera* camera : _cameras) {
+        DrawCamera(*camera, width, height);
+    }
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, _pixels.data());
+}
+
+void View3DImpl::DrawCamera(const Camera& camera, int width, int height) {
+    _camera = &camera;
+    const glm::vec4 rect = camera.PixelRect();
+    const int x = static_cast<int>(std::lround(rect.x));
+    const int w = static_cast<int>(std::lround(rect.z));
+    const int h = static_cast<int>(std::lround(rect.w));
+    // The projection turns the picture upside down, so the read-back's first row is the top:
+    // the camera's rectangle is counted from the top as well.
+    const int y = height - static_cast<int>(std::lround(rect.y)) - h;
+    (void)width;
+    glViewport(x, y, w, h);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, y, w, h);
+    const Color bg =
+        RenderSettings::Skybox() ? RenderSettings::Skybox()->MainColor() : camera.BackgroundColor();
+    glClearColor(bg.r, bg.g, bg.b, 1.0f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    _view = camera.ViewMatrix();
+    _projection =
+        glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, -1.0f, 1.0f)) * camera.ProjectionMatrix();
+    _viewProjection = _projection * _view;
+    _cameraPosition = camera.GetTransform().Position();
+    if (const Light* light = Light::Main()) {
+        _lightDirection = light->Direction();
+        const Color c = light->GetColor();
+        _lightColor = glm::vec3(c.r, c.g, c.b) * light->Intensity();
+    } else {
+        _lightDirection = {0.0f, -1.0f, 0.0f};
+        _lightColor = glm::vec3(0.0f);
+    }
+    const Color ambient = RenderSettings::AmbientLight();
+    _ambient = {ambient.r, ambient.g, ambient.b};
+
+    // The flip mirrors the winding on screen.
+    glFrontFace(GL_CW);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+
+    _opaque.clear();
+    _transparent.clear();
+    for (const Renderer3D* r : Renderer3D::AllEnabled()) {
+        if (r->RenderQueue() == Renderer3D::Queue::Opaque) {
+            _opaque.push_back(r);
+        } else {
+            const glm::vec3 p = r->SortPoint();
+            _transparent.push_back({r, glm::dot(p - _cameraPosition, p - _cameraPosition)});
+        }
+    }
+    std::sort(_opaque.begin(), _opaque.end(), [](const Renderer3D* a, const Renderer3D* b) {
+        return a->InstanceId() < b->InstanceId();
+    });
+    std::sort(_transparent.begin(), _transparent.end(), [](const Sorted& a, const Sorted& b) {
+        if (a.Distance != b.Distance) {
+            return a.Distance > b.Distance;
+        }
+        return a.Item->InstanceId() < b.Item->InstanceId();
+    });
+    for (const Renderer3D* r : _opaque) {
+        SetBlend(BlendMode::Opaque);
+        glDepthMask(GL_TRUE);
+        glEnable(GL_CULL_FACE);
+        r->Draw(*this);
+    }
+    for (const Sorted& s : _transparent) {
+        SetBlend(BlendMode::Alpha);
+        glDepthMask(GL_FALSE);
+        glEnable(GL_CULL_FACE);
+        s.Item->Draw(*this);
+    }
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+    _camera = nullptr;
+}
+
+void View3DImpl::SetBlend(BlendMode mode) {
+    switch (mode) {
+        case BlendMode::Opaque:
+            glDisable(GL_BLEND);
+            break;
+        case BlendMode::Alpha:
+            glEnable(GL_BLEND);
+            // Colour blends by alpha; the target's alpha stays opaque.
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+            break;
+        case BlendMode::Additive:
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+            break;
+    }
+}
+
+void View3DImpl::ApplyFrame(const ShaderProgram& program) const {
+    program.SetMat4(program.Uniform("u_ViewProj"), _viewProjection);
+    program.SetMat4(program.Uniform("u_View"), _view);
+    program.SetMat4(program.Uniform("u_Proj"), _projection);
+    program.SetVec3(program.Uniform("u_CameraPos"), _cameraPosition);
+    program.SetVec3(program.Uniform("u_LightDir"), _lightDirection);
+    program.SetVec3(program.Uniform("u_LightColor"), _lightColor);
+    program.SetVec3(program.Uniform("u_Ambient"), _ambient);
+    program.SetFloat(program.Uniform("u_Time"), static_cast<float>(Time::TimeSinceStart()));
+}
+
+int View3DImpl::ApplyMaterial(const ShaderProgram& program, const Material& material,
+                              const MaterialPropertyBlock* block, int firstUnit) {
+    int unit = firstUnit;
+    const auto& uniforms = program.ActiveUniforms();
+    const auto& ids = program.UniformPropertyIds();
+    for (size_t i = 0; i < uniforms.size(); ++i) {
+        const int id = ids[i];
+        if (id < 0) {
+            continue;
+        }
+        const ShaderProgram::ActiveUniform& u = uniforms[i];
+        switch (u.Kind) {
+            case ShaderProgram::UniformKind::Float: {
+                const float* v = block != nullptr ? block->FindFloat(id) : nullptr;
+                program.SetFloat(u.Location, v != nullptr ? *v : material.GetFloat(id));
+                break;
+            }
+            case ShaderProgram::UniformKind::Vec4: {
+                const glm::vec4* v = block != nullptr ? block->FindVector(id) : nullptr;
+                if (v != nullptr) {
+                    program.SetVec4(u.Location, *v);
+                } else if (u.Name.ends_with("_ST")) {
+                    const int texture = Material::PropertyToID(
+                        std::string_view(u.Name).substr(0, u.Name.size() - 3));
+                    const glm::vec2 s = material.GetTextureScale(texture);
+                    const glm::vec2 o = material.GetTextureOffset(texture);
+                    program.SetVec4(u.Location, {s.x, s.y, o.x, o.y});
+                } else {
+                    const Color c = material.GetColor(id);
+                    program.SetVec4(u.Location, {c.r, c.g, c.b, c.a});
+                }
+                break;
+            }
+            case ShaderProgram::UniformKind::Sampler2D: {
+                const GpuTexture* t = block != nullptr ? block->FindTexture(id) : nullptr;
+                if (t == nullptr) {
+                    const auto sprite = material.GetTexture(id);
+                    t = &TextureFor(sprite.get());
+                }
+                t->Bind(unit);
+                program.SetInt(u.Location, unit);
+                ++unit;
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    glActiveTexture(GL_TEXTURE0);
+    return unit;
+}
+
+void View3DImpl::DrawMesh(const Mesh& mesh, int subMesh, const Material& material,
+                          const MaterialPropertyBlock* block, const glm::mat4& model) {
+    GpuMesh* device = mesh.DeviceMesh();
+    if (device == nullptr) {
+        return;
+    }
+    const Mesh::SubMesh range = mesh.GetSubMesh(subMesh);
+    if (range.IndexCount == 0) {
+        return;
+    }
+    _lit->Use();
+    ApplyFrame(*_lit);
+    ApplyMaterial(*_lit, material, block, 0);
+    _lit->SetMat4(_lit->Uniform("u_Model"), model);
+    _lit->SetMat3(_lit->Uniform("u_NormalMatrix"), glm::inverseTranspose(glm::mat3(model)));
+    device->Draw(range.FirstIndex, range.IndexCount);
+    CountDraw(range.IndexCount / 3);
+}
+
+const GpuTexture& View3DImpl::TextureFor(const Sprite* sprite) {
+    if (sprite == nullptr || sprite->GetImage().Empty()) {
+        return *_white;
+    }
+    auto& slot = _spriteTextures[sprite->Id()];
+    if (slot == nullptr) {
+        const Image& image = sprite->GetImage();
+        // Uv (0, 0) is the picture's lower left: the bottom row goes first.
+        std::vector<Rgba8> rows(static_cast<size_t>(image.Width()) * image.Height());
+        for (int row = 0; row < image.Height(); ++row) {
+            std::memcpy(&rows[static_cast<size_t>(row) * image.Width()],
+                        &image.At(0, image.Height() - 1 - row),
+                        static_cast<size_t>(image.Width()) * sizeof(Rgba8));
+        }
+        slot = GpuTexture::Create(image.Width(), image.Height(), TextureFormat::Rgba8, rows.data());
+        if (slot == nullptr) {
+            _spriteTextures.erase(sprite->Id());
+            return *_white;
+        }
+    }
+    return *slot;
+}
+
+void View3DImpl::DrawUnder(SDL_Renderer* device, int width, int height) {
+    if (_pixels.empty() || device == nullptr) {
+        return;
+    }
+    if (_copy == nullptr || _copyDevice != device || _copyWidth != _width ||
+        _copyHeight != _height) {
+        if (_copy != nullptr) {
+            SDL_DestroyTexture(_copy);
+        }
+        _copy = SDL_CreateTexture(device, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                                  _width, _height);
+        _copyDevice = device;
+        _copyWidth = _width;
+        _copyHeight = _height;
+        if (_copy == nullptr) {
+            return;
+        }
+        SDL_SetTextureBlendMode(_copy, SDL_BLENDMODE_NONE);
+    }
+    SDL_UpdateTexture(_copy, nullptr, _pixels.data(), _width * 4);
+    const SDL_Rect whole{0, 0, width, height};
+    SDL_RenderCopy(device, _copy, nullptr, &whole);
+}
+
+Image View3DImpl::ReadPixels() const {
+    Image image(_width, _height);
+    if (!_pixels.empty()) {
+        std::memcpy(image.Data(), _pixels.data(), _pixels.size());
+    }
+    return image;
+}
+
+}  // namespace detail
+
+namespace {
+const View3D* g_current = nullptr;
+std::string& LastErrorText() {
+    static std::string text;
+    return text;
+}
+}  // namespace
+
+std::unique_ptr<View3D> View3D::Create(std::string* error) {
+    std::unique_ptr<View3D> view(new View3D());
+    view->_impl = std::make_unique<detail::View3DImpl>();
+    std::string reason;
+    if (!view->_impl->Start(&reason)) {
+        LastErrorText() = reason;
+        if (error != nullptr) {
+            *error = reason;
+        }
+        return nullptr;
+    }
+    LastErrorText().clear();
+    g_current = view.get();
+    return view;
+}
+
+const View3D* View3D::Current() {
+    return g_current;
+}
+
+const std::string& View3D::LastError() {
+    return LastErrorText();
+}
+
+bool View3D::Needed() {
+    return !Renderer3D::AllEnabled().empty();
+}
+
+View3D::~View3D() {
+    if (g_current == this) {
+        g_current = nullptr;
+    }
+}
+
+void View3D::Render(int width, int height) {
+    _impl->Render(width, height);
+}
+
+void View3D::DrawUnder(SDL_Renderer* device, int width, int height) {
+    _impl->DrawUnder(device, width, height);
+}
+
+Image View3D::ReadPixels() const {
+    return _impl->ReadPixels();
+}
+
+const std::string& View3D::RendererName() const {
+    return _impl->Renderer;
+}
+
+const Render3DStats& View3D::LastStats() const {
+    return _impl->_stats;
+}
+
+}  // namespace Engine

@@ -1,0 +1,174 @@
+// The 3-D layer drawn for real on the headless GL context: lit pixels, orientation, and its
+// place under the 2-D layers. Each test makes one context (tens of milliseconds), so each
+// checks a table of cases.
+#include "engine/render3d/view3d.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/game_object.h"
+#include "engine/core/runtime.h"
+#include "engine/core/transform.h"
+#include "engine/render/camera.h"
+#include "engine/render/material.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/scene_drawer.h"
+#include "engine/render/window.h"
+#include "engine/render3d/gpu.h"
+#include "engine/render3d/light.h"
+#include "engine/render3d/mesh.h"
+#include "engine/render3d/mesh_renderer.h"
+#include "support/headless_scene.h"
+
+namespace {
+using namespace Engine;
+
+const Color kBackground = Color::Hex(0x102030);
+
+Rgba8 Bytes(Color c) {
+    return {Color::ToByte(c.r), Color::ToByte(c.g), Color::ToByte(c.b), 255};
+}
+
+// Near in each channel: the rasteriser's rounding may differ by one.
+::testing::AssertionResult Near(Rgba8 actual, Rgba8 expected) {
+    const auto d = [](uint8_t a, uint8_t b) { return std::abs(int(a) - int(b)); };
+    if (d(actual.r, expected.r) <= 2 && d(actual.g, expected.g) <= 2 &&
+        d(actual.b, expected.b) <= 2) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << "(" << int(actual.r) << ", " << int(actual.g) << ", " << int(actual.b)
+           << ") instead of (" << int(expected.r) << ", " << int(expected.g) << ", "
+           << int(expected.b) << ")";
+}
+
+// 200 x 200 pixels; a perspective camera at z = -5 looking along +z at the origin; a light
+// shining along +z (straight onto faces that look at the camera); ambient 0.2.
+class View3DTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("LP_NUM_THREADS", "2", 0);
+        RenderSettings::Reset();
+        RenderSettings::SetAmbientLight(Color(0.2f, 0.2f, 0.2f));
+        window = TestSupport::OpenHeadlessWindow(200, 200);
+        ASSERT_NE(window, nullptr);
+        std::string error;
+        view = View3D::Create(&error);
+        ASSERT_NE(view, nullptr) << error;
+        GameObject& cam = GameObject::Create("camera");
+        cam.GetTransform().SetLocalPosition({0.0f, 0.0f, -5.0f});
+        camera = &cam.AddComponent<Camera>();
+        camera->SetOrthographic(false);
+        camera->SetFieldOfView(60.0f);
+        camera->SetBackgroundColor(kBackground);
+        GameObject& sun = GameObject::Create("sun");
+        light = &sun.AddComponent<Light>();
+        light->SetIntensity(0.5f);
+    }
+    void TearDown() override {
+        view.reset();
+        RenderSettings::Reset();
+    }
+    MeshRenderer& Box(glm::vec3 at, glm::vec3 size, Color color) {
+        GameObject& go = GameObject::Create("box");
+        go.GetTransform().SetLocalPosition(at);
+        auto& r = go.AddComponent<MeshRenderer>();
+        r.SetMesh(Mesh::Box(size));
+        auto material = std::make_shared<Material>("Standard");
+        material->SetMainColor(color);
+        r.SetSharedMaterial(material);
+        return r;
+    }
+    Image Render() {
+        runtime.Step();
+        view->Render(200, 200);
+        return view->ReadPixels();
+    }
+
+    Runtime runtime;
+    std::unique_ptr<Window> window;
+    std::unique_ptr<View3D> view;
+    Camera* camera = nullptr;
+    Light* light = nullptr;
+};
+
+TEST_F(View3DTest, ALitBoxShowsTheLightOnTheFaceItStrikesAndTheBackgroundAround) {
+    Box({0.0f, 0.0f, 0.0f}, glm::vec3(2.0f), Color(1.0f, 0.0f, 0.0f));
+    const struct {
+        const char* name;
+        glm::vec3 lightTravels;
+        float expectedRed;  // of the face towards the camera
+    } cases[] = {
+        {"head-on: ambient and all the light", {0, 0, 1}, 0.2f + 0.5f},
+        {"from above: ambient only", {0, -1, 0}, 0.2f},
+        {"at 60 degrees: ambient and half the light",
+         {0, -std::sqrt(3.0f) / 2, 0.5f},
+         0.2f + 0.25f},
+        {"from behind: ambient only", {0, 0, -1}, 0.2f},
+    };
+    for (const auto& c : cases) {
+        light->GetTransform().SetLocalRotation(glm::quatLookAtLH(c.lightTravels, {1, 0, 0}));
+        const Image image = Render();
+        ASSERT_EQ(image.Width(), 200);
+        EXPECT_TRUE(Near(image.AtBottomUp(100, 100), Bytes(Color(c.expectedRed, 0, 0)))) << c.name;
+        EXPECT_TRUE(Near(image.AtBottomUp(3, 3), Bytes(kBackground))) << c.name;
+        EXPECT_TRUE(Near(image.AtBottomUp(196, 196), Bytes(kBackground))) << c.name;
+    }
+    // The box's front face is 2 units wide at distance 4: 2 / (2 * 4 * tan 30) of the height.
+    light->GetTransform().SetLocalRotation(glm::quatLookAtLH(glm::vec3(0, 0, 1), {1, 0, 0}));
+    const Image image = Render();
+    const int halfWidth = static_cast<int>(100.0f * 1.0f / (4.0f * std::tan(glm::radians(30.0f))));
+    EXPECT_TRUE(Near(image.AtBottomUp(100 + halfWidth - 3, 100), Bytes(Color(0.7f, 0, 0))));
+    EXPECT_TRUE(Near(image.AtBottomUp(100 + halfWidth + 3, 100), Bytes(kBackground)));
+    EXPECT_EQ(view->LastStats().DrawCalls, 1);
+    EXPECT_EQ(view->LastStats().Triangles, 12u);
+    EXPECT_FALSE(view->RendererName().empty());
+}
+
+TEST_F(View3DTest, UpIsUpRightIsRightAndTheNearerBoxHidesTheFartherOne) {
+    Box({0.0f, 1.2f, 0.0f}, glm::vec3(0.8f), Color(0.0f, 1.0f, 0.0f));   // above the centre
+    Box({1.2f, 0.0f, 0.0f}, glm::vec3(0.8f), Color(0.0f, 0.0f, 1.0f));   // right of it
+    Box({0.0f, 0.0f, 2.0f}, glm::vec3(1.0f), Color(1.0f, 1.0f, 0.0f));   // behind, at the centre
+    Box({0.0f, 0.0f, -1.0f}, glm::vec3(0.3f), Color(1.0f, 0.0f, 1.0f));  // in front of it
+    light->GetTransform().SetLocalRotation(glm::quatLookAtLH(glm::vec3(0, 0, 1), {1, 0, 0}));
+    const Image image = Render();
+    const auto at = [&](glm::vec3 world) {
+        const glm::vec3 s = camera->WorldToScreenPoint(world);
+        return image.AtBottomUp(static_cast<int>(s.x), static_cast<int>(s.y));
+    };
+    EXPECT_TRUE(Near(at({0.0f, 1.2f, -0.4f}), Bytes(Color(0, 0.7f, 0))));
+    EXPECT_TRUE(Near(at({1.2f, 0.0f, -0.4f}), Bytes(Color(0, 0, 0.7f))));
+    EXPECT_TRUE(Near(at({0.0f, -1.2f, -0.4f}), Bytes(kBackground)));
+    EXPECT_TRUE(Near(at({-1.2f, 0.0f, -0.4f}), Bytes(kBackground)));
+    EXPECT_TRUE(Near(at({0.0f, 0.0f, -1.15f}), Bytes(Color(0.7f, 0, 0.7f))));
+    EXPECT_TRUE(Near(at({0.4f, 0.4f, 1.5f}), Bytes(Color(0.7f, 0.7f, 0))));
+}
+
+TEST_F(View3DTest, TheLayerLiesUnderThe2DLayersOfTheWindow) {
+    Box({0.0f, 1.2f, 0.0f}, glm::vec3(0.8f), Color(0.0f, 1.0f, 0.0f));
+    light->GetTransform().SetLocalRotation(glm::quatLookAtLH(glm::vec3(0, 0, 1), {1, 0, 0}));
+    // An orthographic camera of the 2-D layers over it, and a white square at its lower left.
+    Camera& flat = TestSupport::PlaceCamera(5.0f);
+    flat.SetDepth(1.0f);
+    TestSupport::PlaceRectangle({-4.0f, -4.0f, 0.0f}, {1.0f, 1.0f}, Color::White());
+    SceneDrawer drawer(*window);
+    drawer.SetUnderlay(view.get());
+    runtime.Step();
+    view->Render(window->PixelWidth(), window->PixelHeight());
+    drawer.DrawFrame();
+    const Image image = window->ReadPixels();
+    const glm::vec3 s = camera->WorldToScreenPoint({0.0f, 1.2f, -0.4f});
+    EXPECT_TRUE(Near(image.AtBottomUp(static_cast<int>(s.x), static_cast<int>(s.y)),
+                     Bytes(Color(0, 0.7f, 0))));
+    EXPECT_TRUE(Near(image.AtBottomUp(20, 20), Bytes(Color::White())));
+    EXPECT_TRUE(Near(image.AtBottomUp(100, 30), Bytes(kBackground)));
+    // The 2-D drawer leaves the perspective camera to the 3-D layer.
+    EXPECT_EQ(drawer.LastStats().Renderers, 1);
+}
+
+}  // namespace
