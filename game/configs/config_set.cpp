@@ -64,6 +64,12 @@ ConfigSet LoadConfigSet(const std::filesystem::path& assetsFolder,
     load(set.Curves, "CurvesConfig");
     load(set.Notifications, "NotificationsConfig");
     load(set.Sounds, "SoundsConfig");
+    try {
+        set.Vibrations = LoadVibrationsConfig(assetsFolder / "configs" / "VibrationsConfig.json");
+    } catch (const Engine::AssetError& e) {
+        errors.emplace_back(e.what());
+        set.Problems["VibrationsConfig"] = {e.what()};
+    }
     return set;
 }
 

@@ -14,6 +14,7 @@
 #include "game/configs/notifications_config.h"
 #include "game/configs/sounds_config.h"
 #include "game/configs/upgrades_config.h"
+#include "game/configs/vibrations_config.h"
 
 namespace Veltra::Configs {
 
@@ -26,6 +27,7 @@ struct ConfigSet {
     std::shared_ptr<const CurvesConfig> Curves;
     std::shared_ptr<const NotificationsConfig> Notifications;
     std::shared_ptr<const SoundsConfig> Sounds;
+    std::shared_ptr<const VibrationsConfig> Vibrations;
     // Why a configuration was left out, by its name ("CoreConfig"): its file, member and what
     // was expected, one line each.
     std::map<std::string, std::vector<std::string>> Problems;

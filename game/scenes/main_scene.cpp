@@ -41,10 +41,12 @@ void BuildMainScene(Engine::Scene& scene, const std::filesystem::path& assets) {
     using namespace AppManagers;
     std::vector<std::string> errors;
     Configs::ConfigSet configs = Configs::LoadConfigSet(assets, errors);
-    // MConfig reports the problems of the configurations it requires, next to its own message.
-    for (const std::string& e : configs.Problems["CurvesConfig"]) {
-        Engine::Log::Error(e);
+    // Every problem reaches the terminal whatever the log's switch; the managers then only say
+    // which configuration they lack.
+    for (const std::string& e : errors) {
+        Engine::Log::ForPlayer(e);
     }
+    configs.Problems.clear();
     // Nothing is played, and so nothing stored, on content that did not load.
     if (!errors.empty()) {
         Engine::Application::FailRun();
@@ -68,8 +70,7 @@ void BuildMainScene(Engine::Scene& scene, const std::filesystem::path& assets) {
     managers.AddComponent<MWorld>();
     managers.AddComponent<Brimlet::Modules::Network::MNetwork>();
     managers.AddComponent<MAnalytics>();
-    managers.AddComponent<MVibrations>(
-        Configs::TryLoadVibrationsConfig(assets / "configs" / "VibrationsConfig.json"));
+    managers.AddComponent<MVibrations>(configs.Vibrations);
     AddMainSceneUI(assets, configs.Core.get());
     AddAppFlow(scene, managers, configs);
 
@@ -96,7 +97,7 @@ void BuildMainScene(Engine::Scene& scene, const std::filesystem::path& assets) {
         scene.CreateGameObject("EventSystem").AddComponent<Engine::EventSystem>();
         AddMapCamera(camera, built.Continent, std::move(borders));
     } catch (const Engine::AssetError& e) {
-        Engine::Log::Error(e.what());
+        Engine::Log::ForPlayer(e.what());
         Engine::Application::FailRun();
     }
 }

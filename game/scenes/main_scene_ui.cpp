@@ -1,6 +1,7 @@
 // The main scene's UI root.
 #include "game/scenes/main_scene_ui.h"
 
+#include "engine/core/application.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/storage/assets.h"
@@ -27,7 +28,8 @@ void AddMainSceneUI(const std::filesystem::path& assetsFolder, const Configs::Co
     try {
         settings.Config = Brimlet::Core::UI::LoadUIConfig(assetsFolder / "ui" / "UIConfig.json");
     } catch (const Engine::AssetError& e) {
-        Engine::Log::Error(e.what());
+        Engine::Log::ForPlayer(e.what());
+        Engine::Application::FailRun();
         return;
     }
     // Covered until start-up has brought everything up, then faded in.

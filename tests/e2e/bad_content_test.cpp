@@ -72,6 +72,59 @@ TEST(BadContent, HugeNumbersAndDeepNestingInContentFilesAreReportedWithTheFile) 
     }
 }
 
+// Every content error reaches the terminal with its file, member and reason, and the run stops
+// at once: the services' configurations are no exception, nor is a missing file.
+TEST(BadContent, EveryRefusedConfigurationIsNamedOnTheTerminalAndStopsTheRun) {
+    const struct {
+        const char* Name;
+        std::string File;
+        std::string From;  // empty: the file is removed
+        std::string Text;
+        const char* Message;
+    } cases[] = {
+        {"sounds-volume", "configs/SoundsConfig.json", "\"Volume\": 1.0", "\"Volume\": 3",
+         "member \"Sounds[0].Volume\": a volume from 0 to 1"},
+        {"sounds-missing", "configs/SoundsConfig.json", "", "", "cannot be opened"},
+        {"notifications-delay", "configs/NotificationsConfig.json", "\"DelayInMinutes\": 480",
+         "\"DelayInMinutes\": -5",
+         "member \"DefaultLaunchNotifications[0].DelayInMinutes\": a delay of 0 minutes"},
+        {"notifications-channel", "configs/NotificationsConfig.json", "\"Channel\": 0",
+         "\"Channel\": 7", "member \"DefaultLaunchNotifications[0].Channel\": a channel of"},
+        {"notifications-missing", "configs/NotificationsConfig.json", "", "", "cannot be opened"},
+        {"vibrations-missing", "configs/VibrationsConfig.json", "", "", "cannot be opened"},
+        {"curves-missing", "configs/CurvesConfig.json", "", "", "cannot be opened"},
+        {"schemes-missing", "configs/ColorSchemesConfig.json", "", "", "cannot be opened"},
+        {"ui-missing", "ui/UIConfig.json", "", "", "cannot be opened"},
+        {"core-exponent", "configs/CoreConfig.json", "\"CostExponent\": 2", "\"CostExponent\": 0",
+         "member \"CostExponent\""},
+    };
+    for (const auto& c : cases) {
+        fs::path root;
+        if (c.From.empty()) {
+            root = E2e::IsolatedDataHome() / c.Name;
+            fs::remove_all(root);
+            fs::copy(VELTRA_ASSETS_DIR, root, fs::copy_options::recursive);
+            fs::remove(root / c.File);
+        } else {
+            root = ContentWith(c.Name, c.File, c.From, c.Text);
+        }
+        const auto run = RunVeltra("--headless --frames 600 --assets '" + root.string() +
+                                   "' --data-dir '" + (root / "data").string() + "'");
+        EXPECT_EQ(run.ExitCode, 1) << c.Name << "\n" << run.Output.substr(0, 2000);
+        EXPECT_NE(run.Output.find("Ran 3 frames"), std::string::npos) << c.Name << "\n"
+                                                                      << run.Output.substr(0, 2000);
+        const std::string named = "veltra: " + (root / c.File).string() + ": ";
+        const size_t line = run.Output.find(named);
+        if (line == std::string::npos) {
+            ADD_FAILURE() << c.Name << " names no file\n" << run.Output.substr(0, 2000);
+            continue;
+        }
+        EXPECT_NE(run.Output.find(c.Message, line), std::string::npos)
+            << c.Name << "\n"
+            << run.Output.substr(line, 400);
+    }
+}
+
 TEST(BadContent, ScenariosWithHugeNumbersDeepNestingOrWrongStepShapesAreRefused) {
     const struct {
         const char* Name;
