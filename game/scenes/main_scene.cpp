@@ -35,6 +35,7 @@
 #include "game/scenes/road_and_city_systems.h"
 #include "game/utilities/animation_curves/curves.h"
 #include "game/world/map_file.h"
+#include "game/world/map_validation.h"
 
 namespace Veltra::Scenes {
 void BuildMainScene(Engine::Scene& scene, const std::filesystem::path& assets) {
@@ -53,7 +54,6 @@ void BuildMainScene(Engine::Scene& scene, const std::filesystem::path& assets) {
     }
     Configs::RegisterAsAssets(configs);
     Utilities::AnimationCurves::Curves::FillAfterFirstSceneLoad();
-    const int palette = configs.Core ? static_cast<int>(configs.Core->MapAreaColors.size()) : 0;
     RegisterGameTemplates(configs.Core.get());
 
     scene.CreateGameObject("AppParameters").AddComponent<AppCore::AppParameters>(false, false);
@@ -83,9 +83,13 @@ void BuildMainScene(Engine::Scene& scene, const std::filesystem::path& assets) {
         auto map = World::LoadMapFile(mapFile);
         // The camera fades the borders the map is drawn with.
         std::shared_ptr<Engine::Material> borders = MakeBorderMaterial();
-        const BuiltMap built = BuildMap(*map, mapFile.string(), palette, nullptr, borders);
+        const World::MapRules rules =
+            configs.Core ? World::MapRulesFor(*configs.Core) : World::MapRules{};
+        const BuiltMap built = BuildMap(*map, mapFile.string(), rules, nullptr, borders);
         if (built.Continent != nullptr) {
             DressBuildings(*built.Continent);
+        } else {
+            Engine::Application::FailRun();
         }
         config.StartContinent = built.Continent;
         config.StartRegion = built.StartRegion;

@@ -339,21 +339,21 @@ void LinkSmallResources(MapUnderConstruction& m,
     }
 }
 
-bool ReportProblems(const World::MapFile& map, std::string_view fileName, int paletteSize) {
-    World::MapRules rules;
-    rules.PaletteSize = paletteSize;
+bool ReportProblems(const World::MapFile& map, std::string_view fileName,
+                    const World::MapRules& rules) {
     const std::vector<std::string> problems = World::ValidateMap(map, fileName, rules);
     for (const std::string& problem : problems) {
-        Engine::Log::Error(problem);
+        Engine::Log::ForPlayer(problem);
     }
     return !problems.empty();
 }
 
 }  // namespace
 
-BuiltMap BuildMap(const World::MapFile& map, std::string_view fileName, int paletteSize,
-                  Engine::Transform* parent, std::shared_ptr<Engine::Material> borderMaterial) {
-    if (ReportProblems(map, fileName, paletteSize)) {
+BuiltMap BuildMap(const World::MapFile& map, std::string_view fileName,
+                  const World::MapRules& rules, Engine::Transform* parent,
+                  std::shared_ptr<Engine::Material> borderMaterial) {
+    if (ReportProblems(map, fileName, rules)) {
         return {};
     }
     // The whole map wakes at once, like a loaded scene: every reference is in place by then.

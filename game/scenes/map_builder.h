@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/world/map_file.h"
+#include "game/world/map_validation.h"
 
 namespace Engine {
 class Material;
@@ -27,11 +28,12 @@ struct BuiltMap {
     Components::CArea* StartArea = nullptr;
 };
 
-// Checks the map first: a map with problems is not built, each problem is logged as an error
-// and the result is empty. `paletteSize` bounds the areas' colour numbers. The continent's
-// borders are drawn with `borderMaterial` (a border material of their own when null).
-BuiltMap BuildMap(const World::MapFile& map, std::string_view fileName, int paletteSize,
-                  Engine::Transform* parent = nullptr,
+// Checks the map against `rules` first (the economy and area palette of the run): a map with
+// problems is not built, each problem reaches the terminal as an error and the result is empty.
+// The continent's borders are drawn with `borderMaterial` (a border material of their own when
+// null).
+BuiltMap BuildMap(const World::MapFile& map, std::string_view fileName,
+                  const World::MapRules& rules, Engine::Transform* parent = nullptr,
                   std::shared_ptr<Engine::Material> borderMaterial = nullptr);
 
 }  // namespace Veltra::Scenes

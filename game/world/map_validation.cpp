@@ -9,6 +9,7 @@
 #include <queue>
 #include <set>
 
+#include "game/configs/core_config.h"
 #include "game/world/polygon.h"
 
 namespace Veltra::World {
@@ -592,6 +593,22 @@ private:
 };
 
 }  // namespace
+
+MapRules::MapRules() {
+    const Configs::CoreConfig defaults;
+    StartMoney = defaults.StartMoney;
+    RoadCostPerUnit = defaults.RoadCostPerUnit;
+    CostExponent = defaults.CostExponent;
+}
+
+MapRules MapRulesFor(const Configs::CoreConfig& core) {
+    MapRules rules;
+    rules.StartMoney = core.StartMoney;
+    rules.RoadCostPerUnit = core.RoadCostPerUnit;
+    rules.CostExponent = core.CostExponent;
+    rules.PaletteSize = static_cast<int>(core.MapAreaColors.size());
+    return rules;
+}
 
 std::vector<std::string> ValidateMap(const MapFile& map, std::string_view fileName,
                                      const MapRules& rules) {

@@ -125,6 +125,20 @@ TEST(BadContent, EveryRefusedConfigurationIsNamedOnTheTerminalAndStopsTheRun) {
     }
 }
 
+// The map is checked against the economy the run loads, not against a copy of its numbers.
+TEST(BadContent, AMapTheLoadedStartMoneyCannotBuildOnIsRefused) {
+    const fs::path root = ContentWith("start-money", "configs/CoreConfig.json",
+                                      "\"StartMoney\": 200", "\"StartMoney\": 10");
+    const auto run = RunVeltra("--headless --frames 600 --assets '" + root.string() +
+                               "' --data-dir '" + (root / "data").string() + "'");
+    EXPECT_EQ(run.ExitCode, 1) << run.Output.substr(0, 2000);
+    const std::string named = "veltra: " + (root / "maps/start_continent.json").string() + ": ";
+    const size_t line = run.Output.find(named);
+    ASSERT_NE(line, std::string::npos) << run.Output.substr(0, 2000);
+    EXPECT_NE(run.Output.find("more than the start money 10", line), std::string::npos)
+        << run.Output.substr(line, 400);
+}
+
 TEST(BadContent, ScenariosWithHugeNumbersDeepNestingOrWrongStepShapesAreRefused) {
     const struct {
         const char* Name;

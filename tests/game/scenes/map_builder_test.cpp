@@ -30,13 +30,19 @@ using namespace Engine;
 using namespace Veltra::Components;
 using Veltra::Scenes::BuildMap;
 
+Veltra::World::MapRules PaletteOf(int size) {
+    Veltra::World::MapRules rules;
+    rules.PaletteSize = size;
+    return rules;
+}
+
 const std::string kMap = VELTRA_ASSETS_DIR "/maps/start_continent.json";
 
 TEST(MapBuilder, BuildsEveryObjectWithItsReferences) {
     Runtime runtime;
     auto map = Veltra::World::LoadMapFile(kMap);
     LogCapture log;
-    const auto built = BuildMap(*map, kMap, 8);
+    const auto built = BuildMap(*map, kMap, PaletteOf(8));
     ASSERT_NE(built.Continent, nullptr);
     EXPECT_TRUE(log.Entries().empty());
     CContinent& continent = *built.Continent;
@@ -107,7 +113,7 @@ std::vector<Color> LockedLandColours() {
 TEST(MapBuilder, BothPriceTagsKeepTheirLookAndTheirPriceReadsOnThem) {
     Runtime runtime;
     auto map = Veltra::World::LoadMapFile(kMap);
-    const auto built = BuildMap(*map, kMap, 8);
+    const auto built = BuildMap(*map, kMap, PaletteOf(8));
     ASSERT_NE(built.Continent, nullptr);
     const std::vector<Color> lands = LockedLandColours();
     ASSERT_GE(lands.size(), 4u) << "the default and three schemes";
@@ -144,7 +150,7 @@ TEST(MapBuilder, BothPriceTagsKeepTheirLookAndTheirPriceReadsOnThem) {
 TEST(MapBuilder, APriceTagTakesATapOnItsCoinAsOnItsPlate) {
     Runtime runtime;
     auto map = Veltra::World::LoadMapFile(kMap);
-    const auto built = BuildMap(*map, kMap, 8);
+    const auto built = BuildMap(*map, kMap, PaletteOf(8));
     ASSERT_NE(built.Continent, nullptr);
     int tags = 0;
     for (const CRegion* region : CRegion::GetAllComponents()) {
@@ -189,7 +195,7 @@ TEST(MapBuilder, TheContinentsBordersAreTheCoastAndTheRegionBordersInTheGivenMat
     Runtime runtime;
     auto map = Veltra::World::LoadMapFile(kMap);
     auto material = Veltra::Scenes::MakeBorderMaterial();
-    const auto built = BuildMap(*map, kMap, 8, nullptr, material);
+    const auto built = BuildMap(*map, kMap, PaletteOf(8), nullptr, material);
     ASSERT_NE(built.Continent, nullptr);
     const std::vector<SpriteRenderer*>& borders = built.Continent->CountryBorderSRs;
     ASSERT_GT(borders.size(), 1u);
@@ -224,7 +230,7 @@ TEST(MapBuilder, TheContinentsBordersAreTheCoastAndTheRegionBordersInTheGivenMat
 TEST(MapBuilder, WithoutAMaterialTheBordersShareOneOfTheirOwn) {
     Runtime runtime;
     auto map = Veltra::World::LoadMapFile(kMap);
-    const auto built = BuildMap(*map, kMap, 8);
+    const auto built = BuildMap(*map, kMap, PaletteOf(8));
     ASSERT_NE(built.Continent, nullptr);
     const auto& borders = built.Continent->CountryBorderSRs;
     ASSERT_FALSE(borders.empty());
@@ -242,7 +248,7 @@ TEST(MapBuilder, AMapWithProblemsIsNotBuiltAndEachProblemIsLogged) {
     map->Regions[0].NeighbourRegions.push_back(4242);
     map->Buildings[1].UniqueID = map->Buildings[0].UniqueID;
     LogCapture log;
-    const auto built = BuildMap(*map, "broken.json", 8);
+    const auto built = BuildMap(*map, "broken.json", PaletteOf(8));
     EXPECT_EQ(built.Continent, nullptr);
     EXPECT_GE(log.Count(LogLevel::Error), 2u);
     for (const auto& e : log.Messages(LogLevel::Error)) {

@@ -21,6 +21,12 @@ using namespace Engine;
 using Veltra::Components::CAreaUnlock;
 using Veltra::Components::CRegion;
 
+Veltra::World::MapRules PaletteOf(int size) {
+    Veltra::World::MapRules rules;
+    rules.PaletteSize = size;
+    return rules;
+}
+
 const std::string kMap = VELTRA_ASSETS_DIR "/maps/start_continent.json";
 
 struct Parts {
@@ -48,7 +54,7 @@ TEST(PriceTagClearance, ATagUnderTheHudHidesEveryPartAndTakesNoTapUntilTheCoverG
     Runtime runtime;
     auto map = Veltra::World::LoadMapFile(kMap);
     ASSERT_NE(map, nullptr);
-    const auto built = Veltra::Scenes::BuildMap(*map, kMap, 8);
+    const auto built = Veltra::Scenes::BuildMap(*map, kMap, PaletteOf(8));
     ASSERT_NE(built.Continent, nullptr);
     const CRegion* region = CRegion::GetAllComponents()[0];
     CAreaUnlock* lock = region->AreaLock;
