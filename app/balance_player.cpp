@@ -38,14 +38,37 @@ glm::vec3 ConnectionOf(const CBuilding& b) {
                                            : b.GetTransform().Position();
 }
 
-// Trip money over the length of one round trip of a batch: the mean pause, then the drive.
-double IncomePerSecond(const AppManagers::MMeta& meta, const Configs::CoreConfig& core,
-                       const CBuilding& a, const CBuilding& b) {
+// The length of one round trip of a batch: the mean pause, then the drive.
+double CycleSeconds(const Configs::CoreConfig& core, const CBuilding& a, const CBuilding& b) {
     const double pause = 0.5 * (core.MinMaxBatchDelay.x + core.MinMaxBatchDelay.y);
     const double drive =
         glm::distance(ConnectionOf(a), ConnectionOf(b)) / std::max(core.BatchSpeed, 1e-3f);
-    const double cycle = std::max(pause + drive, 1e-3);
-    return meta.CalculateTripMoney(a, b) / cycle;
+    return std::max(pause + drive, 1e-3);
+}
+
+// What a road pays over one round trip, its city's power included.
+double IncomePerSecond(const AppManagers::MMeta& meta, const Configs::CoreConfig& core,
+                       const CBuilding& a, const CBuilding& b) {
+    return meta.CalculateDeliveryMoney(a, b) / CycleSeconds(core, a, b);
+}
+
+// What one more power level of `city` adds to the roads that deliver to it.
+double UpgradeIncomePerSecond(const AppManagers::MMeta& meta, const Configs::CoreConfig& core,
+                              const CBuilding& building, const CCity& city) {
+    const int power = city.PowerLevel.Value();
+    const double added = static_cast<double>(meta.CityIncomeMultiplier(power + 1)) -
+                         static_cast<double>(meta.CityIncomeMultiplier(power));
+    double income = 0.0;
+    for (const Engine::Ref<Components::CRoad>& ref : building.ConnectedRoads) {
+        const Components::CRoad* road = ref.Get();
+        const CBuilding* from = road != nullptr ? road->BuildingA.Get() : nullptr;
+        if (from == nullptr || road->BuildingB.Get() != &building) {
+            continue;
+        }
+        income +=
+            meta.CalculateTripMoney(*from, building) * added / CycleSeconds(core, *from, building);
+    }
+    return income;
 }
 
 struct RoadChoice {
@@ -215,9 +238,8 @@ std::vector<BalanceAction> AvailableActions(const AppManagers::MConfig& config,
         a.What = BalanceAction::Kind::CityUpgrade;
         a.From = id;
         a.Price = meta.CalculateCityUpgradeCost(*building, *city);
-        // Deliveries pay the same whatever the city's power level.
-        a.IncomePerSecond = 0.0;
-        a.Payback = kNever;
+        a.IncomePerSecond = UpgradeIncomePerSecond(meta, core, *building, *city);
+        a.Payback = PaybackOf(a.Price, a.IncomePerSecond);
         a.Label = "upgrade " + std::to_string(id);
         actions.push_back(std::move(a));
     }

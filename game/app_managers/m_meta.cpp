@@ -63,6 +63,21 @@ double MMeta::CalculateTripMoney(const Components::CBuilding& a,
            CalculateRoadCost(a, b) * static_cast<double>(_coreConf->RoadTripMoneyMultiplier);
 }
 
+double MMeta::CalculateDeliveryMoney(const Components::CBuilding& a,
+                                     const Components::CBuilding& b) const {
+    const auto* city = b.GetGameObject().GetComponent<Components::CCity>();
+    const int power = city != nullptr ? city->PowerLevel.Value() : 1;
+    return CalculateTripMoney(a, b) * static_cast<double>(CityIncomeMultiplier(power));
+}
+
+float MMeta::CityIncomeMultiplier(float incomePerUpgrade, int power) {
+    return 1.0f + incomePerUpgrade * static_cast<float>(power - 1);
+}
+
+float MMeta::CityIncomeMultiplier(int power) const {
+    return CityIncomeMultiplier(_coreConf->IncomePerUpgrade, power);
+}
+
 double MMeta::CalculateCityUpgradeCost(const Components::CBuilding& building,
                                        const Components::CCity& city) const {
     const int level = UnlockLevel(building);

@@ -27,6 +27,14 @@ public:
 
     double CalculateRoadCost(const Components::CBuilding& a, const Components::CBuilding& b) const;
     double CalculateTripMoney(const Components::CBuilding& a, const Components::CBuilding& b) const;
+    // What one arrival at `b` pays, as money and as experience: the trip money times the income
+    // multiplier of the city's power (1 where `b` is no city).
+    double CalculateDeliveryMoney(const Components::CBuilding& a,
+                                  const Components::CBuilding& b) const;
+    // 1 + `incomePerUpgrade` x (power - 1), in single precision: the city popup shows it as a
+    // percentage and a delivery pays by it, so power 1 pays the plain trip money.
+    static float CityIncomeMultiplier(float incomePerUpgrade, int power);
+    float CityIncomeMultiplier(int power) const;
     double CalculateCityUpgradeCost(const Components::CBuilding& building,
                                     const Components::CCity& city) const;
     double CalculateAreaUnlockCost(int curLevel) const;

@@ -178,7 +178,7 @@ void ESResourceBatchMovement::Arrive(RoadLoop& loop) {
     loop.Batch = nullptr;
     loop.WaitLeft = _mMeta->GetCarSendDelay();
     if (buildingA != nullptr && buildingB != nullptr) {
-        _mMeta->AddIncomeWithExpRaw(_mMeta->CalculateTripMoney(*buildingA, *buildingB));
+        _mMeta->AddIncomeWithExpRaw(_mMeta->CalculateDeliveryMoney(*buildingA, *buildingB));
     }
 }
 

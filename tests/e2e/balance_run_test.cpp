@@ -147,13 +147,18 @@ void CheckLedger(const BalanceOutput& run, const World& world) {
         if (kind == "trip") {
             int city = 0;
             cause >> city;
+            // Each power level past the first adds its share of the trip money.
+            const auto powered = power.find(city);
+            const int level = powered != power.end() ? powered->second : 1;
+            const float share =
+                1.0f + world.Core["IncomePerUpgrade"].get<float>() * static_cast<float>(level - 1);
             bool known = false;
             const auto [from, to] = tripsInto.equal_range(city);
             for (auto it = from; it != to; ++it) {
-                known = known || Near(change, it->second);
+                known = known || Near(change, it->second * static_cast<double>(share));
             }
-            EXPECT_TRUE(known) << "line " << i << ": " << change << " into " << city
-                               << " is no road's trip money";
+            EXPECT_TRUE(known) << "line " << i << ": " << change << " into " << city << " at power "
+                               << level << " is no road's trip money";
             ++rises;
             continue;
         }

@@ -43,7 +43,8 @@ void SetShown(Engine::Button* button, bool shown) {
 }  // namespace
 
 std::string UIPCityUpgradePopup::PowerText(float incomePerUpgrade, int power) {
-    const float percent = (1.0f + incomePerUpgrade * static_cast<float>(power - 1)) * 100.0f;
+    const float percent =
+        AppManagers::MMeta::CityIncomeMultiplier(incomePerUpgrade, power) * 100.0f;
     char buffer[32];
     const auto result =
         std::to_chars(buffer, buffer + sizeof buffer, percent, std::chars_format::general, 7);

@@ -6,12 +6,14 @@
 #include "game/configs/core_config.h"
 #include "game/systems/es_resource_batch_movement.h"
 #include "game/systems/es_road_view.h"
+#include "game/ui/popups/ui_p_city_upgrade_popup.h"
 #include "map_systems_fixture.h"
 
 namespace {
 using namespace MapTest;
 using Veltra::Systems::ESResourceBatchMovement;
 using Veltra::Systems::ESRoadView;
+using Veltra::UI::UIPCityUpgradePopup;
 
 float DistanceToLine(glm::vec3 p, glm::vec3 a, glm::vec3 b) {
     const glm::vec3 d = glm::normalize(b - a);
@@ -124,6 +126,37 @@ TEST_F(RoadFixture, EveryRoadDeliversForeverAndEachArrivalPaysTheTripMoneyAsMone
     RunSeconds(7.0);  // and again
     EXPECT_EQ(coins, 4);
     EXPECT_DOUBLE_EQ(data->CSD.Money.Value(), 4 * trip);
+}
+
+TEST_F(RoadFixture, AnArrivalPaysMoreAtEachPowerLevelOfTheCityByTheShareThePopupShows) {
+    Start();
+    auto* builder = Brimlet::Core::ManagersCore::Managers::Resolve<MRoadBuilder>();
+    builder->BuildNewRoad(*plant, *city, ResourceType::Electricity);
+    int coins = 0;
+    Subscription counting = City().OnCoinReceived.Subscribe([&coins] { ++coins; });
+    runtime.Step();
+    const double trip = meta->CalculateTripMoney(*plant, *city);
+    const struct {
+        int Power;
+        double Share;  // of the trip money, with the shipped 5% a level
+        const char* Shown;
+    } cases[] = {{1, 1.0, "100%"}, {2, 1.05, "105%"}, {3, 1.1, "110%"}, {5, 1.2, "120%"}};
+    for (const auto& c : cases) {
+        City().PowerLevel.SetValue(c.Power);
+        const double money = data->CSD.Money.Value();
+        const double experience = data->CSD.Experience.Value();
+        const int before = coins;
+        for (int frame = 0; frame < 60 * 10 && coins == before; ++frame) {
+            runtime.Step();
+        }
+        ASSERT_EQ(coins, before + 1) << "power " << c.Power;
+        EXPECT_NEAR(data->CSD.Money.Value() - money, trip * c.Share, 1e-6 * trip)
+            << "power " << c.Power;
+        EXPECT_NEAR(data->CSD.Experience.Value() - experience, trip * c.Share, 1e-6 * trip)
+            << "power " << c.Power;
+        EXPECT_EQ(UIPCityUpgradePopup::PowerText(config->Core().IncomePerUpgrade, c.Power),
+                  c.Shown);
+    }
 }
 
 TEST_F(RoadFixture, ARoadThatLeavesStopsItsLoopAndReturnsItsBatch) {
