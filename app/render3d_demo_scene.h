@@ -1,4 +1,4 @@
-// The 3-D demonstration scene: a lit floor, boxes and a ball seen by a perspective camera.
+// The 3-D demonstration scene: a lit floor, boxes, a face, a fountain and a trail.
 #pragma once
 
 namespace Veltra::App {

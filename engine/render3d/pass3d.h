@@ -3,10 +3,14 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 #include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+
+#include "engine/render/color.h"
 
 namespace Engine {
 
@@ -20,6 +24,13 @@ class Sprite;
 
 enum class BlendMode { Opaque, Alpha, Additive };
 
+// A vertex of triangles built on the CPU each frame (particles, trails, sprites), in world space.
+struct DynamicVertex {
+    glm::vec3 Position{0.0f};
+    glm::vec2 Uv{0.0f};
+    Color Tint = Color::White();
+};
+
 class Pass3D {
 public:
     virtual ~Pass3D() = default;
@@ -31,6 +42,10 @@ public:
     virtual const glm::mat4& Projection() const = 0;
     virtual const glm::mat4& ViewProjection() const = 0;
     virtual glm::vec3 CameraPosition() const = 0;
+    // The camera's right, up and forward in the world (for quads that face it).
+    virtual glm::vec3 CameraRight() const = 0;
+    virtual glm::vec3 CameraUp() const = 0;
+    virtual glm::vec3 CameraForward() const = 0;
     // The way the main light travels and its colour times intensity (black with no light);
     // the ambient light.
     virtual glm::vec3 LightDirection() const = 0;
@@ -51,6 +66,11 @@ public:
     // Draws one sub-mesh with the lit program.
     virtual void DrawMesh(const Mesh& mesh, int subMesh, const Material& material,
                           const MaterialPropertyBlock* block, const glm::mat4& model) = 0;
+    // Draws triangles built this frame, unlit: "_MainTex" times "_Color" times the vertex tint,
+    // with the blend and depth-write state as set.
+    virtual void DrawDynamic(const DynamicVertex* vertices, size_t vertexCount,
+                             const uint32_t* indices, size_t indexCount,
+                             const Material& material) = 0;
     virtual void SetBlend(BlendMode mode) = 0;
     // Whether depth is written (transparent renderers usually test but do not write).
     virtual void SetDepthWrite(bool write) = 0;

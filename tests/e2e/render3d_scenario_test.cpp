@@ -98,6 +98,7 @@ TEST(Render3DScenario, TheDumpNamesTheRendererAndCountsWhatTheLastFrameDrew) {
                 << d.dump();
             EXPECT_GE(d["drawCalls"].get<int>(), 5) << d.dump();
             EXPECT_GT(d["triangles"].get<int>(), 1000) << d.dump();
+            EXPECT_GT(d["liveParticles"].get<int>(), 20) << d.dump();  // the fountain
         } else {
             EXPECT_EQ(d["drawCalls"], 0) << c.name;
         }

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -43,6 +44,11 @@ public:
     const glm::mat4& Projection() const override { return _projection; }
     const glm::mat4& ViewProjection() const override { return _viewProjection; }
     glm::vec3 CameraPosition() const override { return _cameraPosition; }
+    glm::vec3 CameraRight() const override { return _cameraRight; }
+    glm::vec3 CameraUp() const override { return _cameraUp; }
+    glm::vec3 CameraForward() const override { return _cameraForward; }
+    void DrawDynamic(const DynamicVertex* vertices, size_t vertexCount, const uint32_t* indices,
+                     size_t indexCount, const Material& material) override;
     glm::vec3 LightDirection() const override { return _lightDirection; }
     glm::vec3 LightColor() const override { return _lightColor; }
     glm::vec3 Ambient() const override { return _ambient; }
@@ -91,6 +97,12 @@ private:
     const Camera* _camera = nullptr;
     glm::mat4 _view{1.0f}, _projection{1.0f}, _viewProjection{1.0f};
     glm::vec3 _cameraPosition{0.0f};
+    glm::vec3 _cameraRight{1.0f, 0.0f, 0.0f};
+    glm::vec3 _cameraUp{0.0f, 1.0f, 0.0f};
+    glm::vec3 _cameraForward{0.0f, 0.0f, 1.0f};
+    std::unique_ptr<ShaderProgram> _dynamic;
+    GLuint _dynamicVao = 0, _dynamicVbo = 0, _dynamicIbo = 0;
+    size_t _dynamicVboBytes = 0, _dynamicIboBytes = 0;
     glm::vec3 _lightDirection{0.0f, -1.0f, 0.0f};
     glm::vec3 _lightColor{0.0f};
     glm::vec3 _ambient{0.0f};
@@ -110,7 +122,11 @@ View3DImpl::~View3DImpl() {
     if (_context != nullptr) {
         SDL_GL_MakeCurrent(_window, _context);
         _lit.reset();
+        _dynamic.reset();
         _white.reset();
+        glDeleteVertexArrays(1, &_dynamicVao);
+        glDeleteBuffers(1, &_dynamicVbo);
+        glDeleteBuffers(1, &_dynamicIbo);
         _spriteTextures.clear();
         glDeleteFramebuffers(1, &_fbo);
         glDeleteRenderbuffers(1, &_color);
@@ -175,6 +191,27 @@ bool View3DImpl::Start(std::string* error) {
     if (_lit == nullptr) {
         return fail("the lit program does not build: " + shaderError);
     }
+    _dynamic = ShaderProgram::Compile(kDynamicVertex, kDynamicFragment, &shaderError);
+    if (_dynamic == nullptr) {
+        return fail("the unlit program does not build: " + shaderError);
+    }
+    glGenVertexArrays(1, &_dynamicVao);
+    glGenBuffers(1, &_dynamicVbo);
+    glGenBuffers(1, &_dynamicIbo);
+    glBindVertexArray(_dynamicVao);
+    glBindBuffer(GL_ARRAY_BUFFER, _dynamicVbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _dynamicIbo);
+    constexpr auto stride = static_cast<GLsizei>(sizeof(DynamicVertex));
+    glEnableVertexAttribArray(GpuMesh::kPosition);
+    glVertexAttribPointer(GpuMesh::kPosition, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(DynamicVertex, Position)));
+    glEnableVertexAttribArray(GpuMesh::kUv);
+    glVertexAttribPointer(GpuMesh::kUv, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(DynamicVertex, Uv)));
+    glEnableVertexAttribArray(GpuMesh::kColor);
+    glVertexAttribPointer(GpuMesh::kColor, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(DynamicVertex, Tint)));
+    glBindVertexArray(0);
     const uint8_t white[4] = {255, 255, 255, 255};
     _white = GpuTexture::Create(1, 1, TextureFormat::Rgba8, white);
     glGenFramebuffers(1, &_fbo);
@@ -254,7 +291,11 @@ void View3DImpl::DrawCamera(const Camera& camera, int width, int height) {
     _projection =
         glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, -1.0f, 1.0f)) * camera.ProjectionMatrix();
     _viewProjection = _projection * _view;
-    _cameraPosition = camera.GetTransform().Position();
+    const Transform& eye = camera.GetTransform();
+    _cameraPosition = eye.Position();
+    _cameraRight = eye.TransformDirection({1.0f, 0.0f, 0.0f});
+    _cameraUp = eye.TransformDirection({0.0f, 1.0f, 0.0f});
+    _cameraForward = eye.TransformDirection({0.0f, 0.0f, 1.0f});
     if (const Light* light = Light::Main()) {
         _lightDirection = light->Direction();
         const Color c = light->GetColor();
@@ -404,6 +445,36 @@ void View3DImpl::DrawMesh(const Mesh& mesh, int subMesh, const Material& materia
     _lit->SetMat3(_lit->Uniform("u_NormalMatrix"), glm::inverseTranspose(glm::mat3(model)));
     device->Draw(range.FirstIndex, range.IndexCount);
     CountDraw(range.IndexCount / 3);
+}
+
+void View3DImpl::DrawDynamic(const DynamicVertex* vertices, size_t vertexCount,
+                             const uint32_t* indices, size_t indexCount, const Material& material) {
+    if (vertexCount == 0 || indexCount == 0) {
+        return;
+    }
+    _dynamic->Use();
+    ApplyFrame(*_dynamic);
+    ApplyMaterial(*_dynamic, material, nullptr, 0);
+    glBindVertexArray(_dynamicVao);
+    // Grown when too small, otherwise refilled in place.
+    const size_t vbytes = vertexCount * sizeof(DynamicVertex);
+    glBindBuffer(GL_ARRAY_BUFFER, _dynamicVbo);
+    if (vbytes > _dynamicVboBytes) {
+        _dynamicVboBytes = std::max(vbytes, _dynamicVboBytes * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_dynamicVboBytes), nullptr,
+                     GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), vertices);
+    const size_t ibytes = indexCount * sizeof(uint32_t);
+    if (ibytes > _dynamicIboBytes) {
+        _dynamicIboBytes = std::max(ibytes, _dynamicIboBytes * 2);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(_dynamicIboBytes), nullptr,
+                     GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), indices);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_INT, nullptr);
+    glBindVertexArray(0);
+    CountDraw(indexCount / 3);
 }
 
 const GpuTexture& View3DImpl::TextureFor(const Sprite* sprite) {

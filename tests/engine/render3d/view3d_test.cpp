@@ -18,11 +18,15 @@
 #include "engine/render/material.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/scene_drawer.h"
+#include "engine/render/sprite.h"
 #include "engine/render/window.h"
 #include "engine/render3d/gpu.h"
 #include "engine/render3d/light.h"
 #include "engine/render3d/mesh.h"
 #include "engine/render3d/mesh_renderer.h"
+#include "engine/render3d/particle_system.h"
+#include "engine/render3d/sprite_renderer_3d.h"
+#include "engine/render3d/trail_renderer.h"
 #include "support/headless_scene.h"
 
 namespace {
@@ -169,6 +173,61 @@ TEST_F(View3DTest, TheLayerLiesUnderThe2DLayersOfTheWindow) {
     EXPECT_TRUE(Near(image.AtBottomUp(100, 30), Bytes(kBackground)));
     // The 2-D drawer leaves the perspective camera to the 3-D layer.
     EXPECT_EQ(drawer.LastStats().Renderers, 1);
+}
+
+TEST_F(View3DTest, ParticlesTrailsAndSpritesDrawOverTheMeshesTheyAreInFrontOf) {
+    Box({0.0f, 0.0f, 3.0f}, {6.0f, 6.0f, 0.2f}, Color(0.0f, 0.0f, 1.0f));  // a wall behind
+    light->GetTransform().SetLocalRotation(glm::quatLookAtLH(glm::vec3(0, 0, 1), {1, 0, 0}));
+    // A red sprite of 1 x 1 unit left of the centre, half see-through.
+    GameObject& spriteObject = GameObject::Create("sprite");
+    spriteObject.GetTransform().SetLocalPosition({-1.0f, 0.0f, 0.0f});
+    auto& sprite = spriteObject.AddComponent<SpriteRenderer3D>();
+    sprite.SetSprite(Sprite::Create(Image(4, 4, Rgba8{255, 0, 0, 255}), 4.0f));
+    sprite.SetColor(Color(1.0f, 1.0f, 1.0f, 0.5f));
+    // A burst of still green particles right of the centre.
+    GameObject& fx = GameObject::Create("fx");
+    fx.GetTransform().SetLocalPosition({1.0f, 0.0f, 0.0f});
+    auto& particles = fx.AddComponent<ParticleSystem>();
+    particles.Main.StartSpeed = {0.0f, 0.0f};
+    particles.Main.StartSize = {0.5f, 0.5f};
+    particles.Main.StartColor = Color(0.0f, 1.0f, 0.0f);
+    particles.Shape.Radius = 0.0f;
+    particles.Emission.RateOverTime = 0.0f;
+    particles.Emission.Bursts = {{0.0f, 12}};
+    // A trail left by an object moving from below the centre to above it, in front of the wall.
+    GameObject& comet = GameObject::Create("comet");
+    comet.GetTransform().SetLocalPosition({0.0f, -1.5f, 1.0f});
+    auto& trail = comet.AddComponent<TrailRenderer>();
+    trail.SetWidth(0.4f);
+    trail.StartColor = trail.EndColor = Color(1.0f, 1.0f, 0.0f);
+    for (int i = 0; i <= 30; ++i) {
+        comet.GetTransform().SetLocalPosition({0.0f, -1.5f + 0.1f * i, 1.0f});
+        runtime.Step();
+    }
+    trail.Time = 100.0f;
+    view->Render(200, 200);
+    const Image image = view->ReadPixels();
+    const auto at = [&](glm::vec3 world) {
+        const glm::vec3 s = camera->WorldToScreenPoint(world);
+        return image.AtBottomUp(static_cast<int>(s.x), static_cast<int>(s.y));
+    };
+    const Rgba8 wall = Bytes(Color(0, 0, 0.7f));
+    EXPECT_TRUE(Near(at({0.0f, 2.5f, 2.9f}), wall));
+    // Half the sprite's red over the wall's blue.
+    EXPECT_TRUE(Near(at({-1.0f, 0.0f, 0.0f}), Rgba8{128, 0, 89, 255}));
+    EXPECT_TRUE(Near(at({1.0f, 0.0f, 0.0f}), Bytes(Color(0, 1, 0))));
+    EXPECT_TRUE(Near(at({0.0f, 0.0f, 1.0f}), Bytes(Color(1, 1, 0))));
+    EXPECT_TRUE(Near(at({0.5f, 0.0f, 1.0f}), wall));  // beside the trail, which is 0.4 wide
+    EXPECT_EQ(view->LastStats().LiveParticles, 12);
+    EXPECT_GT(trail.PositionCount(), 20);
+    // Gone once they go.
+    particles.Stop(true, ParticleStopBehavior::StopEmittingAndClear);
+    trail.Clear();
+    view->Render(200, 200);
+    const Image after = view->ReadPixels();
+    const glm::vec3 p = camera->WorldToScreenPoint({1.0f, 0.0f, 0.0f});
+    EXPECT_TRUE(Near(after.AtBottomUp(static_cast<int>(p.x), static_cast<int>(p.y)), wall));
+    EXPECT_EQ(view->LastStats().LiveParticles, 0);
 }
 
 }  // namespace
