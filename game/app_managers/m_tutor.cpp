@@ -13,6 +13,7 @@
 #include "framework/core/ui/ui_manager.h"
 #include "game/app_managers/m_config.h"
 #include "game/app_managers/m_data.h"
+#include "game/app_managers/m_meta.h"
 #include "game/components/map_components.h"
 #include "game/configs/dev_config.h"
 #include "game/ui/panels/ui_p_off_screen_object_pointers.h"
@@ -35,15 +36,24 @@ Engine::Task<> MTutor::ManagerInitialization() {
         co_return;
     }
     _mData = co_await Managers::ResolveAsync<MData>();
+    _mMeta = co_await Managers::ResolveAsync<MMeta>();
     auto* ui = co_await Managers::ResolveAsync<Brimlet::Core::UI::Manager::UIManager>();
-    if (_mData == nullptr || ui == nullptr) {
-        LogError("Couldn't initialize: data or UI manager is missing");
+    if (_mData == nullptr || _mMeta == nullptr || ui == nullptr) {
+        LogError("Couldn't initialize: data, economy or UI manager is missing");
         AbortRegistration();
         co_return;
     }
     _finger = co_await ui->ResolveUIEntityAsync<UI::UIPTutorFinger>();
     if (_finger == nullptr) {
         co_return;
+    }
+    _pointers = ui->ResolveUIEntity<UI::UIPOffScreenObjectPointers>();
+    if (_pointers != nullptr) {
+        LifetimeDisposables.Add(_pointers->IsOpen().Subscribe([this](const bool& open) {
+            if (open) {
+                ShowPointer();
+            }
+        }));
     }
     _stageBag.Add(Engine::Timer(kStartDelay).Subscribe([this] {
         LifetimeDisposables.Add(
@@ -72,21 +82,39 @@ void MTutor::OnStage(int stage) {
 }
 
 void MTutor::PointAt(const Engine::Transform* target) {
-    auto* ui = Managers::Resolve<Brimlet::Core::UI::Manager::UIManager>();
-    auto* pointers =
-        ui != nullptr ? ui->ResolveUIEntity<UI::UIPOffScreenObjectPointers>() : nullptr;
-    if (pointers == nullptr || target == _pointed) {
+    if (_pointers == nullptr) {
         return;
     }
-    if (_pointed != nullptr) {
-        pointers->DeactivatePointerTo(*_pointed);
+    if (_pointed != nullptr && _pointed != target) {
+        _pointers->DeactivatePointerTo(*_pointed);
     }
     _pointed = target;
-    if (target != nullptr) {
-        UI::PointerData data;
-        data.TargetLabel = "Here!";
-        pointers->ActivatePointerTo(*target, &data);
+    ShowPointer();
+}
+
+void MTutor::ShowPointer() {
+    if (_pointers == nullptr || _pointed == nullptr || _pointers->PointerOf(*_pointed) != nullptr) {
+        return;
     }
+    UI::PointerData data;
+    data.TargetLabel = "Here!";
+    _pointers->ActivatePointerTo(*_pointed, &data);
+}
+
+void MTutor::WarnWaiting(int stage, const std::string& message) {
+    if (_warnedStage != stage) {
+        _warnedStage = stage;
+        LogWarning(message);
+    }
+}
+
+void MTutor::RetryInASecond(int stage) {
+    _stageBag.Add(Engine::Timer(1.0).Subscribe([this, stage] {
+        if (_runningStage == stage && _startPoint == nullptr) {
+            _stageBag.Clear();
+            OnStage(stage);
+        }
+    }));
 }
 
 void MTutor::NextStage(int from) {
@@ -142,12 +170,13 @@ void MTutor::StartFirstRoad() {
 void MTutor::StartSmallResource() {
     const auto& smalls = Components::CSmallResource::GetAllComponents();
     _startPoint = nullptr;
+    _endPoint = nullptr;
+    _runningStage = 1;
     if (smalls.Count() > 0) {
         Components::CSmallResource* first = smalls[0];
         _startPoint = first->Connector != nullptr ? first->Connector : &first->GetTransform();
+        _endPoint = BuildingPoint(kSmallResourceTarget);
     }
-    _endPoint = BuildingPoint(kSmallResourceTarget);
-    _runningStage = 1;
     if (_startPoint != nullptr && _endPoint != nullptr) {
         Engine::RunParallel(_finger->Show(true), this);
         PointAt(_startPoint);
@@ -158,6 +187,11 @@ void MTutor::StartSmallResource() {
             NextStage(1);
         }
     }));
+    if (_runningStage == 1 && _startPoint == nullptr) {
+        // None on the map yet (their region still locked): look again each second.
+        WarnWaiting(1, "No small resource to connect yet");
+        RetryInASecond(1);
+    }
 }
 
 Components::CCity* MTutor::RandomCandidate() {
@@ -181,22 +215,14 @@ void MTutor::StartUpgrade() {
     Components::CCity* start = RandomCandidate();
     if (start == nullptr) {
         // Nothing to point at yet: wait for a city to be connected, then start over.
-        LogWarning("No city with a grade to upgrade yet");
+        WarnWaiting(2, "No city with a grade to upgrade yet");
     }
-    _startPoint = start != nullptr ? &start->GetTransform() : nullptr;
     _endPoint = nullptr;
+    PointAtCity(start);
     if (_startPoint != nullptr) {
-        PointAt(_startPoint);
         RunHint(TapHint());
     }
-    _stageBag.Add(_mData->CSD.Money.Subscribe([this](const double& money) {
-        const bool open = _finger->IsOpen().Value();
-        if (money >= kUpgradeHintMoney && !open && _startPoint != nullptr) {
-            Engine::RunParallel(_finger->Show(true), this);
-        } else if (money < kUpgradeHintMoney && open) {
-            Engine::RunParallel(_finger->Hide(true), this);
-        }
-    }));
+    _stageBag.Add(_mData->CSD.Money.Subscribe([this](const double&) { UpdateUpgradeHint(); }));
     for (Components::CCity* city : Components::CCity::GetAllComponents()) {
         if (city->Grade.Value() <= 0) {
             continue;
@@ -211,12 +237,34 @@ void MTutor::StartUpgrade() {
         }
     }
     if (start == nullptr) {
-        _stageBag.Add(Engine::Timer(1.0).Subscribe([this] {
-            if (_runningStage == 2 && _startPoint == nullptr) {
-                _stageBag.Clear();
-                OnStage(2);
-            }
-        }));
+        RetryInASecond(2);
+    }
+}
+
+void MTutor::PointAtCity(Components::CCity* city) {
+    _upgradeCity = city;
+    _startPoint = city != nullptr ? &city->GetTransform() : nullptr;
+    if (_startPoint != nullptr) {
+        PointAt(_startPoint);
+    }
+    UpdateUpgradeHint();
+}
+
+void MTutor::UpdateUpgradeHint() {
+    if (_runningStage != 2) {
+        return;
+    }
+    const Components::CCity* city = _upgradeCity.Get();
+    const auto* building =
+        city != nullptr ? city->GetGameObject().GetComponent<Components::CBuilding>() : nullptr;
+    const bool affordable =
+        building != nullptr &&
+        _mData->CSD.Money.Value() >= _mMeta->CalculateCityUpgradeCost(*building, *city);
+    const bool open = _finger->IsOpen().Value();
+    if (affordable && !open) {
+        Engine::RunParallel(_finger->Show(true), this);
+    } else if (!affordable && open) {
+        Engine::RunParallel(_finger->Hide(true), this);
     }
 }
 
@@ -260,8 +308,7 @@ Engine::Routine MTutor::TapHint() {
         co_await GameDelay(1.0);
         co_await finger.Scale(0.0f, 0.35f);
         if (Components::CCity* next = RandomCandidate()) {
-            _startPoint = &next->GetTransform();
-            PointAt(_startPoint);
+            PointAtCity(next);
         }
     }
 }

@@ -2,8 +2,10 @@
 // the first city upgrade with the hint finger; the stage reached is stored.
 #pragma once
 
+#include <string>
 #include <vector>
 
+#include "engine/core/object.h"
 #include "engine/reactive/subscription_bag.h"
 #include "engine/tasks/routine.h"
 #include "engine/tasks/task.h"
@@ -15,7 +17,8 @@ class Transform;
 
 namespace Veltra::UI {
 class UIPTutorFinger;
-}
+class UIPOffScreenObjectPointers;
+}  // namespace Veltra::UI
 
 namespace Veltra::Components {
 class CCity;
@@ -25,6 +28,7 @@ namespace Veltra::AppManagers {
 
 class MConfig;
 class MData;
+class MMeta;
 
 class MTutor final : public Brimlet::Core::ManagersCore::Manager<MTutor> {
     ENGINE_TYPE(Veltra::AppManagers::MTutor, Brimlet::Core::ManagersCore::Manager<MTutor>)
@@ -32,7 +36,6 @@ public:
     static constexpr int kFirstRoadBuilding = 800;
     static constexpr int kFirstRoadTarget = 790;
     static constexpr int kSmallResourceTarget = 830;
-    static constexpr double kUpgradeHintMoney = 220.0;
     static constexpr double kStartDelay = 3.5;
     static constexpr int kDone = 3;
 
@@ -53,8 +56,16 @@ private:
     void StartSmallResource();
     void StartUpgrade();
     void RunHint(Engine::Routine routine);
-    // The off-screen pointer follows the hint's start point.
+    // The off-screen pointer follows the hint's start point; the pointers panel forgets its
+    // arrows when it hides, so it is asked again whenever it shows.
     void PointAt(const Engine::Transform* target);
+    void ShowPointer();
+    // Stage 2 shows the finger only while the city it points at can be upgraded with the money.
+    void PointAtCity(Components::CCity* city);
+    void UpdateUpgradeHint();
+    // Logs a stage's wait for its target once per stage entered.
+    void WarnWaiting(int stage, const std::string& message);
+    void RetryInASecond(int stage);
     Engine::Routine DragHint(bool glideToStart);
     Engine::Routine TapHint();
     Components::CCity* RandomCandidate();
@@ -62,11 +73,15 @@ private:
 
     MConfig* _mConfig = nullptr;
     MData* _mData = nullptr;
+    MMeta* _mMeta = nullptr;
     UI::UIPTutorFinger* _finger = nullptr;
+    UI::UIPOffScreenObjectPointers* _pointers = nullptr;
     Engine::SubscriptionBag _stageBag;
     const Engine::Transform* _startPoint = nullptr;
     const Engine::Transform* _endPoint = nullptr;
     const Engine::Transform* _pointed = nullptr;
+    Engine::Ref<Components::CCity> _upgradeCity;
+    int _warnedStage = -1;
     std::vector<Components::CCity*> _candidates;
     int _runningStage = -1;
 };

@@ -18,6 +18,7 @@
 #include "game/app_managers/m_camera.h"
 #include "game/ui/popups/ui_p_city_upgrade_popup.h"
 #include "game/ui/popups/ui_p_cost_popup.h"
+#include "game/ui/windows/ui_w_gameplay.h"
 #include "game/utilities/animation_curves/curves.h"
 
 namespace Veltra::UI {
@@ -47,22 +48,32 @@ void UIPTutorFinger::OnShowBegin() {
     // With the city popup open the next thing to press is on the popup; a finger still tapping
     // a city would point under it. While a road's cost bubble shows, the player's own finger is
     // on the map and the hint would play over the bubble and the city it is dropping on. Either
-    // way it steps aside until the popup closes.
+    // way it steps aside until the popup closes; so it does while a window covers the map.
     auto* ui =
         Brimlet::Core::ManagersCore::Managers::Resolve<Brimlet::Core::UI::Manager::UIManager>();
+    // A window other than the gameplay one (the round's end card, the start window) lies over
+    // the map and everything the finger could point at.
     auto* cityPopup = ui != nullptr ? ui->ResolveUIEntity<UIPCityUpgradePopup>() : nullptr;
     auto* costPopup = ui != nullptr ? ui->ResolveUIEntity<UIPCostPopup>() : nullptr;
-    auto cover = [this, cityPopup, costPopup](const bool&) {
-        const bool open = (cityPopup != nullptr && cityPopup->IsOpen().Value()) ||
+    auto cover = [this, ui, cityPopup, costPopup] {
+        const Brimlet::Core::UI::UIWindow* window =
+            ui != nullptr ? ui->CurrentWindow().Value().Get() : nullptr;
+        const bool windowOver =
+            window != nullptr && dynamic_cast<const UIWGameplay*>(window) == nullptr;
+        const bool open = windowOver || (cityPopup != nullptr && cityPopup->IsOpen().Value()) ||
                           (costPopup != nullptr && costPopup->IsOpen().Value());
         _popupCover->Alpha = open ? 0.0f : 1.0f;
     };
-    cover(false);
+    cover();
     if (cityPopup != nullptr) {
-        ShowtimeDisposables.Add(cityPopup->IsOpen().Subscribe(cover));
+        ShowtimeDisposables.Add(cityPopup->IsOpen().Subscribe([cover](const bool&) { cover(); }));
     }
     if (costPopup != nullptr) {
-        ShowtimeDisposables.Add(costPopup->IsOpen().Subscribe(cover));
+        ShowtimeDisposables.Add(costPopup->IsOpen().Subscribe([cover](const bool&) { cover(); }));
+    }
+    if (ui != nullptr) {
+        ShowtimeDisposables.Add(ui->CurrentWindow().Subscribe(
+            [cover](const Engine::Ref<Brimlet::Core::UI::UIWindow>&) { cover(); }));
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/tasks/run_parallel.h"
 #include "game/app_managers/m_road_builder.h"
@@ -12,6 +13,9 @@
 #include "game/ui/panels/panel_templates.h"
 #include "game/ui/panels/ui_p_off_screen_object_pointers.h"
 #include "game/ui/tutor/ui_p_tutor_finger.h"
+#include "game/ui/windows/ui_w_gameplay.h"
+#include "game/ui/windows/ui_w_round_end.h"
+#include "game/ui/windows/window_templates.h"
 #include "map_ui_fixture.h"
 
 namespace {
@@ -56,6 +60,7 @@ struct TutorTest : MapUiFixture {
         store = owned.get();
         SettingsStore::Install(std::move(owned));
         Veltra::UI::RegisterPanelTemplates();
+        Veltra::UI::RegisterWindowTemplates();
         Engine::Random::Seed(3);
         BuildDefaultMap();
         Region& r1 = Reg(1);
@@ -201,9 +206,15 @@ TEST_F(TutorTest, TheUpgradeHintShowsOnlyWhileTheUpgradeIsAffordableAndAnUpgrade
     PassStartDelay();
     ASSERT_EQ(tutor->RunningStage(), 2);
     EXPECT_EQ(tutor->StartPoint(), &city790->GetTransform());
-    RunSeconds(0.5);
-    EXPECT_FALSE(finger->IsOpen().Value());
-    data->CSD.Money.SetValue(220.0);
+    // The price of the city the finger points at decides, not a fixed sum.
+    const double price = meta->CalculateCityUpgradeCost(*city790, CityOf(*city790));
+    ASSERT_GT(price, 220.0);
+    for (const double money : {219.99, 220.0, price - 0.01}) {
+        data->CSD.Money.SetValue(money);
+        RunSeconds(0.5);
+        EXPECT_FALSE(finger->IsOpen().Value()) << money << " of " << price;
+    }
+    data->CSD.Money.SetValue(price);
     RunSeconds(0.5);
     EXPECT_TRUE(finger->IsOpen().Value());
     data->CSD.Money.SetValue(100.0);
@@ -220,6 +231,69 @@ TEST_F(TutorTest, TheUpgradeHintShowsOnlyWhileTheUpgradeIsAffordableAndAnUpgrade
     // A later power level raises nothing further.
     CityOf(*city790).PowerLevel.SetValue(3);
     EXPECT_EQ(Stage(), MTutor::kDone);
+}
+
+// A stage entered before its task can be shown waits for it, saying so once, and starts its
+// hint within a second of the task's coming.
+void ExpectAStageWaitsForItsTarget(TutorTest& t, int stage, const std::string& warning) {
+    t.store->Set(kStageKey, int32_t{stage});
+    t.small791->GetGameObject().SetActive(stage != 1);
+    LogCapture log;
+    t.StartTutor();
+    t.data->CSD.Money.SetValue(1e6);
+    for (CBuilding* b : {t.city790, t.city830, t.city}) {
+        TutorTest::CityOf(*b).Grade.SetValue(0);
+    }
+    t.PassStartDelay();
+    t.RunSeconds(3.0);
+    ASSERT_EQ(t.tutor->RunningStage(), stage);
+    EXPECT_EQ(t.tutor->StartPoint(), nullptr);
+    EXPECT_EQ(log.Messages(LogLevel::Warning),
+              (std::vector<std::string>{"<b>[MTutor]:</b> " + warning}));
+    t.small791->GetGameObject().SetActive(true);
+    TutorTest::CityOf(*t.city790).Grade.SetValue(1);
+    t.RunSeconds(1.1);
+    EXPECT_NE(t.tutor->StartPoint(), nullptr);
+    EXPECT_TRUE(t.finger->IsOpen().Value());
+}
+
+TEST_F(TutorTest, TheSmallResourceStageWaitsForASmallResource) {
+    ExpectAStageWaitsForItsTarget(*this, 1, "No small resource to connect yet");
+}
+
+TEST_F(TutorTest, TheUpgradeStageWaitsForACityWithAGrade) {
+    ExpectAStageWaitsForItsTarget(*this, 2, "No city with a grade to upgrade yet");
+}
+
+// The gameplay window shown again (after a round's end card) brings the tutorial's arrow back,
+// and a window over the map hides the finger until the map shows again.
+TEST_F(TutorTest, AWindowOverTheMapHidesTheFingerAndTheArrowComesBackWithTheMap) {
+    store->Set(kStageKey, int32_t{1});
+    StartTutor();
+    Engine::RunParallel(ui->ShowWindow<Veltra::UI::UIWGameplay>());
+    PassStartDelay();
+    RunSeconds(1.5);
+    ASSERT_EQ(tutor->RunningStage(), 1);
+    auto* pointers = ui->ResolveUIEntity<Veltra::UI::UIPOffScreenObjectPointers>();
+    ASSERT_NE(pointers, nullptr);
+    ASSERT_NE(pointers->PointerOf(*tutor->StartPoint()), nullptr);
+    ASSERT_TRUE(finger->Visible());
+
+    Engine::RunParallel(ui->ShowWindow<Veltra::UI::UIWRoundEnd>());
+    for (int i = 0; i < 10; ++i) {  // more than a whole loop of the hint
+        RunSeconds(0.5);
+        EXPECT_FALSE(finger->Visible()) << i;
+    }
+    Engine::RunParallel(ui->ShowWindow<Veltra::UI::UIWGameplay>());
+    RunSeconds(1.0);
+    const auto* arrow = pointers->PointerOf(*tutor->StartPoint());
+    EXPECT_NE(arrow, nullptr) << "the Here! arrow was lost";
+    bool seen = false;
+    for (int i = 0; i < 60 && !seen; ++i) {
+        RunSeconds(0.1);
+        seen = finger->Visible();
+    }
+    EXPECT_TRUE(seen) << "the finger never came back";
 }
 
 TEST_F(TutorTest, ARestartInTheMiddleOfAStageResumesItAfterTheDelay) {
