@@ -9,6 +9,7 @@ packages=(
     libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-dejavu-core
     libimgui-dev nlohmann-json3-dev rapidjson-dev libsqlite3-dev libglm-dev libbox2d-dev
     libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libtinygltf-dev
+    libbullet-dev
 )
 if [ "${1:-}" = "fuzz" ]; then
     packages+=(clang libclang-rt-dev)

@@ -97,6 +97,9 @@ void Runtime::Step() {
         ++_time.FixedStepCount;
         _time.InFixedStep = true;
         RunPass(LoopFixedUpdate);
+        if (_physicsStage) {
+            _physicsStage->RunStep(_time.FixedDeltaTime);
+        }
         RunQueue(LoopTiming::FixedUpdate);
         _time.InFixedStep = false;
     }

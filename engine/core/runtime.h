@@ -14,6 +14,14 @@
 
 namespace Engine {
 
+// A part of every physics step that runs after the physics-step scripts and before the waits for
+// the end of the step (the 3-D physics world). The runtime owns it; its first user makes it.
+class FixedStepStage {
+public:
+    virtual ~FixedStepStage() = default;
+    virtual void RunStep(double deltaTime) = 0;
+};
+
 class Runtime {
 public:
     // Without a clock the runtime runs on a simulated one (1/60 s a frame).
@@ -46,6 +54,10 @@ public:
 
     Clock& GetClock() { return *_clock; }
     TimeState& GetTime() { return _time; }
+    FixedStepStage* PhysicsStage() const { return _physicsStage.get(); }
+    void SetPhysicsStage(std::unique_ptr<FixedStepStage> stage) {
+        _physicsStage = std::move(stage);
+    }
     bool QuitRequested() const { return _quitRequested; }
     bool IsQuitting() const { return _quitting; }
     void RequestQuit() { _quitRequested = true; }
@@ -97,6 +109,8 @@ private:
 
     std::unique_ptr<Clock> _clock;
     TimeState _time;
+    // Declared before the scenes, so it outlives every body in them.
+    std::unique_ptr<FixedStepStage> _physicsStage;
     double _frameStartReal = 0.0;
     double _lastReal = 0.0;
     bool _quitRequested = false;
