@@ -3,9 +3,12 @@
 // flushed, and Flush, which keeps long texts in pieces so that an edit rewrites only a few.
 #include "engine/storage/sqlite_key_value_store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <limits>
 #include <map>
 #include <string>
@@ -14,6 +17,7 @@
 
 #include "engine/core/log.h"
 #include "engine/storage/detail/flush_failure_report.h"
+#include "engine/storage/detail/folder_sync.h"
 #include "engine/storage/detail/piece_rows.h"
 #include "engine/storage/detail/sqlite_handle.h"
 #include "engine/storage/detail/store_quarantine.h"
@@ -112,6 +116,11 @@ bool SameEntries(const EntryMap& a, const EntryMap& b) {
     return true;
 }
 
+// A write-ahead log's header; a shorter log holds no frame.
+constexpr std::uintmax_t kLogHeaderSize = 32;
+// The page size of new files; files of earlier versions keep theirs.
+constexpr std::uintmax_t kPageSize = 16384;
+
 enum class OpenOutcome { Ready, Unreadable, Newer, Failed };
 
 struct OpenAttempt {
@@ -167,12 +176,62 @@ std::string ConfigureJournal(SqliteConnection& connection) {
     if (connection.Execute("PRAGMA synchronous = FULL") != SQLITE_OK) {
         return connection.ErrorMessage();
     }
+    // A nearly full disk has no room for a log that grows to SQLite's default of 1,000 pages:
+    // the log is folded into the file once it holds the bound's worth of pages (after the
+    // commit that took it there), and the next commit that starts it over cuts the file back.
+    const std::string bound = std::to_string(SqliteKeyValueStore::kLogBound);
+    const std::string pages = std::to_string(SqliteKeyValueStore::kLogBound / kPageSize);
+    if (connection.Execute("PRAGMA journal_size_limit = " + bound) != SQLITE_OK ||
+        connection.Execute("PRAGMA wal_autocheckpoint = " + pages) != SQLITE_OK) {
+        return connection.ErrorMessage();
+    }
     return {};
 }
 
-OpenAttempt OpenWritable(const std::filesystem::path& file, const std::string& vfs,
+std::string SyncFolderOf(const std::filesystem::path& file, const StoreOpenOptions& options) {
+    const std::filesystem::path folder = file.parent_path();
+    return options.SyncFolder ? options.SyncFolder(folder) : detail::SyncFolderEntries(folder);
+}
+
+// True when the file's header says it is kept with a write-ahead log.
+bool InLogMode(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    char header[20] = {};
+    return in.read(header, sizeof header) && header[18] == 2 && header[19] == 2;
+}
+
+// Makes an empty file of that name unless one is there. True when it made one.
+bool MakeEmptyFile(const std::filesystem::path& file) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        // One left by a crash may hold what recovery needs; it is SQLite's to read.
+        return false;
+    }
+    ::close(fd);
+    return true;
+}
+
+// SQLite creates the log, and the rollback journal through which the switch to the log
+// rewrites an older file's header, when it first needs them, and its own sync of the folder
+// for the new name may fail without a word: a power cut could then take the log with every
+// save in it, or the journal of a half-written file. Made here and the folder synced before
+// anything is written, their names are durable first. Empty on success, else the reason.
+std::string PrepareJournalNames(const std::filesystem::path& file, bool fresh,
+                                const StoreOpenOptions& options) {
+    if (!fresh && !InLogMode(file)) {
+        std::filesystem::path journal = file;
+        journal += "-journal";
+        MakeEmptyFile(journal);
+    }
+    std::filesystem::path log = file;
+    log += "-wal";
+    MakeEmptyFile(log);
+    return SyncFolderOf(file, options);
+}
+
+OpenAttempt OpenWritable(const std::filesystem::path& file, const StoreOpenOptions& options,
                          SqliteConnection& connection) {
-    if (connection.Open(file, vfs) != SQLITE_OK) {
+    if (connection.Open(file, options.Vfs) != SQLITE_OK) {
         std::string reason = connection.ErrorMessage();
         connection.Close();
         return {OpenOutcome::Failed, std::move(reason)};
@@ -196,8 +255,14 @@ OpenAttempt OpenWritable(const std::filesystem::path& file, const std::string& v
     // costs a log frame and a link of the overflow chain rewritten at every save. Only a new
     // file takes the size (before the log is switched on).
     if (check.State == detail::SchemaState::Fresh &&
-        connection.Execute("PRAGMA page_size = 16384") != SQLITE_OK) {
+        connection.Execute("PRAGMA page_size = " + std::to_string(kPageSize)) != SQLITE_OK) {
         std::string error = connection.ErrorMessage();
+        connection.Close();
+        return {OpenOutcome::Failed, std::move(error)};
+    }
+    if (std::string error =
+            PrepareJournalNames(file, check.State == detail::SchemaState::Fresh, options);
+        !error.empty()) {
         connection.Close();
         return {OpenOutcome::Failed, std::move(error)};
     }
@@ -276,9 +341,12 @@ Snapshot ReadSnapshot(const std::filesystem::path& file, const std::string& vfs)
     }
     // Without a log beside it the file alone is the last flushed state, and reading it
     // immutable needs no shared-memory file, which a read-only folder could not hold.
+    // A log too short for its header holds no commit: it is what a writable open that ran out
+    // of room leaves, and the shared-memory file that reading it would need may not fit either.
     std::filesystem::path wal = file;
     wal += "-wal";
-    const bool hasLog = std::filesystem::exists(wal, ec);
+    const std::uintmax_t logSize = std::filesystem::file_size(wal, ec);
+    const bool hasLog = !ec && logSize >= kLogHeaderSize;
     SqliteConnection connection;
     if (connection.OpenReadOnly(file, vfs, !hasLog) != SQLITE_OK) {
         snapshot.Reason = connection.ErrorMessage();
@@ -315,6 +383,11 @@ struct SqliteKeyValueStore::State {
     std::map<std::string, std::optional<StoredValue>, std::less<>> Pending;
     bool PendingDeleteAll = false;
     detail::FlushFailureReport Failures;
+    // The store file and its log as they were when the folder was last synced; a commit into
+    // a file the folder has not been synced for since it was made is not durable yet.
+    detail::FileIdentity SyncedFile;
+    detail::FileIdentity SyncedLog;
+    bool FolderUnsynced = true;
 
     SqliteConnection Connection;
     // Declared after the connection: destroyed, and so finalized, before it closes.
@@ -346,6 +419,29 @@ struct SqliteKeyValueStore::State {
     };
 
     std::string Quoted() const { return Quote(File); }
+
+    std::filesystem::path LogFile() const {
+        std::filesystem::path log = File;
+        log += "-wal";
+        return log;
+    }
+
+    // Syncs the folder when a store file is new since the last sync. Empty on success.
+    std::string SyncFolderIfNew() {
+        const detail::FileIdentity file = detail::IdentityOf(File);
+        const detail::FileIdentity log = detail::IdentityOf(LogFile());
+        if (!FolderUnsynced && file == SyncedFile && log == SyncedLog) {
+            return {};
+        }
+        if (std::string error = SyncFolderOf(File, Options); !error.empty()) {
+            FolderUnsynced = true;
+            return error;
+        }
+        FolderUnsynced = false;
+        SyncedFile = file;
+        SyncedLog = log;
+        return {};
+    }
 
     // Empty on success, else the error.
     std::string PrepareStatements() {
@@ -428,7 +524,7 @@ struct SqliteKeyValueStore::State {
             return "this run did not start from the saved game now in the file";
         }
         SqliteConnection connection;
-        const OpenAttempt attempt = OpenWritable(File, Options.Vfs, connection);
+        const OpenAttempt attempt = OpenWritable(File, Options, connection);
         if (attempt.Outcome != OpenOutcome::Ready) {
             return attempt.Reason;
         }
@@ -648,11 +744,11 @@ std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::Open(const std::filesy
 
     OpenAttempt attempt = FromSchema(detail::PeekStoreHeader(file));
     if (attempt.Outcome == OpenOutcome::Ready) {
-        attempt = OpenWritable(file, options.Vfs, state->Connection);
+        attempt = OpenWritable(file, options, state->Connection);
     }
     if (attempt.Outcome == OpenOutcome::Unreadable) {
         // A read that failed once can look like damage; only a second look decides.
-        attempt = OpenWritable(file, options.Vfs, state->Connection);
+        attempt = OpenWritable(file, options, state->Connection);
     }
     if (attempt.Outcome == OpenOutcome::Newer) {
         Log::Error("Store file " + Quote(file) + " was " + attempt.Reason +
@@ -669,7 +765,7 @@ std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::Open(const std::filesy
                        ") and " + moved.Error + "; the store was not opened");
             return refuse(StoreRefusal::Failed);
         }
-        attempt = OpenWritable(file, options.Vfs, state->Connection);
+        attempt = OpenWritable(file, options, state->Connection);
         if (attempt.Outcome != OpenOutcome::Ready) {
             Log::Error("Store file " + Quote(file) + " is not a readable store (" + reason +
                        "); moved it to " + Quote(moved.MovedTo) +
@@ -774,7 +870,9 @@ void SqliteKeyValueStore::DeleteAll() {
 
 bool SqliteKeyValueStore::Flush() {
     State& s = *_state;
-    if (s.Pending.empty() && !s.PendingDeleteAll) {
+    const bool committedUnsynced =
+        s.Access == StoreAccess::Writable && s.FolderUnsynced && !s.LastFlushOk;
+    if (s.Pending.empty() && !s.PendingDeleteAll && !committedUnsynced) {
         return true;
     }
     if (s.Options.ReadOnly) {
@@ -792,9 +890,17 @@ bool SqliteKeyValueStore::Flush() {
             return false;
         }
     }
+    if (!s.LastFlushOk) {
+        // The failure may have been a full disk with a log the last checkpoint could not
+        // fold: folding it now lets this commit reuse the log's room. It waits for nobody.
+        sqlite3_wal_checkpoint_v2(s.Connection.Handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE,
+                                  nullptr, nullptr);
+    }
     bool diskFull = false;
     std::vector<State::CommittedKey> committed;
-    if (std::string error = s.Commit_(diskFull, committed); !error.empty()) {
+    if (s.Pending.empty() && !s.PendingDeleteAll) {
+        // Only the folder sync of an earlier commit is left to do.
+    } else if (std::string error = s.Commit_(diskFull, committed); !error.empty()) {
         s.LastFlushOk = false;
         s.Failures.Failed("Could not save to store " + s.Quoted() + ": " +
                               (diskFull ? "disk full (" + error + ")" : error) +
@@ -813,6 +919,14 @@ bool SqliteKeyValueStore::Flush() {
     }
     s.Pending.clear();
     s.PendingDeleteAll = false;
+    if (std::string error = s.SyncFolderIfNew(); !error.empty()) {
+        // Committed, but a power cut could still take the files' names and the saves in them.
+        s.LastFlushOk = false;
+        s.Failures.Failed("Could not save to store " + s.Quoted() + ": " + error +
+                              "; the game tries again at the next save",
+                          false);
+        return false;
+    }
     s.LastFlushOk = true;
     s.Failures.Succeeded("store " + s.Quoted());
     return true;

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -32,17 +34,28 @@ struct StoreOpenOptions {
     std::string Vfs;
     // After the first failed flush, how often a summary of the failures that followed is logged.
     std::chrono::milliseconds FailureReportInterval{30'000};
+    // Makes the names in the store's folder durable; empty on success, else the reason. Null
+    // for fsync of the folder. Tests put a model of the disk here.
+    std::function<std::string(const std::filesystem::path& folder)> SyncFolder;
 };
 
 // Flush commits every change since the last successful Flush in one transaction, so the file
 // always holds the state of the last completed Flush and a crash at any moment loses only what
 // was not flushed. A Flush that fails keeps its changes for the next one; nothing is dropped.
 // Destroying the store flushes: a clean shutdown is a flush.
+// A Flush is complete only once the folder's entries for the store's files are durable too:
+// SQLite does not retry a failed folder sync, and a power cut could then take the log file
+// with every save in it. The folder is synced whenever a store file is new since the last
+// sync; a failed sync fails the Flush, and the next one syncs again.
+// The write-ahead log is folded into the store file and cut to zero after a Flush that leaves
+// it above kLogBound bytes (and before one, after a failure), so on a full disk it never takes
+// more than kLogBound plus one save.
 // Another process may open the same file to read it (a store dump while the game runs) and
 // sees the last flushed state.
 class SqliteKeyValueStore final : public KeyValueStore {
 public:
     static constexpr const char* kDefaultFileName = "settings.sqlite3";
+    static constexpr std::uintmax_t kLogBound = 64 * 1024;
 
     // Opens the store file, creating it (mode 0600) when missing.
     // - A file that is not a readable store (not a database, damaged, another schema) on two

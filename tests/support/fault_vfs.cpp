@@ -4,11 +4,13 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,8 @@ struct World {
     int MainReads = 0;
     bool Cut = false;
     std::map<std::string, std::vector<Undo>> Unsynced;
+    // Files whose names are not yet durable in their folder.
+    std::set<std::string> NewNames;
 };
 
 World& TheWorld() {
@@ -213,6 +217,12 @@ int xOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* out, int flags, int
         }
         openFlags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
     }
+    bool newName = name != nullptr && access(name, F_OK) != 0;
+    if (name != nullptr && !newName && (flags & SQLITE_OPEN_MAIN_DB) != 0) {
+        // The store makes its file before SQLite opens it; empty, it was only just made.
+        struct stat st {};
+        newName = ::stat(name, &st) == 0 && st.st_size == 0;
+    }
     const int rc = g_real->xOpen(g_real, name, real, openFlags, outFlags);
     if (rc != SQLITE_OK) {
         if (real->pMethods != nullptr) {
@@ -225,6 +235,9 @@ int xOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* out, int flags, int
     new (&file->Path) std::string(name != nullptr ? name : "");
     file->Main = (flags & SQLITE_OPEN_MAIN_DB) != 0;
     file->Base.pMethods = &kMethods;
+    if (newName) {
+        TheWorld().NewNames.insert(file->Path);
+    }
     return SQLITE_OK;
 }
 
@@ -234,6 +247,7 @@ int xDelete(sqlite3_vfs*, const char* name, int) {
         return SQLITE_IOERR_DELETE;
     }
     TheWorld().Unsynced.erase(name);
+    TheWorld().NewNames.erase(name);
     return g_real->xDelete(g_real, name, 0);
 }
 int xAccess(sqlite3_vfs*, const char* name, int flags, int* out) {
@@ -295,6 +309,27 @@ bool FaultVfs::WasCut() {
     return TheWorld().Cut;
 }
 
+std::string FaultVfs::SyncFolder(const std::filesystem::path& folder) {
+    if (PastCut()) {
+        return "the device is gone";
+    }
+    World& w = TheWorld();
+    if (w.Plan.FailFolderSync) {
+        return "could not sync the folder: Input/output error";
+    }
+    const std::filesystem::path canonical = std::filesystem::absolute(folder).lexically_normal();
+    for (auto it = w.NewNames.begin(); it != w.NewNames.end();) {
+        const std::filesystem::path parent =
+            std::filesystem::absolute(*it).lexically_normal().parent_path();
+        it = parent == canonical ? w.NewNames.erase(it) : std::next(it);
+    }
+    return {};
+}
+
+int FaultVfs::UnsyncedNames() {
+    return static_cast<int>(TheWorld().NewNames.size());
+}
+
 void FaultVfs::LosePower(std::mt19937& rng, double keep) {
     std::bernoulli_distribution kept(keep);
     for (auto& [path, undos] : TheWorld().Unsynced) {
@@ -324,6 +359,10 @@ void FaultVfs::LosePower(std::mt19937& rng, double keep) {
         }
         ::close(fd);
     }
+    for (const std::string& name : TheWorld().NewNames) {
+        ::unlink(name.c_str());
+    }
+    TheWorld().NewNames.clear();
     TheWorld().Unsynced.clear();
     TheWorld().Cut = false;
     TheWorld().Plan = FaultPlan();

@@ -1,9 +1,14 @@
 // A SQLite VFS for tests that wraps the default one and can fail reads, fill the disk, refuse
 // writing, and lose power: at a cut point the device stops answering, and every write not yet
 // synced is then undone, all of them or a random subset, as a power cut leaves a disk.
+// Folder entries are modelled too: a file the VFS creates (or a main file that is still empty
+// when it is opened) has a name that a power cut takes, file and all, until SyncFolder is called
+// for its folder. SQLite's own folder sync is taken to have failed, as it may without a word.
 #pragma once
 
+#include <filesystem>
 #include <random>
+#include <string>
 
 namespace TestSupport {
 
@@ -19,6 +24,8 @@ struct FaultPlan {
     // The write, truncate or sync numbered CutAt (0-based) and everything after it fail:
     // the device is gone. -1: never.
     long CutAt = -1;
+    // SyncFolder fails as with an I/O error.
+    bool FailFolderSync = false;
 };
 
 class FaultVfs {
@@ -33,8 +40,14 @@ public:
     // Writes, truncates and syncs so far.
     static long Operations();
     static bool WasCut();
+    // For StoreOpenOptions::SyncFolder: makes the names in `folder` durable. Counts as an
+    // operation for the cut.
+    static std::string SyncFolder(const std::filesystem::path& folder);
+    // Names a power cut would take now.
+    static int UnsyncedNames();
     // Undoes the writes not yet synced when the power went: each is kept with probability
-    // `keep` (0: all undone). Call with every connection closed.
+    // `keep` (0: all undone), and every file whose name is not yet durable is gone. Call with
+    // every connection closed.
     static void LosePower(std::mt19937& rng, double keep);
 };
 

@@ -47,6 +47,7 @@ Outcome SaveAgainAndAgain(const fs::path& file) {
     Outcome outcome;
     StoreOpenOptions options;
     options.Vfs = FaultVfs::kName;
+    options.SyncFolder = FaultVfs::SyncFolder;
     auto store = SqliteKeyValueStore::Open(file, options);
     if (store == nullptr) {
         return outcome;
@@ -66,6 +67,7 @@ Outcome SaveAgainAndAgain(const fs::path& file) {
 int SaveFound(const fs::path& file, std::string& problem) {
     StoreOpenOptions options;
     options.Vfs = FaultVfs::kName;
+    options.SyncFolder = FaultVfs::SyncFolder;
     auto store = SqliteKeyValueStore::Open(file, options);
     if (store == nullptr || store->Access() != StoreAccess::Writable) {
         problem = "the store did not open for writing";

@@ -66,6 +66,7 @@ protected:
     StoreOpenOptions Faulty() const {
         StoreOpenOptions options;
         options.Vfs = FaultVfs::kName;
+        options.SyncFolder = FaultVfs::SyncFolder;
         return options;
     }
     // A saved game: a few settings and a record, flushed and closed.
@@ -216,6 +217,45 @@ TEST_F(StoreFaultTest, FailedSavesAreSummedUpOncePerInterval) {
     EXPECT_TRUE(errors[1].starts_with("Saving still fails (disk full): 1 more failed saves, 2 in"))
         << errors[1];
     FaultVfs::Plan().DiskFull = false;
+}
+
+// A folder that cannot be synced: the save is not reported done (its files' names could still
+// go with a power cut), the next save syncs again, and whatever was committed meanwhile stays.
+TEST_F(StoreFaultTest, AFailedFolderSyncFailsTheSaveUntilASyncWorks) {
+    MakeSavedGame();
+    auto store = SqliteKeyValueStore::Open(file, Faulty());
+    ASSERT_EQ(store->Access(), StoreAccess::Writable);
+    log.Clear();
+    FaultVfs::Plan().FailFolderSync = true;
+    store->SetInt("counter", 1);
+    EXPECT_FALSE(store->Flush());
+    EXPECT_FALSE(store->Saving());
+    EXPECT_TRUE(Mentions(log, LogLevel::Error, "could not sync the folder"));
+    // Nothing left to commit, but the sync is still owed.
+    EXPECT_FALSE(store->Flush());
+
+    FaultVfs::Plan().FailFolderSync = false;
+    EXPECT_TRUE(store->Flush());
+    EXPECT_TRUE(store->Saving());
+    EXPECT_EQ(FaultVfs::UnsyncedNames(), 0);
+    store.reset();
+    EXPECT_EQ(SqliteKeyValueStore::Open(file)->GetInt("counter"), 1);
+}
+
+// A store opened while the folder cannot be synced is played from what it holds and written
+// once a sync works: no commit goes into a log whose name is not durable.
+TEST_F(StoreFaultTest, AStoreOpenedWhileTheFolderCannotBeSyncedWaitsToWrite) {
+    MakeSavedGame();
+    FaultVfs::Plan().FailFolderSync = true;
+    auto store = SqliteKeyValueStore::Open(file, Faulty());
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->Access(), StoreAccess::ReadOnly);
+    EXPECT_EQ(store->Entries(), saved);
+    store->SetInt("counter", 2);
+    EXPECT_FALSE(store->Flush());
+    FaultVfs::Plan().FailFolderSync = false;
+    EXPECT_TRUE(store->Flush());
+    EXPECT_TRUE(store->Saving());
 }
 
 // A newer version's store is refused and left exactly as it was.

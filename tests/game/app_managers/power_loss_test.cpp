@@ -44,6 +44,7 @@ Outcome PlayUntilTheEnd(const fs::path& file) {
     Outcome outcome;
     StoreOpenOptions options;
     options.Vfs = FaultVfs::kName;
+    options.SyncFolder = FaultVfs::SyncFolder;
     auto opened = SqliteKeyValueStore::Open(file, options);
     if (opened == nullptr) {
         return outcome;
@@ -91,6 +92,7 @@ int SaveFound(const fs::path& file, std::string& problem) {
     // Through the shim without faults: the same reads, without a real sync at each close.
     StoreOpenOptions options;
     options.Vfs = FaultVfs::kName;
+    options.SyncFolder = FaultVfs::SyncFolder;
     auto store = SqliteKeyValueStore::Open(file, options);
     if (store == nullptr || store->Access() != StoreAccess::Writable) {
         problem = "the store did not open for writing";
