@@ -1,6 +1,15 @@
 // Loading, creating and saving the progress record.
 #include "game/app_managers/m_data.h"
 
+#include <algorithm>
+#include <charconv>
+#include <map>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/core/time.h"
+#include "engine/reactive/timers.h"
 #include "engine/storage/json_serializer.h"
 #include "framework/core/managers/managers.h"
 #include "game/app_managers/m_config.h"
@@ -35,6 +44,8 @@ Engine::Task<> MData::ManagerInitialization() {
     }
     _record = RecordState::Loaded;
     LifetimeDisposables.Add(CSD.CanUnlockRegionsCount.Subscribe([this](const int&) { SaveCSD(); }));
+    LifetimeDisposables.Add(
+        Engine::EveryFrame().Subscribe([this](const int64_t&) { RetryFailedSave(); }));
 }
 
 bool MData::LoadCSD() {
@@ -69,14 +80,74 @@ bool MData::LoadCSD() {
     return KeepUnreadableRecord(text, problem);
 }
 
-bool MData::KeepUnreadableRecord(const std::string& text, const std::string& reason) {
-    std::string key = UnreadableRegionsDataString;
-    for (int n = 2; Store().HasKey(key); ++n) {
-        key = std::string(UnreadableRegionsDataString) + "." + std::to_string(n);
+namespace {
+
+// The number of a kept copy's key: 1 for the first name, n for "<first>.n"; 0 for other keys.
+int KeptCopyNumber(std::string_view key) {
+    const std::string_view first = MData::UnreadableRegionsDataString;
+    if (!key.starts_with(first)) {
+        return 0;
     }
-    Store().SetString(key, text);
-    LogError("The stored progress could not be read (" + reason + "); it is kept under \"" + key +
-             "\" and a new game starts.");
+    if (key.size() == first.size()) {
+        return 1;
+    }
+    const std::string_view rest = key.substr(first.size());
+    int n = 0;
+    const char* end = rest.data() + rest.size();
+    if (rest.size() < 2 || rest[0] != '.' || rest[1] == '0' ||
+        std::from_chars(rest.data() + 1, end, n).ptr != end || n < 2) {
+        return 0;
+    }
+    return n;
+}
+
+}  // namespace
+
+bool MData::KeepUnreadableRecord(const std::string& text, const std::string& reason) {
+    // The copies kept so far, oldest first; a new one takes the next number.
+    std::map<int, std::pair<std::string, size_t>> kept;
+    for (const Engine::StoredEntry& entry : Store().Entries()) {
+        if (const int n = KeptCopyNumber(entry.Key); n > 0) {
+            const std::string* stored = std::get_if<std::string>(&entry.Value);
+            kept.emplace(n, std::make_pair(entry.Key, stored != nullptr ? stored->size() : 0));
+        }
+    }
+    const int number = kept.empty() ? 1 : kept.rbegin()->first + 1;
+    const std::string key =
+        number == 1 ? std::string(UnreadableRegionsDataString)
+                    : std::string(UnreadableRegionsDataString) + "." + std::to_string(number);
+    std::string where;
+    if (text.size() > kMaxKeptBytes) {
+        // No record this map could hold is this long; keeping it would hold the store's room.
+        where = "at " + std::to_string(text.size()) + " bytes it is too long to keep (at most " +
+                std::to_string(kMaxKeptBytes) + ")";
+    } else {
+        Store().SetString(key, text);
+        kept.emplace(number, std::make_pair(key, text.size()));
+        where = "it is kept under \"" + key + "\"";
+    }
+    size_t bytes = 0;
+    for (const auto& [n, copy] : kept) {
+        bytes += copy.second;
+    }
+    std::vector<std::string> dropped;
+    while (kept.size() > static_cast<size_t>(kMaxKeptRecords) ||
+           (bytes > kMaxKeptBytes && kept.size() > 1)) {
+        const auto oldest = kept.begin();
+        bytes -= oldest->second.second;
+        Store().DeleteKey(oldest->second.first);
+        dropped.push_back("\"" + oldest->second.first + "\"");
+        kept.erase(oldest);
+    }
+    if (!dropped.empty()) {
+        std::string list;
+        for (const std::string& name : dropped) {
+            list += (list.empty() ? "" : ", ") + name;
+        }
+        where += ", and the oldest kept copies give way (" + list + ")";
+    }
+    LogError("The stored progress could not be read (" + reason + "); " + where +
+             ", and a new game starts.");
     return StartNewRecord();
 }
 
@@ -100,7 +171,28 @@ void MData::SaveCSD() {
         return;
     }
     SetSerializableToPrefs(RegionsDataString, CSD);
-    SaveData();
+    const bool saved = SaveData();
+    if (saved && Store().Saving()) {
+        _retryDelay = 0.0;
+        return;
+    }
+    // A full disk or a file that cannot be written yet: saving goes on by itself once it can.
+    _retryDelay =
+        _retryDelay == 0.0 ? kFirstRetrySeconds : std::min(_retryDelay * 2.0, kLongestRetrySeconds);
+    _retryAt = Engine::Time::UnscaledTime() + _retryDelay;
+}
+
+void MData::RetryFailedSave() {
+    if (_record != RecordState::Loaded || Engine::Time::UnscaledTime() < _retryAt) {
+        return;
+    }
+    if (_retryDelay == 0.0) {
+        if (Store().Saving()) {
+            return;
+        }
+        // Not saving from the start (a file that could only be read): the first retry is due.
+    }
+    SaveCSD();
 }
 
 void MData::ResetData() {

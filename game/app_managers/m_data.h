@@ -1,6 +1,8 @@
 // MData: the player's settings and the map progress record, kept in the settings store.
 #pragma once
 
+#include <cstddef>
+
 #include "engine/reactive/observable_value.h"
 #include "framework/modules/data/data_manager.h"
 #include "game/data_containers/continent_save_data.h"
@@ -13,8 +15,16 @@ class MData final : public Brimlet::Modules::Data::DataManager<MData> {
     ENGINE_TYPE(Veltra::AppManagers::MData, Brimlet::Modules::Data::DataManager<MData>)
 public:
     static constexpr const char* RegionsDataString = "RegionsData";
-    // Where an unreadable record is kept (with ".2", ".3"... when taken), never overwritten.
+    // Where an unreadable record is kept (with ".2", ".3"... when taken). At most
+    // kMaxKeptRecords copies of at most kMaxKeptBytes together are kept, the newest first: a
+    // record that was set aside is never set aside again, and the oldest copies give way.
     static constexpr const char* UnreadableRegionsDataString = "RegionsData.Unreadable";
+    static constexpr int kMaxKeptRecords = 3;
+    static constexpr size_t kMaxKeptBytes = 4 * 1024 * 1024;
+    // A failed save is tried again after this many seconds of real time, doubling up to the
+    // longest, until one succeeds.
+    static constexpr double kFirstRetrySeconds = 1.0;
+    static constexpr double kLongestRetrySeconds = 60.0;
 
     Engine::ObservableValue<bool> SoundEnabled{true};
     Engine::ObservableValue<bool> VibrationEnabled{true};
@@ -44,8 +54,14 @@ private:
     bool StartNewRecord();
     bool KeepUnreadableRecord(const std::string& text, const std::string& reason);
 
+    // Saves again when saving has failed and the retry is due.
+    void RetryFailedSave();
+
     MConfig* _mConfig = nullptr;
     RecordState _record = RecordState::NotLoaded;
+    // Seconds until the next retry after this one; 0 while saving works.
+    double _retryDelay = 0.0;
+    double _retryAt = 0.0;
 };
 
 }  // namespace Veltra::AppManagers

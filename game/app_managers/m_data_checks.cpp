@@ -32,6 +32,8 @@ RecordLimits RecordLimits::FromMap(const Components::CContinent* continent,
     std::set<Components::CRegion*> seen;
     if (startRegion != nullptr) {
         open.push_back(startRegion);
+        limits.HasStartRegion = true;
+        limits.StartRegion = startRegion->UniqueID;
     }
     while (!open.empty()) {
         Components::CRegion* region = open.front();
@@ -82,8 +84,9 @@ void ClampInt(Engine::ObservableValue<int>& value, const char* member, int low, 
         return;
     }
     const int clamped = v < low ? low : high;
-    changes.push_back(std::string(member) + " " + std::to_string(v) + " is outside 0 to " +
-                      std::to_string(high) + "; it is read as " + std::to_string(clamped));
+    changes.push_back(std::string(member) + " " + std::to_string(v) + " is outside " +
+                      std::to_string(low) + " to " + std::to_string(high) + "; it is read as " +
+                      std::to_string(clamped));
     value.SetValue(clamped);
 }
 
@@ -100,7 +103,8 @@ RecordCheck CheckRecord(DataContainers::ContinentSaveData& record, const RecordL
 
     ClampNumber(record.Money, "Money", changes);
     ClampNumber(record.Experience, "Experience", changes);
-    ClampInt(record.Level, "Level", 0, kMaxStoredLevel, changes);
+    // Levels count from 1, and the level's thresholds and credits are reckoned from there.
+    ClampInt(record.Level, "Level", 1, kMaxStoredLevel, changes);
     const int maxCredits = limits.Known ? static_cast<int>(limits.Regions.size()) : kMaxStoredLevel;
     ClampInt(record.CanUnlockRegionsCount, "CanUnlockRegionsCount", 0, maxCredits, changes);
 
@@ -117,6 +121,11 @@ RecordCheck CheckRecord(DataContainers::ContinentSaveData& record, const RecordL
             regions.push_back(id);
         }
     }
+    if (limits.HasStartRegion && !regionsSeen.contains(limits.StartRegion)) {
+        changes.push_back("UnlockedRegions does not name the start region " +
+                          std::to_string(limits.StartRegion) + "; it is unlocked again");
+        regions.insert(regions.begin(), limits.StartRegion);
+    }
     record.UnlockedRegions = std::move(regions);
 
     std::set<std::tuple<int32_t, int32_t, int>> roadsSeen;
@@ -128,6 +137,8 @@ RecordCheck CheckRecord(DataContainers::ContinentSaveData& record, const RecordL
             changes.push_back(name + " of resource type " +
                               std::to_string(static_cast<int>(road.Type)) +
                               ", which does not exist; it is left out");
+        } else if (road.BuildingA == road.BuildingB) {
+            changes.push_back(name + ", from a building to itself; it is left out");
         } else if (limits.Known && (!limits.Buildings.contains(road.BuildingA) ||
                                     !limits.Buildings.contains(road.BuildingB))) {
             changes.push_back(name + " between buildings the map does not have; it is left out");

@@ -19,6 +19,9 @@ namespace Veltra::AppManagers {
 // are checked.
 struct RecordLimits {
     bool Known = false;
+    // The region a new game starts in; a record without it gets it back.
+    bool HasStartRegion = false;
+    int32_t StartRegion = 0;
     std::set<int32_t> Regions;
     std::set<int32_t> Buildings;
     std::set<int32_t> Cities;
@@ -37,8 +40,10 @@ struct RecordLimits {
 inline constexpr int kMaxStoredLevel = 1'000'000;
 inline constexpr int kMaxCityPowerLevel = 10'000;
 
-// Clamps each value to its range and drops entries naming what the map does not have; one
-// message per change, naming the member. Empty when the record was already sound. A record
+// Clamps each value to its range, drops entries naming what the map does not have and roads
+// that could never have been built, and gives the start region back to a record that lost it
+// (without it no region can ever be bought); one message per change, naming the member.
+// Empty when the record was already sound. A record
 // with more roads than the map allows is not repaired: the returned `Refusal` says why.
 struct RecordCheck {
     std::vector<std::string> Changes;

@@ -21,8 +21,8 @@ class DataManager : public Core::ManagersCore::Manager<T> {
 public:
     // Deletes every key of the whole store, not only this manager's.
     virtual void ResetData() { Store().DeleteAll(); }
-    // Makes the store durable on disk.
-    void SaveData() { Store().Flush(); }
+    // Makes the store durable on disk; false when that failed (the changes stay pending).
+    bool SaveData() { return Store().Flush(); }
 
 protected:
     static Engine::KeyValueStore& Store() { return Engine::SettingsStore::Get(); }

@@ -7,6 +7,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/core/time.h"
 #include "engine/storage/memory_key_value_store.h"
 #include "engine/storage/settings_store.h"
 #include "framework/core/managers/managers.h"
@@ -28,10 +29,14 @@ const char* kNewGame =
     "{\"_keyValues\":[0,2,1],\"_keys\":[0,2,1],\"_values\":[{\"value\":false},{\"value\":false},"
     "{\"value\":false}]}}";
 
-// A store that counts its flushes, so saves can be seen.
+// A store that counts its flushes, so saves can be seen, and can be made to fail them.
 class CountingStore final : public KeyValueStore {
 public:
     int Flushes = 0;
+    bool Failing = false;
+    // Real time of each flush while a session's clock runs (the last flush comes after it).
+    bool Timed = false;
+    std::vector<double> FlushTimes;
     bool HasKey(std::string_view key) const override { return Inner.HasKey(key); }
     std::optional<StoredValue> Find(std::string_view key) const override { return Inner.Find(key); }
     void Set(std::string_view key, StoredValue value) override { Inner.Set(key, std::move(value)); }
@@ -39,8 +44,12 @@ public:
     void DeleteAll() override { Inner.DeleteAll(); }
     bool Flush() override {
         ++Flushes;
-        return true;
+        if (Timed) {
+            FlushTimes.push_back(Time::UnscaledTime());
+        }
+        return !Failing;
     }
+    bool Saving() const override { return !Failing; }
     std::vector<StoredEntry> Entries() const override { return Inner.Entries(); }
     MemoryKeyValueStore Inner;
 };
@@ -160,6 +169,104 @@ TEST_F(DataTest, UnlockCreditChangesSaveAndResetRemovesEverything) {
               std::string::npos);
     s.data->ResetData();
     EXPECT_TRUE(store->Entries().empty());
+}
+
+// A save that fails is tried again after 1, 2, 4, ... seconds, at most a minute apart, until one
+// works; then the retries stop, and the record saved holds the progress made meanwhile.
+TEST_F(DataTest, AFailedSaveIsRetriedOnABackoffUntilOneWorks) {
+    Session s(store);
+    store->Failing = true;
+    store->Timed = true;
+    const double start = Time::UnscaledTime();
+    s.data->CSD.CanUnlockRegionsCount.SetValue(1);
+    s.runtime.RunFrames(60 * 200);
+    std::vector<double> gaps;
+    for (size_t i = 1; i < store->FlushTimes.size(); ++i) {
+        gaps.push_back(store->FlushTimes[i] - store->FlushTimes[i - 1]);
+    }
+    ASSERT_GE(gaps.size(), 8u);
+    EXPECT_NEAR(store->FlushTimes[0], start, 0.02);
+    const double expected[] = {1, 2, 4, 8, 16, 32, 60, 60};
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_NEAR(gaps[i], expected[i], 0.05) << "retry " << i + 1;
+    }
+
+    s.data->CSD.Money.SetValue(4321.0);
+    store->Failing = false;
+    s.runtime.RunFrames(60 * 61);
+    const size_t afterRecovery = store->FlushTimes.size();
+    EXPECT_NE(store->GetString("RegionsData").find("{\"value\":4321.0}"), std::string::npos);
+    s.runtime.RunFrames(60 * 200);
+    EXPECT_EQ(store->FlushTimes.size(), afterRecovery);
+    store->Timed = false;
+}
+
+// A store that could not be written from the start (read, but not writable yet) is saved to
+// as soon as it can be, with no save of the game's own needed to start it.
+TEST_F(DataTest, AStoreNotSavingFromTheStartIsSavedToOnceItCanBe) {
+    auto kept = std::make_unique<CountingStore>();
+    kept->SetString("RegionsData", kNewGame);
+    kept->Failing = true;
+    Session s(store, std::move(kept));
+    s.runtime.RunFrames(60 * 10);
+    EXPECT_GE(store->Flushes, 3);
+    store->Failing = false;
+    s.data->CSD.Money.SetValue(77.0);
+    s.runtime.RunFrames(60 * 20);
+    EXPECT_NE(store->GetString("RegionsData").find("{\"value\":77.0}"), std::string::npos);
+}
+
+// Unreadable records keep at most three copies, the newest ones, and none too long to keep.
+TEST_F(DataTest, KeptCopiesOfUnreadableRecordsAreBoundedNewestFirst) {
+    auto kept = std::make_unique<CountingStore>();
+    kept->SetString("RegionsData.Unreadable", "first");
+    kept->SetString("RegionsData.Unreadable.2", "second");
+    kept->SetString("RegionsData.Unreadable.3", "third");
+    kept->SetString("RegionsData.Unreadable.x", "not a copy");
+    kept->SetString("RegionsData", "{\"UnlockedRegions\":[1,");
+    {
+        LogCapture log;
+        Session s(store, std::move(kept));
+        EXPECT_TRUE(ErrorMentions(log, "kept under \"RegionsData.Unreadable.4\""));
+        EXPECT_TRUE(ErrorMentions(log, "give way (\"RegionsData.Unreadable\")"));
+    }
+    EXPECT_FALSE(store->HasKey("RegionsData.Unreadable"));
+    EXPECT_EQ(store->GetString("RegionsData.Unreadable.2"), "second");
+    EXPECT_EQ(store->GetString("RegionsData.Unreadable.4"), "{\"UnlockedRegions\":[1,");
+    EXPECT_EQ(store->GetString("RegionsData.Unreadable.x"), "not a copy");
+
+    // Copies together stay within the byte bound: a long one pushes out all older ones, and one
+    // longer than the bound is not kept at all.
+    const struct {
+        size_t Length;
+        bool Kept;
+        size_t CopiesAfter;
+    } cases[] = {{MData::kMaxKeptBytes - 10, true, 1}, {MData::kMaxKeptBytes + 1, false, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Length);
+        auto next = std::make_unique<CountingStore>();
+        for (const StoredEntry& e : store->Entries()) {
+            next->Set(e.Key, e.Value);
+        }
+        const std::string text = "{" + std::string(c.Length - 1, ' ');
+        next->SetString("RegionsData", text);
+        LogCapture log;
+        Session s(store, std::move(next));
+        size_t copies = 0;
+        bool found = false;
+        for (const StoredEntry& e : store->Entries()) {
+            if (e.Key.starts_with("RegionsData.Unreadable") &&
+                e.Key != "RegionsData.Unreadable.x") {
+                ++copies;
+                found = found || e.Value == StoredValue(text);
+            }
+        }
+        EXPECT_EQ(found, c.Kept);
+        EXPECT_EQ(copies, c.CopiesAfter);
+        if (!c.Kept) {
+            EXPECT_TRUE(ErrorMentions(log, "too long to keep"));
+        }
+    }
 }
 
 // A text the reader refuses with something other than its own error, a record the map cannot
@@ -310,6 +417,69 @@ TEST_F(RecordRangeTest, OutOfRangeValuesAreClampedOrLeftOutWithTheMemberNamed) {
     // The credits saved at once are the clamped ones; a level-up cannot overflow them.
     EXPECT_NE(store->GetString("RegionsData").find("\"CanUnlockRegionsCount\":{\"value\":2}"),
               std::string::npos);
+}
+
+// Records the game could never be played from: each is repaired, with the member named.
+TEST_F(RecordRangeTest, ARecordThatCouldNotBePlayedIsRepairedWithAMessage) {
+    const struct {
+        const char* Name;
+        const char* Text;
+        const char* Message;
+        std::vector<int32_t> Regions;
+        size_t Roads;
+        int Level;
+    } cases[] = {
+        {"no unlocked region",
+         R"({"UnlockedRegions":[],"Level":{"value":2}})",
+         "does not name the start region 7; it is unlocked again",
+         {7},
+         0,
+         2},
+        {"only a region the map lacks",
+         R"({"UnlockedRegions":[99],"Level":{"value":2}})",
+         "does not name the start region 7",
+         {7},
+         0,
+         2},
+        {"start region missing",
+         R"({"UnlockedRegions":[8],"Level":{"value":2}})",
+         "does not name the start region 7",
+         {7, 8},
+         0,
+         2},
+        {"road to itself",
+         R"({"UnlockedRegions":[7],"ConstructedRoads":[{"BuildingA":1,"BuildingB":1,"Type":0},)"
+         R"({"BuildingA":2,"BuildingB":1,"Type":0}],"Level":{"value":2}})",
+         "a road 1 to 1, from a building to itself",
+         {7},
+         1,
+         2},
+        {"level 0",
+         R"({"UnlockedRegions":[7],"Level":{"value":0}})",
+         "Level 0 is outside 1 to",
+         {7},
+         0,
+         1},
+        {"negative level",
+         R"({"UnlockedRegions":[7],"Level":{"value":-2147483648}})",
+         "Level -2147483648 is outside 1 to",
+         {7},
+         0,
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Prepare(c.Text);
+        LogCapture log;
+        session.reset();
+        Start();
+        const auto& csd = session->data->CSD;
+        EXPECT_TRUE(ErrorMentions(log, c.Message));
+        EXPECT_EQ(csd.UnlockedRegions, c.Regions);
+        EXPECT_EQ(csd.ConstructedRoads.size(), c.Roads);
+        EXPECT_EQ(csd.Level.Value(), c.Level);
+        EXPECT_FALSE(store->HasKey("RegionsData.Unreadable"));
+    }
 }
 
 TEST_F(RecordRangeTest, ARecordWithMoreRoadsThanTheMapHoldsIsRefusedAndKept) {
