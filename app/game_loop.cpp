@@ -19,6 +19,7 @@
 #include "engine/render/font.h"
 #include "engine/render/window.h"
 #include "engine/services/debug_panel.h"
+#include "engine/storage/file_output.h"
 #include "game/scenes/loader_scene.h"
 #include "game/scenes/main_scene.h"
 
@@ -50,14 +51,14 @@ namespace {
 
 // Writes the dumps; false, with a message, when the scenario did not play out.
 bool FinishScenario(const Scenario& scenario, const std::string& dumpPath) {
-    const std::string text = scenario.Dumps().dump(2);
+    const std::string text = scenario.Dumps().dump(2) + "\n";
     if (dumpPath.empty()) {
-        std::printf("%s\n", text.c_str());
-    } else if (std::FILE* f = std::fopen(dumpPath.c_str(), "w")) {
-        std::fprintf(f, "%s\n", text.c_str());
-        std::fclose(f);
-    } else {
-        std::fprintf(stderr, "veltra: cannot write the dumps to '%s'\n", dumpPath.c_str());
+        if (std::fputs(text.c_str(), stdout) == EOF || std::fflush(stdout) != 0) {
+            std::fprintf(stderr, "veltra: cannot write the dumps to the standard output\n");
+            return false;
+        }
+    } else if (std::string error = Engine::WriteWholeFile(dumpPath, text); !error.empty()) {
+        std::fprintf(stderr, "veltra: cannot write the dumps to %s\n", error.c_str());
         return false;
     }
     if (!scenario.Failure().empty()) {
@@ -177,6 +178,7 @@ int RunWindowed(const Options& options) {
     // already is not drawn, and a hidden window draws nothing and wakes a few times a second.
     frame.SkipUnchangedFrames(true);
     constexpr int kHiddenWakeMilliseconds = 100;
+    int status = 0;
     while (!runtime.QuitRequested()) {
         frame.Play();
         const bool shoot = !options.ScreenshotPath.empty() && options.Frames &&
@@ -186,13 +188,13 @@ int RunWindowed(const Options& options) {
             continue;
         }
         if (frame.Draw(shoot)) {
-            if (shoot) {
-                frame.Screenshot(options.ScreenshotPath);
+            if (shoot && !frame.Screenshot(options.ScreenshotPath)) {
+                status = 1;
             }
             frame.Present();
         }
     }
-    return 0;
+    return status;
 }
 
 }  // namespace Veltra::App

@@ -50,8 +50,14 @@ const char* StateName(Components::AreaState state) {
 
 std::unique_ptr<Scenario> Scenario::Load(const std::string& path, std::string& error) {
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (std::filesystem::is_directory(status)) {
         error = path + ": is a folder, not a scenario file";
+        return nullptr;
+    }
+    // A device or a pipe could give text without end, or none ever.
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        error = path + ": is not a regular file; a scenario is read from a file";
         return nullptr;
     }
     std::ifstream in(path, std::ios::binary);
@@ -59,9 +65,21 @@ std::unique_ptr<Scenario> Scenario::Load(const std::string& path, std::string& e
         error = path + ": cannot be opened";
         return nullptr;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return FromText(text.str(), path, error);
+    std::string text;
+    char buffer[65536];
+    while (text.size() <= kMaxScriptBytes && in.read(buffer, sizeof buffer).gcount() > 0) {
+        text.append(buffer, static_cast<size_t>(in.gcount()));
+    }
+    if (text.size() > kMaxScriptBytes) {
+        error = path + ": is longer than the " + std::to_string(kMaxScriptBytes / (1024 * 1024)) +
+                " MiB a scenario may be";
+        return nullptr;
+    }
+    if (in.bad()) {
+        error = path + ": cannot be read";
+        return nullptr;
+    }
+    return FromText(text, path, error);
 }
 
 std::unique_ptr<Scenario> Scenario::FromText(std::string_view text, const std::string& path,

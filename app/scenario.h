@@ -30,6 +30,9 @@ namespace Veltra::App {
 //   {"dump": "label"}                             the economy and region states, as JSON
 class Scenario {
 public:
+    // The longest scenario file read; anything longer, and anything not a regular file, is
+    // refused before it is read to the end.
+    static constexpr size_t kMaxScriptBytes = 16 * 1024 * 1024;
     // Null with `error` naming the file and the step at fault.
     static std::unique_ptr<Scenario> Load(const std::string& path, std::string& error);
     // A scenario with no steps yet, for a player that decides its steps as it goes.

@@ -1,6 +1,8 @@
 // Debug steps, button taps and the start-up, window and HUD members of the dumps.
 #include "app/scenario_launch.h"
 
+#include <cmath>
+
 #include <functional>
 #include <stdexcept>
 
@@ -77,7 +79,14 @@ bool ParseLaunchStep(const std::string& kind, const ordered_json& arg, const std
         if (!member.value().is_number()) {
             throw std::invalid_argument(where + member.key() + " must be a number");
         }
-        step = {"debugSet", member.key(), member.value().get<double>()};
+        const double value = member.value().get<double>();
+        if (member.key() == "CurrentLevel" &&
+            !(value >= -2147483648.0 && value <= 2147483647.0 && value == std::floor(value))) {
+            throw std::invalid_argument(where +
+                                        "CurrentLevel must be a whole number from -2147483648 "
+                                        "to 2147483647");
+        }
+        step = {"debugSet", member.key(), value};
         return true;
     }
     if (kind == "click" && arg.is_object() && arg.contains("button")) {

@@ -5,8 +5,59 @@
 #include <SDL_image.h>
 
 #include <cstring>
+#include <string>
+
+#include "engine/storage/file_output.h"
 
 namespace Engine {
+namespace {
+
+// An SDL stream that appends to a string, for encoding into memory.
+struct MemoryStream {
+    std::string* Bytes;
+    size_t Position;
+};
+
+MemoryStream& StreamOf(SDL_RWops* rw) {
+    return *static_cast<MemoryStream*>(rw->hidden.unknown.data1);
+}
+
+void MemoryOutput(SDL_RWops* rw, std::string& bytes) {
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = new MemoryStream{&bytes, 0};
+    rw->size = [](SDL_RWops* self) -> Sint64 {
+        return static_cast<Sint64>(StreamOf(self).Bytes->size());
+    };
+    rw->seek = [](SDL_RWops* self, Sint64 offset, int whence) -> Sint64 {
+        MemoryStream& stream = StreamOf(self);
+        const Sint64 base = whence == RW_SEEK_SET   ? 0
+                            : whence == RW_SEEK_CUR ? static_cast<Sint64>(stream.Position)
+                                                    : static_cast<Sint64>(stream.Bytes->size());
+        if (base + offset < 0) {
+            return -1;
+        }
+        stream.Position = static_cast<size_t>(base + offset);
+        return base + offset;
+    };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->write = [](SDL_RWops* self, const void* data, size_t size, size_t count) -> size_t {
+        MemoryStream& stream = StreamOf(self);
+        const size_t n = size * count;
+        if (stream.Bytes->size() < stream.Position + n) {
+            stream.Bytes->resize(stream.Position + n);
+        }
+        std::memcpy(stream.Bytes->data() + stream.Position, data, n);
+        stream.Position += n;
+        return count;
+    };
+    rw->close = [](SDL_RWops* self) -> int {
+        delete &StreamOf(self);
+        SDL_FreeRW(self);
+        return 0;
+    };
+}
+
+}  // namespace
 
 Image::Image(int width, int height, Rgba8 fill)
     : _width(width), _height(height), _pixels(static_cast<size_t>(width) * height, fill) {}
@@ -28,12 +79,33 @@ bool Image::SavePng(const std::string& path, std::string* error) const {
         }
         return false;
     }
-    const bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
-    if (!ok && error != nullptr) {
-        *error = IMG_GetError();
+    // Encoded in memory and written with every write checked: SDL_image's own file writes
+    // ignore a full disk.
+    std::string bytes;
+    SDL_RWops* out = SDL_AllocRW();
+    if (out == nullptr) {
+        SDL_FreeSurface(surface);
+        if (error != nullptr) {
+            *error = SDL_GetError();
+        }
+        return false;
     }
+    MemoryOutput(out, bytes);
+    const bool encoded = IMG_SavePNG_RW(surface, out, 1) == 0;
     SDL_FreeSurface(surface);
-    return ok;
+    if (!encoded) {
+        if (error != nullptr) {
+            *error = IMG_GetError();
+        }
+        return false;
+    }
+    if (std::string failure = WriteWholeFile(path, bytes); !failure.empty()) {
+        if (error != nullptr) {
+            *error = std::move(failure);
+        }
+        return false;
+    }
+    return true;
 }
 
 std::optional<Image> Image::LoadPng(const std::string& path, std::string* error) {

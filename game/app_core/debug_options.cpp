@@ -2,6 +2,8 @@
 #include "game/app_core/debug_options.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "engine/core/application.h"
 #include "engine/core/log.h"
@@ -138,8 +140,10 @@ Engine::Task<> DebugOptions::LaunchLevel(int step) {
     if (data == nullptr || game == nullptr || world == nullptr) {
         co_return;
     }
-    const int level = data->CSD.Level.Value() + step;
-    data->CSD.Level = std::max(level, 0);
+    // Saturating: the level may have been set to either end of the int range.
+    const int64_t level = int64_t{data->CSD.Level.Value()} + step;
+    data->CSD.Level =
+        static_cast<int>(std::clamp<int64_t>(level, 0, std::numeric_limits<int>::max()));
     world->UnloadLevel();
     co_await world->LoadLevel();
     co_await Engine::Delay(0.1);

@@ -1,6 +1,8 @@
 // Round start and end.
 #include "game/app_managers/m_game.h"
 
+#include <limits>
+
 #include "engine/tasks/run_parallel.h"
 #include "framework/core/managers/managers.h"
 #include "framework/core/operations/operations.h"
@@ -54,7 +56,7 @@ Engine::Task<> MGame::EndRound(bool victory) {
     // Priced at the level the round was played at.
     const int reward =
         _mConfig->Levels().GetRoundReward(csd.Level.Value()) + AdditionalRoundReward.Value();
-    if (victory) {
+    if (victory && csd.Level.Value() < std::numeric_limits<int>::max()) {
         csd.Level = csd.Level.Value() + 1;
     }
     UI::UIWRoundEnd* window = co_await UIM::ResolveUIEntityAsync<UI::UIWRoundEnd>();

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 
 #include <glm/geometric.hpp>
@@ -32,7 +33,7 @@ Engine::Task<> MMeta::ManagerInitialization() {
     }));
     LifetimeDisposables.Add(csd.Experience.Subscribe([this, &csd](const double& value) {
         // Reaching the threshold exactly is not enough; one addition raises one level at most.
-        if (ExpToNextLvl < value) {
+        if (ExpToNextLvl < value && csd.Level.Value() < std::numeric_limits<int>::max()) {
             csd.Experience.SetValue(0.0);
             csd.Level.SetValue(csd.Level.Value() + 1);
         }

@@ -3,6 +3,8 @@
 #include "game/systems/es_region_behaviour.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <stdexcept>
 
 #include "engine/core/game_object.h"
@@ -62,7 +64,10 @@ Engine::Task<> ESRegionBehaviour::OnSystemEnable() {
     _prevLevel = csd.Level.Value();
     LifetimeDisposables.Add(csd.Level.AsObservable().Skip(1).Subscribe([this](const int& level) {
         auto& count = _mData->CSD.CanUnlockRegionsCount;
-        count.SetValue(count.Value() + (level - _prevLevel));
+        // A level set from outside may jump across the whole int range: the sum saturates.
+        const int64_t sum = int64_t{count.Value()} + (int64_t{level} - int64_t{_prevLevel});
+        count.SetValue(static_cast<int>(std::clamp<int64_t>(sum, std::numeric_limits<int>::min(),
+                                                            std::numeric_limits<int>::max())));
         _prevLevel = level;
     }));
     LifetimeDisposables.Add(

@@ -1,6 +1,7 @@
 // What the executable does when the store or the content cannot be used: it refuses or exits
 // non-zero with a clear message, and changes no saved game; bad scenario values are refused.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -93,6 +94,12 @@ TEST(SavesExit, ScenarioValuesOutOfRangeAndUnreadableScriptsAreRefused) {
         {R"({"steps":[{"click":{"building":1e20}}]})", "step 1: building must be a whole number"},
         {R"({"steps":[{"waitUntil":{"level":2.5}}]})", "step 1: level must be a whole number"},
         {R"({"steps":[{"drag":{"from":1,"to":-1e12}}]})", "step 1: to must be a whole number"},
+        {R"({"steps":[{"wait":1},{"debugSet":{"CurrentLevel":2147483648}}]})",
+         "step 2: CurrentLevel must be a whole number from -2147483648 to 2147483647"},
+        {R"({"steps":[{"debugSet":{"CurrentLevel":-2147483649}}]})",
+         "step 1: CurrentLevel must be a whole number"},
+        {R"({"steps":[{"debugSet":{"CurrentLevel":2.5}}]})",
+         "step 1: CurrentLevel must be a whole number"},
     };
     for (const auto& c : cases) {
         const fs::path file = folder / "bad.json";
@@ -105,10 +112,82 @@ TEST(SavesExit, ScenarioValuesOutOfRangeAndUnreadableScriptsAreRefused) {
     EXPECT_EQ(onFolder.ExitCode, 2) << onFolder.Output;
     EXPECT_NE(onFolder.Output.find("is a folder, not a scenario file"), std::string::npos)
         << onFolder.Output;
+    // Nothing but a regular file of at most 16 MiB is read: not a device without end, not a
+    // pipe nobody writes to, not a file too long.
+    const fs::path fifo = folder / "pipe";
+    fs::remove(fifo);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path huge = folder / "huge.json";
+    {
+        std::ofstream out(huge, std::ios::trunc);
+        out << R"({"steps":[{"wait":1}]})" << std::string(16 * 1024 * 1024, ' ');
+    }
+    const struct {
+        fs::path Script;
+        const char* Message;
+    } unreadable[] = {
+        {"/dev/zero", "/dev/zero: is not a regular file"},
+        {fifo, "pipe: is not a regular file"},
+        {huge, "huge.json: is longer than the 16 MiB a scenario may be"},
+    };
+    for (const auto& c : unreadable) {
+        const auto run = RunVeltra("--headless --script " + Quoted(c.Script));
+        EXPECT_EQ(run.ExitCode, 2) << c.Script;
+        EXPECT_NE(run.Output.find(c.Message), std::string::npos) << run.Output;
+    }
     const auto dumpAlone = RunVeltra("--headless --frames 1 --dump " + Quoted(folder / "d.json"));
     EXPECT_EQ(dumpAlone.ExitCode, 2) << dumpAlone.Output;
     EXPECT_NE(dumpAlone.Output.find("--dump needs --script"), std::string::npos)
         << dumpAlone.Output;
+}
+
+// Dumps and screenshots that cannot be written end the run with exit status 1, naming the path
+// and the reason.
+TEST(SavesExit, DumpsAndScreenshotsThatCannotBeWrittenFailTheRun) {
+    const fs::path folder = FreshFolder("unwritable-output");
+    const fs::path script = folder / "play.json";
+    std::ofstream(script) << R"({"steps":[{"wait":0.1},{"dump":"a"}]})";
+    const struct {
+        std::string Args;
+        const char* Message;
+    } cases[] = {
+        {"--script " + Quoted(script) + " --dump /dev/full",
+         "cannot write the dumps to '/dev/full': cannot be written: No space left on device"},
+        {"--frames 2 --screenshot /dev/full",
+         "cannot write the screenshot '/dev/full': '/dev/full': cannot be written"},
+        {"--frames 2 --screenshot " + Quoted(folder / "no-such-folder" / "s.png"),
+         "no-such-folder/s.png': cannot be opened for writing: No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        const auto run =
+            RunVeltra("--headless --data-dir " + Quoted(folder / "data") + " " + c.Args);
+        EXPECT_EQ(run.ExitCode, 1) << c.Args << "\n" << run.Output;
+        EXPECT_NE(run.Output.find(c.Message), std::string::npos) << run.Output;
+    }
+}
+
+// Levels at both ends of the int range: the developer page's next level saturates instead of
+// wrapping to 0, and the credits, which follow the level's change, saturate too.
+TEST(SavesExit, LevelsAtTheEndsOfTheIntRangeStayInRange) {
+    const fs::path folder = FreshFolder("extreme-levels");
+    nlohmann::json dumps;
+    const auto run = E2e::RunScenario(folder, R"({"steps":[{"wait":1},
+        {"debugSet":{"CurrentLevel":-2147483648}},{"wait":0.2},{"dump":"lowest"},
+        {"debugSet":{"CurrentLevel":2147483647}},{"wait":0.2},
+        {"debug":"LaunchNextLevel"},{"wait":1},{"dump":"highest"},
+        {"debug":"LaunchPreviousLevel"},{"wait":1},{"dump":"one down"}]})",
+                                      dumps);
+    ASSERT_EQ(run.ExitCode, 0) << run.Output;
+    ASSERT_EQ(dumps.size(), 3u) << run.Output;
+    const struct {
+        long long Level;
+        long long Credits;
+    } expected[] = {
+        {-2147483648LL, -2147483648LL}, {2147483647LL, 2147483647LL}, {2147483646LL, 2147483646LL}};
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(dumps[i]["level"], expected[i].Level) << dumps[i]["label"];
+        EXPECT_EQ(dumps[i]["canUnlockRegionsCount"], expected[i].Credits) << dumps[i]["label"];
+    }
 }
 
 }  // namespace
