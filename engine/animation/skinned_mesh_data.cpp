@@ -19,6 +19,9 @@ std::string SkinnedMeshData::Validate(int jointCount) const {
     if (!Uvs.empty() && Uvs.size() != n) {
         return "uvs do not have one entry per vertex";
     }
+    if (!Colors.empty() && Colors.size() != n) {
+        return "colours do not have one entry per vertex";
+    }
     if (Indices.size() % 3 != 0) {
         return "the index count is not a multiple of three";
     }

@@ -19,6 +19,7 @@ struct SkinnedMeshData {
     std::vector<glm::vec3> Normals;
     std::vector<glm::vec4> Tangents;  // w is the bitangent's sign
     std::vector<glm::vec2> Uvs;
+    std::vector<glm::vec4> Colors;  // linear RGBA; empty draws white
     std::vector<uint32_t> Indices;
     std::vector<glm::ivec4> Joints;  // joint indices into the skin
     std::vector<glm::vec4> Weights;  // sum 1

@@ -1,0 +1,164 @@
+// Skinned models through glTF: what is written is read back, and bad files are refused with
+// the path and the reason.
+#include "engine/animation/skinned_model.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace {
+using namespace Engine;
+
+class SkinnedModelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir =
+            std::filesystem::temp_directory_path() /
+            ("veltra_skinned_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::string Write(const std::string& name, const std::string& text) {
+        const std::string path = (dir / name).string();
+        std::ofstream(path) << text;
+        return path;
+    }
+    std::filesystem::path dir;
+};
+
+// Two joints in a chain, a triangle bound to them, one linear and one stepped channel.
+SkinnedModel SmallModel() {
+    auto skeleton = std::make_shared<Skeleton>();
+    skeleton->NodeNames = {"root", "arm"};
+    skeleton->Parents = {-1, 0};
+    skeleton->Rest = {NodeTransform{{0, 1, 0}}, NodeTransform{{0.5f, 0, 0}}};
+    skeleton->Joints = {0, 1};
+    skeleton->InverseBind = {glm::translate(glm::mat4(1.0f), glm::vec3(0, -1, 0)),
+                             glm::translate(glm::mat4(1.0f), glm::vec3(-0.5f, -1, 0))};
+    auto mesh = std::make_shared<SkinnedMeshData>();
+    mesh->Positions = {{0, 1, 0}, {1, 1, 0}, {0, 2, 0}};
+    mesh->Normals.assign(3, {0, 0, 1});
+    mesh->Tangents.assign(3, {1, 0, 0, 1});
+    mesh->Uvs = {{0, 0}, {1, 0}, {0, 1}};
+    mesh->Colors.assign(3, {1, 0.5f, 0.25f, 1});
+    mesh->Indices = {0, 1, 2};
+    mesh->Joints = {{0, 0, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}};
+    mesh->Weights = {{1, 0, 0, 0}, {1, 0, 0, 0}, {0.25f, 0.75f, 0, 0}};
+    auto clip = std::make_shared<AnimationClip>();
+    clip->Name = "Wave";
+    clip->Length = 2.0f;
+    clip->Looping = false;
+    NodeChannels arm;
+    arm.Node = 1;
+    arm.Rotation.Times = {0.0f, 2.0f};
+    arm.Rotation.Values = {glm::quat(1, 0, 0, 0), glm::angleAxis(1.0f, glm::vec3(0, 0, 1))};
+    arm.Translation.Interpolation = KeyInterpolation::Step;
+    arm.Translation.Times = {0.0f, 1.0f};
+    arm.Translation.Values = {{0.5f, 0, 0}, {0.7f, 0, 0}};
+    clip->Channels.push_back(arm);
+    SkinnedModel model;
+    model.Name = "Small";
+    model.Bones = skeleton;
+    model.Mesh = mesh;
+    model.Clips = {clip};
+    return model;
+}
+
+TEST_F(SkinnedModelTest, WhatIsWrittenIsReadBack) {
+    const SkinnedModel model = SmallModel();
+    std::string error;
+    const std::string path = (dir / "small.gltf").string();
+    ASSERT_TRUE(SaveSkinnedModel(model, path, &error)) << error;
+    const SkinnedModelLoad load = LoadSkinnedModel(path);
+    ASSERT_TRUE(load.Model) << load.Error;
+    const SkinnedModel& back = *load.Model;
+    EXPECT_EQ(back.Name, "Small");
+    // The mesh's own node comes after the bones.
+    EXPECT_EQ(back.Bones->NodeNames, (std::vector<std::string>{"root", "arm", "Small"}));
+    EXPECT_EQ(back.Bones->Parents, (std::vector<int>{-1, 0, -1}));
+    EXPECT_EQ(back.Bones->Joints, model.Bones->Joints);
+    EXPECT_EQ(back.Bones->InverseBind, model.Bones->InverseBind);
+    EXPECT_EQ(back.Bones->Rest[1].Translation, model.Bones->Rest[1].Translation);
+    EXPECT_EQ(back.Mesh->Positions, model.Mesh->Positions);
+    EXPECT_EQ(back.Mesh->Normals, model.Mesh->Normals);
+    EXPECT_EQ(back.Mesh->Tangents, model.Mesh->Tangents);
+    EXPECT_EQ(back.Mesh->Uvs, model.Mesh->Uvs);
+    EXPECT_EQ(back.Mesh->Colors, model.Mesh->Colors);
+    EXPECT_EQ(back.Mesh->Indices, model.Mesh->Indices);
+    EXPECT_EQ(back.Mesh->Joints, model.Mesh->Joints);
+    EXPECT_EQ(back.Mesh->Weights, model.Mesh->Weights);
+    ASSERT_EQ(back.Clips.size(), 1u);
+    const AnimationClip& clip = *back.Clips[0];
+    EXPECT_EQ(clip.Name, "Wave");
+    EXPECT_FALSE(clip.Looping);
+    EXPECT_FLOAT_EQ(clip.Length, 2.0f);
+    std::vector<NodeTransform> pose = back.Bones->Rest;
+    clip.Sample(1.5f, pose);
+    EXPECT_FLOAT_EQ(pose[1].Translation.x, 0.7f);             // stepped
+    EXPECT_NEAR(glm::angle(pose[1].Rotation), 0.75f, 1e-5f);  // linear
+}
+
+TEST_F(SkinnedModelTest, BadFilesAreRefusedWithThePathAndTheReason) {
+    // A minimal glTF around `body`, with one buffer holding what `data` says (base64).
+    const auto gltf = [](const std::string& body) {
+        return R"({"asset": {"version": "2.0"}, )" + body + "}";
+    };
+    SkinnedModel empty = SmallModel();
+    auto emptyMesh = std::make_shared<SkinnedMeshData>();
+    empty.Mesh = emptyMesh;
+    const std::string emptyPath = (dir / "empty.gltf").string();
+    ASSERT_TRUE(SaveSkinnedModel(empty, emptyPath, nullptr));
+
+    SkinnedModel many = SmallModel();
+    auto bones = std::make_shared<Skeleton>(*many.Bones);
+    for (int i = 2; i < 65; ++i) {
+        bones->NodeNames.push_back("j" + std::to_string(i));
+        bones->Parents.push_back(0);
+        bones->Rest.emplace_back();
+        bones->Joints.push_back(i);
+        bones->InverseBind.emplace_back(1.0f);
+    }
+    many.Bones = bones;
+    const std::string manyPath = (dir / "many.gltf").string();
+    ASSERT_TRUE(SaveSkinnedModel(many, manyPath, nullptr));
+
+    struct Case {
+        std::string Path;
+        std::string Reason;
+    };
+    const Case cases[] = {
+        {(dir / "missing.gltf").string(), "no such file"},
+        {Write("text.gltf", "not json at all"), "not a readable glTF file"},
+        {Write("plain.gltf", gltf(R"("nodes": [{"name": "box"}], "scenes": [{"nodes": [0]}])")),
+         "no skinned mesh"},
+        {emptyPath, "the skinned mesh has no vertices"},
+        {manyPath, "65 joints, more than 64"},
+    };
+    for (const Case& c : cases) {
+        const SkinnedModelLoad load = LoadSkinnedModel(c.Path);
+        EXPECT_FALSE(load.Model) << c.Path;
+        EXPECT_EQ(load.Error.rfind(c.Path + ": ", 0), 0u) << load.Error;
+        EXPECT_NE(load.Error.find(c.Reason), std::string::npos) << load.Error;
+    }
+}
+
+TEST_F(SkinnedModelTest, CubicSplineKeysAreRefusedByClip) {
+    const std::string path = (dir / "cubic.gltf").string();
+    ASSERT_TRUE(SaveSkinnedModel(SmallModel(), path, nullptr));
+    std::ifstream in(path);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (size_t at = text.find("\"STEP\""); at != std::string::npos; at = text.find("\"STEP\"")) {
+        text.replace(at, 6, "\"CUBICSPLINE\"");
+    }
+    const SkinnedModelLoad load = LoadSkinnedModel(Write("cubic2.gltf", text));
+    EXPECT_FALSE(load.Model);
+    EXPECT_NE(load.Error.find("animation \"Wave\": CUBICSPLINE keys are not supported"),
+              std::string::npos)
+        << load.Error;
+}
+
+}  // namespace
