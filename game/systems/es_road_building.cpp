@@ -307,33 +307,31 @@ void ESRoadBuilding::HideCostPopup() {
     }
 }
 
-bool ESRoadBuilding::ApplyRelease(CBuilding& source, CBuilding& target, CBuilding*& roadA,
-                                  CBuilding*& roadB, ResourceType& type) {
+bool ESRoadBuilding::PlanRelease(CBuilding& source, CBuilding& target, Release& release) const {
     CResource* resource = ResourceOf(source);
     CSmallResource* sourceSmall = SmallOf(source);
     CCity* targetCity = CityOf(target);
     CSmallResource* targetSmall = SmallOf(target);
     if (resource != nullptr) {
-        type = resource->Type;
+        release.Type = resource->Type;
         if (targetCity != nullptr) {
-            Connect(*targetCity, type);
-            roadA = &source;
-            roadB = &target;
+            release.Connects = targetCity;
+            release.RoadA = &source;
+            release.RoadB = &target;
             return true;
         }
         if (CCity* targetParent =
                 targetSmall != nullptr ? targetSmall->ParentCity.Get() : nullptr) {
             if (targetSmall->Type.Value() == ResourceType::Empty) {
-                targetSmall->Type.SetValue(type);
+                release.TakesType = targetSmall;
             }
-            CCity& parent = *targetParent;
-            if (Connected(parent, type) && !CanBuildToExistingResources) {
+            if (Connected(*targetParent, release.Type) && !CanBuildToExistingResources) {
                 return false;
             }
-            Connect(parent, type);
-            roadA = &source;
-            roadB = BuildingOf(&parent);
-            return roadB != nullptr;
+            release.Connects = targetParent;
+            release.RoadA = &source;
+            release.RoadB = BuildingOf(targetParent);
+            return release.RoadB != nullptr;
         }
         return false;
     }
@@ -341,19 +339,19 @@ bool ESRoadBuilding::ApplyRelease(CBuilding& source, CBuilding& target, CBuildin
     if (parent == nullptr || sourceSmall->Type.Value() == ResourceType::Empty) {
         return false;
     }
-    type = sourceSmall->Type.Value();
+    release.Type = sourceSmall->Type.Value();
     CCity* destination = targetCity;
     if (destination == nullptr && targetSmall != nullptr) {
         destination = targetSmall->ParentCity.Get();
     }
     if (destination == nullptr || destination == parent ||
-        (Connected(*destination, type) && !CanBuildToExistingResources)) {
+        (Connected(*destination, release.Type) && !CanBuildToExistingResources)) {
         return false;
     }
-    Connect(*destination, type);
-    roadA = BuildingOf(parent);
-    roadB = BuildingOf(destination);
-    return roadA != nullptr && roadB != nullptr;
+    release.Connects = destination;
+    release.RoadA = BuildingOf(parent);
+    release.RoadB = BuildingOf(destination);
+    return release.RoadA != nullptr && release.RoadB != nullptr;
 }
 
 void ESRoadBuilding::DragEnd(CBuilding& source) {
@@ -362,13 +360,16 @@ void ESRoadBuilding::DragEnd(CBuilding& source) {
     if (Engine::Input::TouchCount() <= 1 && target != nullptr && _hoveredEntity.Get() != &source &&
         _currentCost <= _mData->CSD.Money.Value()) {
         AppManagers::Vibrations::PlayVibration(VibrationsTypes::MediumImpact);
-        CBuilding* a = nullptr;
-        CBuilding* b = nullptr;
-        ResourceType type = ResourceType::Empty;
-        if (ApplyRelease(source, *target, a, b, type) &&
-            !AppManagers::MRoadBuilder::CheckIfResourceConnected(*a, *b, type)) {
-            // Charged only for a road that exists: a failed spawn costs nothing.
-            if (_mRoadBuilder->BuildNewRoad(*a, *b, type) != nullptr) {
+        Release r;
+        if (PlanRelease(source, *target, r) &&
+            !AppManagers::MRoadBuilder::CheckIfResourceConnected(*r.RoadA, *r.RoadB, r.Type)) {
+            // Charged, connected and typed only for a road that exists: a failed spawn changes
+            // nothing.
+            if (_mRoadBuilder->BuildNewRoad(*r.RoadA, *r.RoadB, r.Type) != nullptr) {
+                if (r.TakesType != nullptr) {
+                    r.TakesType->Type.SetValue(r.Type);
+                }
+                Connect(*r.Connects, r.Type);
                 auto& money = _mData->CSD.Money;
                 money.SetValue(money.Value() - _currentCost);
             }

@@ -35,6 +35,7 @@ class MRoadBuilder;
 namespace Veltra::Components {
 class CBuilding;
 class CCity;
+class CSmallResource;
 }  // namespace Veltra::Components
 
 namespace Veltra::Systems {
@@ -92,10 +93,17 @@ private:
     void ResetDrag();
     void ShowCostPopup(const glm::vec3& position, double cost, Components::ResourceType type);
     void HideCostPopup();
+    // What a release would build; nothing changes until the road exists.
+    struct Release {
+        Components::CBuilding* RoadA = nullptr;
+        Components::CBuilding* RoadB = nullptr;
+        Components::ResourceType Type = Components::ResourceType::Empty;
+        Components::CCity* Connects = nullptr;            // marked connected for the type
+        Components::CSmallResource* TakesType = nullptr;  // an empty small resource dropped on
+    };
     // False when the release builds nothing (the pair refused after all).
-    bool ApplyRelease(Components::CBuilding& source, Components::CBuilding& target,
-                      Components::CBuilding*& roadA, Components::CBuilding*& roadB,
-                      Components::ResourceType& type);
+    bool PlanRelease(Components::CBuilding& source, Components::CBuilding& target,
+                     Release& release) const;
 
     AppManagers::MCamera* _mCamera = nullptr;
     AppManagers::MPool* _mPool = nullptr;

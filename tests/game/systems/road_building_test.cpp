@@ -233,6 +233,39 @@ TEST_F(RoadBuildingTest, RefusedReleasesChargeNothingAndBuildNothing) {
     EXPECT_NEAR(Money(), 0.0, 1e-9);
 }
 
+// A road that cannot be spawned leaves everything as it was: no charge, no connection, no
+// grade, no type given to the small resource dropped on.
+TEST_F(RoadBuildingTest, AReleaseWhoseRoadIsNotSpawnedConnectsNothing) {
+    auto core = std::make_shared<Veltra::Configs::CoreConfig>(*configs.Core);
+    core->RoadPrefab = "NoSuchRoad";
+    configs.Core = core;
+    StartWithUi();
+    const struct {
+        const char* Name;
+        CBuilding* From;
+        CBuilding* To;
+        CBuilding* City;
+        ResourceType Type;
+    } cases[] = {
+        {"resource on a city", plant, city, city, ResourceType::Electricity},
+        {"resource on a small resource", farm, small41, city2, ResourceType::Food},
+        {"small resource on a city", small12, city2, city2, ResourceType::Water},
+    };
+    for (const auto& c : cases) {
+        data->CSD.Money.SetValue(1000.0);
+        const int grade = CityOf(*c.City).Grade.Value();
+        Drag(*c.From, *c.To);
+        RunSeconds(0.1);
+        EXPECT_EQ(seenTarget, c.To) << c.Name;
+        EXPECT_DOUBLE_EQ(Money(), 1000.0) << c.Name;
+        EXPECT_TRUE(data->CSD.ConstructedRoads.empty()) << c.Name;
+        EXPECT_FALSE(Connected(*c.City, c.Type)) << c.Name;
+        EXPECT_EQ(CityOf(*c.City).Grade.Value(), grade) << c.Name;
+    }
+    EXPECT_EQ(small41->GetGameObject().GetComponent<CSmallResource>()->Type.Value(),
+              ResourceType::Empty);
+}
+
 TEST_F(RoadBuildingTest, ASecondRoadOfATypeIsRefusedUnlessAllowedThenAParallelOneIsBuilt) {
     StartWithUi();
     data->CSD.Money.SetValue(10000.0);
