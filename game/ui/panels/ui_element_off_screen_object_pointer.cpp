@@ -136,13 +136,20 @@ float UIElementOffScreenObjectPointer::SignedAngleFromUp(glm::vec2 d) {
     return std::atan2(-d.x, d.y) * 180.0f / std::numbers::pi_v<float>;
 }
 
+glm::vec2 UIElementOffScreenObjectPointer::ScreenOffset(glm::vec3 p, const ViewportBox& box,
+                                                        glm::vec2 areaSize) {
+    const glm::vec2 d{p.x - box.Center.x, p.y - box.Center.y};
+    const float sx = box.Size.x > 0.0f ? areaSize.x / box.Size.x : 0.0f;
+    const float sy = box.Size.y > 0.0f ? areaSize.y / box.Size.y : 0.0f;
+    return {d.x * sx, d.y * sy};
+}
+
 void UIElementOffScreenObjectPointer::Place() {
-    const glm::vec2 d{_rememberedPosition.x - _viewportBounds.Center.x,
-                      _rememberedPosition.y - _viewportBounds.Center.y};
     if (_pointerRT != nullptr) {
         _pointerRT->AnchoredPosition =
             EdgePlacement(_rememberedPosition, _viewportBounds, _areaSize);
-        _rotation = SignedAngleFromUp(d);
+        _rotation =
+            SignedAngleFromUp(ScreenOffset(_rememberedPosition, _viewportBounds, _areaSize));
         _pointerRT->GetTransform().SetLocalEulerAngles({0.0f, 0.0f, _rotation});
     }
     if (_arrowImage != nullptr) {

@@ -71,6 +71,9 @@ public:
     // viewport point `p`.
     static glm::vec2 EdgePlacement(glm::vec3 p, const ViewportBox& box, glm::vec2 areaSize);
     static float SignedAngleFromUp(glm::vec2 d);
+    // The offset of `p` from the box's centre as the screen shows it, in the area's UI units:
+    // a viewport unit across and one up differ on any screen that is not square.
+    static glm::vec2 ScreenOffset(glm::vec3 p, const ViewportBox& box, glm::vec2 areaSize);
 
 protected:
     void Awake() override;

@@ -3,6 +3,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
+#include "engine/reactive/timers.h"
 #include "engine/ui/rect_transform.h"
 #include "framework/core/managers/managers.h"
 #include "game/app_managers/m_camera.h"
@@ -28,6 +29,10 @@ Engine::Task<> UIPOffScreenObjectPointers::OnCreation() {
 
 void UIPOffScreenObjectPointers::OnShowBegin() {
     Measure();
+    ShowtimeDisposables.Add(
+        Engine::EveryFrame(Engine::LoopTiming::LateUpdate).Subscribe([this](const int64_t&) {
+            Measure();
+        }));
 }
 
 void UIPOffScreenObjectPointers::OnHideEnd() {
@@ -38,14 +43,13 @@ void UIPOffScreenObjectPointers::OnHideEnd() {
 }
 
 void UIPOffScreenObjectPointers::Measure() {
-    if (_isInitialized || _pointersParent == nullptr) {
+    if (_pointersParent == nullptr) {
         return;
     }
     const auto* own = GetGameObject().GetComponent<Engine::RectTransform>();
     if (own == nullptr) {
         return;
     }
-    _isInitialized = true;
     // The area relative to the panel's rectangle, both in screen pixels, then as fractions.
     const Engine::UIRect panel = own->ScreenRect();
     const Engine::UIRect area = _pointersParent->ScreenRect();
@@ -53,6 +57,12 @@ void UIPOffScreenObjectPointers::Measure() {
     if (size.x <= 0.0f || size.y <= 0.0f) {
         return;
     }
+    if (_isInitialized && size == _measuredPanelSize && area.Size() == _measuredAreaSize) {
+        return;
+    }
+    _isInitialized = true;
+    _measuredPanelSize = size;
+    _measuredAreaSize = area.Size();
     const glm::vec2 min = (area.Min - panel.Min) / size;
     const glm::vec2 max = (area.Max - panel.Min) / size;
     _pointersAreaViewportBounds.Center = {(min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f, 0.0f};

@@ -47,6 +47,8 @@ protected:
     void OnHideEnd() override;
 
 private:
+    // Measures the area when it has not been, or when the panel's or the area's size changed
+    // since (a resized window); a measurement of an area without size is tried again later.
     void Measure();
     UIElementOffScreenObjectPointer* FreePointer();
 
@@ -54,6 +56,8 @@ private:
     ViewportBox _pointersAreaViewportBounds;
     glm::vec2 _pointersAreaSize{0.0f};
     bool _isInitialized = false;
+    glm::vec2 _measuredPanelSize{0.0f};
+    glm::vec2 _measuredAreaSize{0.0f};
     std::vector<UIElementOffScreenObjectPointer*> _existingPointers;
     std::unordered_map<const Engine::Transform*, UIElementOffScreenObjectPointer*> _activePointers;
 };

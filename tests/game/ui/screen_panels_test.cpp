@@ -1,6 +1,8 @@
 // Flying items (pools, runs, arrivals), off-screen pointers (edge placement, turning, fades,
 // pool growth), the level and lives panels, the joystick and the camera-facing billboard.
 #include <gtest/gtest.h>
+
+#include <numbers>
 #include <string>
 #include <tuple>
 
@@ -370,6 +372,62 @@ TEST_F(PointersFixture, AnObjectOffTheRightEdgeGetsAnArrowOnTheRightEdgeThatFade
     Seconds(0.2);
     EXPECT_FLOAT_EQ(arrow->Alpha(), 0.0f);
     EXPECT_FALSE(arrow->IsVisible());
+}
+
+// On a tall screen a viewport unit across is much shorter than one up: the arrow turns by the
+// direction the player sees, from the area's centre to the object.
+TEST_F(PointersFixture, TheArrowTurnsByTheDirectionOnTheScreen) {
+    const glm::vec2 screen = {static_cast<float>(Screen::Width()),
+                              static_cast<float>(Screen::Height())};
+    ASSERT_GT(screen.y, screen.x * 1.5f);
+    const ViewportBox& box = pointers->AreaViewportBounds();
+    for (const float degrees : {151.0f, 30.0f, -60.0f, -135.0f, 100.0f}) {
+        SCOPED_TRACE(degrees);
+        const float r = degrees * std::numbers::pi_v<float> / 180.0f;
+        // Up is 0, counter-clockwise positive; 3000 px away is off any area.
+        const glm::vec2 onScreen = glm::vec2(-std::sin(r), std::cos(r)) * 3000.0f;
+        const glm::vec2 viewport = glm::vec2(box.Center.x, box.Center.y) + onScreen / screen;
+        GameObject& target = Target("Far", WorldAtViewport(viewport));
+        pointers->ActivatePointerTo(target.GetTransform());
+        Seconds(0.3);
+        const UIElementOffScreenObjectPointer* arrow = pointers->PointerOf(target.GetTransform());
+        ASSERT_NE(arrow, nullptr);
+        ASSERT_TRUE(arrow->IsVisible());
+        EXPECT_NEAR(arrow->Rotation(), degrees, 0.5f);
+        pointers->DeactivatePointerTo(target.GetTransform());
+
+        Seconds(0.3);
+    }
+}
+
+// The area is measured again when the screen's size changes, and a first measurement of an
+// area without size is tried again.
+TEST_F(PointersFixture, TheAreaIsMeasuredAgainWhenTheScreenChangesSize) {
+    const ViewportBox before = pointers->AreaViewportBounds();
+    ASSERT_GT(before.Size.x, 0.0f);
+    Screen::Set(960, 540);
+    Seconds(0.1);
+    EXPECT_GT(pointers->AreaViewportBounds().Size.x, 0.0f);
+    // An arrow made now lies on the new area's border.
+    GameObject& target = Target("Right", WorldAtViewport({3.0f, 0.5f}));
+    pointers->ActivatePointerTo(target.GetTransform());
+    Seconds(0.3);
+    const auto* arrow = pointers->PointerOf(target.GetTransform());
+    ASSERT_NE(arrow, nullptr);
+    const UIRect area = arrow->PointerRT()
+                            ->GetTransform()
+                            .Parent()
+                            ->GetGameObject()
+                            .GetComponent<RectTransform>()
+                            ->ScreenRect();
+    EXPECT_NEAR(arrow->PointerRT()->ScreenRect().Center().x, area.Max.x, 1.0f);
+
+    Screen::Set(0, 0);
+    Seconds(0.1);
+    Screen::Set(540, 960);
+    Seconds(0.1);
+    EXPECT_NEAR(pointers->AreaViewportBounds().Size.x, before.Size.x, 1e-5f);
+    EXPECT_NEAR(pointers->AreaViewportBounds().Size.y, before.Size.y, 1e-5f);
 }
 
 TEST_F(PointersFixture, TheLabelHangsUnderTheBadgeAndRisesAboveItWhenTheArrowPointsDown) {
