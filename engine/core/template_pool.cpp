@@ -6,7 +6,29 @@
 
 namespace Engine {
 
+namespace {
+
+void Place(Transform& t, const SpawnPose& pose) {
+    if (pose.Local) {
+        t.SetLocalPosition(pose.Position);
+        t.SetLocalRotation(pose.Rotation);
+    } else {
+        t.SetPosition(pose.Position);
+        t.SetRotation(pose.Rotation);
+    }
+}
+
+}  // namespace
+
 Transform& TemplatePool::Spawn(const Template& target, Transform* parent) {
+    return Take(target, parent, nullptr);
+}
+
+Transform& TemplatePool::Spawn(const Template& target, Transform* parent, const SpawnPose& pose) {
+    return Take(target, parent, &pose);
+}
+
+Transform& TemplatePool::Take(const Template& target, Transform* parent, const SpawnPose* pose) {
     auto& free = _free[&target];
     while (!free.empty()) {
         GameObject* object = free.back().Get();
@@ -17,13 +39,21 @@ Transform& TemplatePool::Spawn(const Template& target, Transform* parent) {
         auto* marker = object->GetComponent<PooledInstance>();
         marker->InPool = false;
         object->GetTransform().SetParent(parent, false);
+        if (pose != nullptr) {
+            Place(object->GetTransform(), *pose);
+        }
         object->SetActive(true);
         return object->GetTransform();
     }
-    GameObject& object = target.Instantiate(parent, true);
+    // A new one placed first wakes where it was asked for.
+    GameObject& object = target.Instantiate(parent, pose == nullptr);
     auto& marker = object.AddComponent<PooledInstance>();
     marker.Source = &target;
     marker.Owner = this;
+    if (pose != nullptr) {
+        Place(object.GetTransform(), *pose);
+        object.SetActive(true);
+    }
     return object.GetTransform();
 }
 

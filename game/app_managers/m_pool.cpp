@@ -48,27 +48,17 @@ Engine::Transform& MPool::Spawn(const Engine::Template& target, Engine::Transfor
 
 Engine::Transform& MPool::Spawn(const Engine::Template& target, const glm::vec3& position,
                                 const glm::quat& rotation) {
-    Engine::Transform& t = _mainPool->Spawn(target);
-    t.SetPosition(position);
-    t.SetRotation(rotation);
-    return t;
+    return _mainPool->Spawn(target, nullptr, Engine::SpawnPose{false, position, rotation});
 }
 
 Engine::Transform& MPool::Spawn(const Engine::Template& target, const glm::vec3& position,
                                 const glm::quat& rotation, Engine::Transform* parent) {
-    Engine::Transform& t = _mainPool->Spawn(target, parent);
-    t.SetPosition(position);
-    t.SetRotation(rotation);
-    return t;
+    return _mainPool->Spawn(target, parent, Engine::SpawnPose{false, position, rotation});
 }
 
 Engine::Transform& MPool::Spawn(const Engine::Template& target, Engine::Transform* parent,
                                 const glm::vec3& localPosition, const glm::quat& localRotation) {
-    Engine::Transform& t = _mainPool->Spawn(target);
-    t.SetParent(parent, true);
-    t.SetLocalPosition(localPosition);
-    t.SetLocalRotation(localRotation);
-    return t;
+    return _mainPool->Spawn(target, parent, Engine::SpawnPose{true, localPosition, localRotation});
 }
 
 void MPool::Despawn(Engine::GameObject& target) {

@@ -145,9 +145,9 @@ void ESResourceBatchMovement::StepRoad(RoadLoop& loop, float dt) {
             loop.WaitLeft = _mMeta->GetCarSendDelay();
             return;
         }
-        loop.Batch = &_mPool->Spawn(*prefab);
+        loop.Batch = &_mPool->Spawn(*prefab, road.StartPosition - kBatchLift * kForward,
+                                    glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
         loop.Batch->SetLocalScale(glm::vec3(0.0f));
-        loop.Batch->SetPosition(road.StartPosition - kBatchLift * kForward);
         loop.Elapsed = 0.0f;
         // The trip starts in the next frame; a batch is always seen at its start once.
         return;

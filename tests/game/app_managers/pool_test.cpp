@@ -25,6 +25,12 @@ struct Counter : Behaviour {
     void OnEnable() override { ++Enables; }
 };
 
+// Where the object stood when it woke.
+struct EnablePlace : Behaviour {
+    std::vector<glm::vec3> Seen;
+    void OnEnable() override { Seen.push_back(GetTransform().Position()); }
+};
+
 struct PoolTest : ::testing::Test {
     void TearDown() override { Templates::Clear(); }
     Runtime runtime;
@@ -59,6 +65,48 @@ TEST_F(PoolTest, DespawnedInstancesAreReusedInactiveUnderThePool) {
     EXPECT_EQ(again.Position(), glm::vec3(10, 1, 0));
     EXPECT_EQ(again.GetGameObject().GetComponent<Counter>()->Enables, 2);
     EXPECT_EQ(main.FreeCount(icon), 0u);
+}
+
+// OnEnable of a spawned object already sees the place it was spawned at, whether the object
+// is new or reused, for each spawn form that takes a place.
+TEST_F(PoolTest, ASpawnedObjectIsPlacedBeforeItWakes) {
+    const Template& marker =
+        Templates::Register("Marker", [](GameObject& go) { go.AddComponent<EnablePlace>(); });
+    MPool& pool = PlaceManager();
+    GameObject& parent = GameObject::Create("City");
+    parent.GetTransform().SetLocalPosition({10, 0, 0});
+    const glm::quat none(1, 0, 0, 0);
+    const struct {
+        const char* Name;
+        std::function<Transform&()> Spawn;
+        glm::vec3 At;
+    } cases[] = {
+        {"world",
+         [&]() -> Transform& {
+             return pool.Spawn(marker, {1, 2, 0}, none);
+         },
+         {1, 2, 0}},
+        {"world under a parent",
+         [&]() -> Transform& {
+             return pool.Spawn(marker, {3, 4, 0}, none, &parent.GetTransform());
+         },
+         {3, 4, 0}},
+        {"local under a parent",
+         [&]() -> Transform& {
+             return pool.Spawn(marker, &parent.GetTransform(), {0, 1, 0}, none);
+         },
+         {10, 1, 0}},
+    };
+    for (const char* round : {"new", "reused"}) {
+        for (const auto& c : cases) {
+            Transform& t = c.Spawn();
+            auto& seen = t.GetGameObject().GetComponent<EnablePlace>()->Seen;
+            ASSERT_FALSE(seen.empty()) << c.Name << ", " << round;
+            EXPECT_EQ(seen.back(), c.At) << c.Name << ", " << round;
+            EXPECT_EQ(t.Position(), c.At) << c.Name << ", " << round;
+            pool.Despawn(t.GetGameObject());
+        }
+    }
 }
 
 TEST_F(PoolTest, ForeignOrTwiceReturnedObjectsAreNotPooled) {
