@@ -24,7 +24,8 @@ using Brimlet::Core::ManagersCore::Managers;
 using Veltra::Configs::LevelsConfig;
 
 struct WorldFixture : ::testing::Test {
-    WorldFixture() {
+    // Without `start` the managers stay inactive until StartManagers().
+    explicit WorldFixture(bool start = true) {
         SettingsStore::Install(std::make_unique<MemoryKeyValueStore>());
         Templates::Register("Road", [](GameObject& go) { go.AddComponent<CRoad>(); });
         Veltra::Configs::ConfigSet set;
@@ -35,16 +36,22 @@ struct WorldFixture : ::testing::Test {
         set.Camera = std::make_shared<Veltra::Configs::CameraConfig>();
         set.Levels = levels;
         set.Upgrades = std::make_shared<Veltra::Configs::UpgradesConfig>();
-        TemplatePool& pool = GameObject::Create("Pool").AddComponent<TemplatePool>();
+        pool = &GameObject::Create("Pool").AddComponent<TemplatePool>();
         GameObject& managers = GameObject::Create("Managers");
+        managersObject = &managers;
         managers.SetActive(false);
         config = &managers.AddComponent<MConfig>(set);
         config->StartRegion = &GameObject::Create("Start").AddComponent<CRegion>();
         data = &managers.AddComponent<MData>();
-        managers.AddComponent<MPool>(&pool, std::vector<const Template*>{});
+        managers.AddComponent<MPool>(pool, std::vector<const Template*>{});
         roads = &managers.AddComponent<MRoadBuilder>();
         world = &managers.AddComponent<MWorld>();
-        managers.SetActive(true);
+        if (start) {
+            StartManagers();
+        }
+    }
+    void StartManagers() {
+        managersObject->SetActive(true);
         runtime.RunFrames(3);  // the pool manager takes two frames to pre-warm
     }
     ~WorldFixture() override {
@@ -65,6 +72,8 @@ struct WorldFixture : ::testing::Test {
 
     Runtime runtime;
     std::shared_ptr<LevelsConfig> levels = std::make_shared<LevelsConfig>();
+    TemplatePool* pool = nullptr;
+    GameObject* managersObject = nullptr;
     MConfig* config;
     MData* data;
     MRoadBuilder* roads;
@@ -233,6 +242,31 @@ TEST_F(WorldFixture, ObjectsMarkedForLevelUnloadGoBackToThePoolOncePerSpawn) {
     world->LevelUnloading.Execute();
     EXPECT_FALSE(again.GetGameObject().ActiveSelf());
     EXPECT_EQ(pool->MainPool()->FreeCount(marked), 1u);
+}
+
+struct LateWorldFixture : WorldFixture {
+    LateWorldFixture() : WorldFixture(false) {}
+};
+
+// Enabled before the world manager registers, the object waits for it; disabled meanwhile, it
+// stays out.
+TEST_F(LateWorldFixture, AnObjectEnabledBeforeTheWorldManagerStillGoesBackOnUnload) {
+    const Template& marked = Templates::Register("Marked", [](GameObject& go) {
+        go.AddComponent<Veltra::Utilities::DespawnOnLevelUnload>();
+    });
+    Transform& early = pool->Spawn(marked);
+    Transform& dropped = pool->Spawn(marked);
+    dropped.GetGameObject().SetActive(false);
+    ASSERT_EQ(Managers::Resolve<MWorld>(), nullptr);
+    StartManagers();
+    ASSERT_NE(Managers::Resolve<MWorld>(), nullptr);
+    world->LevelUnloading.Execute();
+    EXPECT_FALSE(early.GetGameObject().ActiveSelf());
+    EXPECT_EQ(pool->FreeCount(marked), 1u) << "only the enabled one went back";
+
+    dropped.GetGameObject().SetActive(true);  // enabled now: listens once
+    world->LevelUnloading.Execute();
+    EXPECT_EQ(pool->FreeCount(marked), 2u);
 }
 
 }  // namespace
