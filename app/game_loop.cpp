@@ -79,7 +79,7 @@ void RegisterScenes(const std::string& assetsDir) {
     RegisterRenderDemoScene();
     RegisterUIDemoScene(assetsDir);
     RegisterPopupDemoScene(assetsDir);
-    RegisterRender3DDemoScene();
+    RegisterRender3DDemoScene(assetsDir);
 }
 
 int RunHeadless(const Options& options, bool displayMissing) {

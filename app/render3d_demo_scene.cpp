@@ -4,10 +4,12 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
@@ -19,6 +21,7 @@
 #include "engine/render3d/light.h"
 #include "engine/render3d/mesh.h"
 #include "engine/render3d/mesh_renderer.h"
+#include "engine/render3d/model.h"
 #include "engine/render3d/particle_system.h"
 #include "engine/render3d/sprite_renderer_3d.h"
 #include "engine/render3d/trail_renderer.h"
@@ -94,7 +97,7 @@ MeshRenderer& Place(const char* name, std::shared_ptr<Mesh> mesh, glm::vec3 at, 
     return r;
 }
 
-void Build(Scene&) {
+void Build(const std::string& assetsDir) {
     RenderSettings::SetAmbientLight(Color(0.28f, 0.30f, 0.36f));
 
     GameObject& cameraObject = GameObject::Create("Main Camera");
@@ -120,6 +123,21 @@ void Build(Scene&) {
         Place("Turning box", Mesh::Box(glm::vec3(1.2f)), {0.4f, 0.6f, -1.2f}, Color::Hex(0xf2c230));
     turning.GetGameObject().AddComponent<Spin>();
     Place("Ball", Mesh::Sphere(0.8f, 32, 20), {-0.6f, 0.8f, 4.2f}, Color::Hex(0xe8e4dc));
+
+    // Trees read from a glTF file.
+    std::string error;
+    if (const auto tree = Model::Load(assetsDir + "/models/tree.gltf", &error)) {
+        const glm::vec3 spots[] = {{-4.5f, 0.0f, 6.0f}, {4.2f, 0.0f, 7.5f}, {-1.8f, 0.0f, 9.5f}};
+        float scale = 1.4f;
+        for (const glm::vec3& at : spots) {
+            GameObject& placed = tree->Instantiate();
+            placed.GetTransform().SetLocalPosition(at);
+            placed.GetTransform().SetLocalScale(glm::vec3(scale));
+            scale += 0.3f;
+        }
+    } else {
+        Log::Error(error);
+    }
 
     // A face on the front of the red box, a little before it.
     GameObject& face = GameObject::Create("Face");
@@ -168,8 +186,8 @@ void Build(Scene&) {
 
 }  // namespace
 
-void RegisterRender3DDemoScene() {
-    SceneManager::RegisterScene(kRender3DDemoScene, Build);
+void RegisterRender3DDemoScene(const std::string& assetsDir) {
+    SceneManager::RegisterScene(kRender3DDemoScene, [assetsDir](Scene&) { Build(assetsDir); });
 }
 
 }  // namespace Veltra::App
