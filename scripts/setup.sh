@@ -10,6 +10,7 @@ packages=(
     libimgui-dev nlohmann-json3-dev rapidjson-dev libsqlite3-dev libglm-dev libbox2d-dev
     libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libtinygltf-dev
     libbullet-dev
+    librecast-dev
 )
 if [ "${1:-}" = "fuzz" ]; then
     packages+=(clang libclang-rt-dev)

@@ -1,0 +1,143 @@
+// NavCrowd on DetourCrowd.
+#include "engine/navigation/nav_crowd.h"
+
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+
+#include <algorithm>
+
+#include "engine/navigation/detail/nav_mesh_data.h"
+#include "engine/navigation/nav_mesh.h"
+
+namespace Engine {
+
+struct NavCrowd::Impl {
+    const NavMesh* Mesh = nullptr;
+    dtCrowd* Crowd = nullptr;  // null over an empty mesh
+    int Count = 0;
+    ~Impl() { dtFreeCrowd(Crowd); }
+
+    dtCrowdAgent* Agent(int id) const {
+        if (Crowd == nullptr || id < 0 || id >= Crowd->getAgentCount()) {
+            return nullptr;
+        }
+        dtCrowdAgent* agent = Crowd->getEditableAgent(id);
+        return agent != nullptr && agent->active ? agent : nullptr;
+    }
+};
+
+NavCrowd::NavCrowd(const NavMesh& mesh, int maxAgents) : _impl(std::make_unique<Impl>()) {
+    _impl->Mesh = &mesh;
+    detail::NavMeshData& data = mesh.Data();
+    if (data.Mesh == nullptr || maxAgents <= 0) {
+        return;
+    }
+    _impl->Crowd = dtAllocCrowd();
+    if (_impl->Crowd == nullptr ||
+        !_impl->Crowd->init(maxAgents, std::max(mesh.Settings().AgentRadius, 0.1f), data.Mesh)) {
+        dtFreeCrowd(_impl->Crowd);
+        _impl->Crowd = nullptr;
+        return;
+    }
+    _impl->Crowd->getEditableFilter(0)->setIncludeFlags(detail::kWalkableFlag);
+}
+
+NavCrowd::~NavCrowd() = default;
+
+int NavCrowd::Add(const glm::vec3& position, const NavAgentParams& p) {
+    if (_impl->Crowd == nullptr) {
+        return -1;
+    }
+    const NavMeshSettings& s = _impl->Mesh->Settings();
+    if (!_impl->Mesh->NearestPoint(position, std::max(p.Radius, s.CellSize) * 2.0f +
+                                                 std::max(s.AgentMaxClimb, s.CellHeight))) {
+        return -1;
+    }
+    dtCrowdAgentParams params{};
+    params.radius = p.Radius;
+    params.height = p.Height;
+    params.maxAcceleration = p.Acceleration;
+    params.maxSpeed = p.Speed;
+    params.collisionQueryRange = p.Radius * 12.0f;
+    params.pathOptimizationRange = p.Radius * 30.0f;
+    params.separationWeight = 2.0f;
+    params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS |
+                         DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    params.obstacleAvoidanceType = 0;
+    const int id = _impl->Crowd->addAgent(&position.x, &params);
+    if (id >= 0) {
+        ++_impl->Count;
+    }
+    return id;
+}
+
+void NavCrowd::Remove(int id) {
+    if (_impl->Agent(id) != nullptr) {
+        _impl->Crowd->removeAgent(id);
+        --_impl->Count;
+    }
+}
+
+bool NavCrowd::SetDestination(int id, const glm::vec3& target, glm::vec3& destination) {
+    dtCrowdAgent* agent = _impl->Agent(id);
+    if (agent == nullptr || agent->state == DT_CROWDAGENT_STATE_INVALID) {
+        return false;
+    }
+    const glm::vec3 position(agent->npos[0], agent->npos[1], agent->npos[2]);
+    const auto reachable = _impl->Mesh->ReachablePoint(position, target);
+    if (!reachable) {
+        return false;
+    }
+    dtPolyRef ref = 0;
+    float onMesh[3];
+    const dtNavMeshQuery* query = _impl->Crowd->getNavMeshQuery();
+    query->findNearestPoly(&reachable->x, _impl->Crowd->getQueryHalfExtents(),
+                           _impl->Crowd->getFilter(0), &ref, onMesh);
+    if (ref == 0 || !_impl->Crowd->requestMoveTarget(id, ref, onMesh)) {
+        return false;
+    }
+    destination = glm::vec3(onMesh[0], onMesh[1], onMesh[2]);
+    return true;
+}
+
+void NavCrowd::Stop(int id) {
+    if (dtCrowdAgent* agent = _impl->Agent(id)) {
+        _impl->Crowd->resetMoveTarget(id);
+        agent->vel[0] = agent->vel[1] = agent->vel[2] = 0.0f;
+        agent->dvel[0] = agent->dvel[1] = agent->dvel[2] = 0.0f;
+        agent->nvel[0] = agent->nvel[1] = agent->nvel[2] = 0.0f;
+    }
+}
+
+void NavCrowd::SetSpeed(int id, float speed) {
+    if (dtCrowdAgent* agent = _impl->Agent(id)) {
+        dtCrowdAgentParams params = agent->params;
+        params.maxSpeed = std::max(speed, 0.0f);
+        _impl->Crowd->updateAgentParameters(id, &params);
+    }
+}
+
+void NavCrowd::Update(float deltaSeconds) {
+    if (_impl->Crowd != nullptr && _impl->Count > 0 && deltaSeconds > 0.0f) {
+        _impl->Crowd->update(deltaSeconds, nullptr);
+    }
+}
+
+glm::vec3 NavCrowd::Position(int id) const {
+    const dtCrowdAgent* agent = _impl->Agent(id);
+    return agent != nullptr ? glm::vec3(agent->npos[0], agent->npos[1], agent->npos[2])
+                            : glm::vec3(0.0f);
+}
+
+glm::vec3 NavCrowd::Velocity(int id) const {
+    const dtCrowdAgent* agent = _impl->Agent(id);
+    return agent != nullptr ? glm::vec3(agent->vel[0], agent->vel[1], agent->vel[2])
+                            : glm::vec3(0.0f);
+}
+
+int NavCrowd::AgentCount() const {
+    return _impl->Count;
+}
+
+}  // namespace Engine
