@@ -108,7 +108,9 @@ int RunHeadless(const Options& options, bool displayMissing) {
     std::unique_ptr<Scenario> scenario;
     if (!options.ScriptPath.empty()) {
         std::string problem;
-        scenario = Scenario::Load(options.ScriptPath, problem);
+        scenario = Scenario::Load(
+            options.ScriptPath, problem,
+            glm::vec2(static_cast<float>(options.Width), static_cast<float>(options.Height)));
         if (!scenario) {
             std::fprintf(stderr, "veltra: %s\n", problem.c_str());
             return 2;

@@ -48,7 +48,8 @@ const char* StateName(Components::AreaState state) {
 
 }  // namespace
 
-std::unique_ptr<Scenario> Scenario::Load(const std::string& path, std::string& error) {
+std::unique_ptr<Scenario> Scenario::Load(const std::string& path, std::string& error,
+                                         glm::vec2 screen) {
     std::error_code ec;
     const std::filesystem::file_status status = std::filesystem::status(path, ec);
     if (std::filesystem::is_directory(status)) {
@@ -79,11 +80,11 @@ std::unique_ptr<Scenario> Scenario::Load(const std::string& path, std::string& e
         error = path + ": cannot be read";
         return nullptr;
     }
-    return FromText(text, path, error);
+    return FromText(text, path, error, screen);
 }
 
 std::unique_ptr<Scenario> Scenario::FromText(std::string_view text, const std::string& path,
-                                             std::string& error) {
+                                             std::string& error, glm::vec2 screen) {
     ordered_json doc;
     try {
         doc = Engine::Json::Parse(text);
@@ -97,6 +98,7 @@ std::unique_ptr<Scenario> Scenario::FromText(std::string_view text, const std::s
     }
     auto scenario = std::unique_ptr<Scenario>(new Scenario());
     scenario->_path = path;
+    scenario->_screen = screen;
     const auto& steps = doc["steps"];
     for (size_t i = 0; i < steps.size(); ++i) {
         const std::string where = path + ": step " + std::to_string(i + 1) + ": ";
@@ -159,9 +161,29 @@ bool Scenario::Append(const ordered_json& s, const std::string& where, std::stri
             step.Kind = "screen";
         } else if (kind == "wait") {
             step.Seconds = seconds(arg, "wait");
+        } else if (ReadStickStep(kind, arg, where, _screen, step.Stick)) {
+            step.Kind = "stick";
         } else if (kind == "waitUntil") {
             needObject();
-            step.Level = whole(arg.value("level", ordered_json()), "level");
+            for (const auto& [key, value] : arg.items()) {
+                if (key != "level" && key != "window" && key != "timeout") {
+                    throw std::invalid_argument(where + "waitUntil: unknown member \"" + key +
+                                                "\" (expected level or window, and timeout)");
+                }
+            }
+            if (arg.contains("window")) {
+                if (arg.contains("level")) {
+                    throw std::invalid_argument(where +
+                                                "waitUntil takes a level or a window, not both");
+                }
+                if (!arg["window"].is_string()) {
+                    throw std::invalid_argument(where + "waitUntil: window must be a name");
+                }
+                step.Window = arg["window"].get<std::string>();
+                CheckWindowName(step.Window, where);
+            } else {
+                step.Level = whole(arg.value("level", ordered_json()), "level");
+            }
             step.Seconds = seconds(arg.value("timeout", ordered_json(600.0)), "timeout");
         } else if (kind == "click") {
             needObject();
@@ -250,7 +272,8 @@ bool Scenario::Begin(const Step& step) {
     if (step.Kind == "wait") {
         _waitUntil = Engine::Time::TimeSinceStart() + step.Seconds;
     } else if (step.Kind == "waitUntil") {
-        _levelWanted = step.Level;
+        _levelWanted = step.Window.empty() ? step.Level : 0;
+        _windowWanted = step.Window;
         _waitUntil = Engine::Time::TimeSinceStart() + step.Seconds;
     } else if (step.Kind == "clickBuilding" || step.Kind == "clickUnlock") {
         const bool found = step.Kind == "clickBuilding" ? ScreenOfBuilding(step.Id, a)
@@ -276,6 +299,8 @@ bool Scenario::Begin(const Step& step) {
         }
     } else if (step.Kind == "screen") {
         PlanScreenStep(step.Screen, _frames);
+    } else if (step.Kind == "stick") {
+        PlanStickStep(step.Stick, _frames);
     } else if (step.Kind == "clickButton") {
         std::string error;
         if (!ScreenOfButton(step.Launch.Name, a, error)) {
@@ -321,13 +346,20 @@ void Scenario::AfterFrame() {
             auto* data = Managers::Resolve<AppManagers::MData>();
             return _levelWanted > 0 && data != nullptr && data->CSD.Level.Value() >= _levelWanted;
         }();
-        if (levelReached) {
+        const bool windowReached = !_windowWanted.empty() && WindowShown(_windowWanted);
+        if (levelReached || windowReached) {
             _waitUntil = -1.0;
             _levelWanted = 0;
+            _windowWanted.clear();
         } else if (Engine::Time::TimeSinceStart() + 1e-9 < _waitUntil) {
             return;
         } else if (_levelWanted > 0) {
             Fail("level " + std::to_string(_levelWanted) + " was not reached in time");
+            return;
+        } else if (!_windowWanted.empty()) {
+            Fail("the window " + _windowWanted + " was not shown in time");
+            _windowWanted.clear();
+            _waitUntil = -1.0;
             return;
         } else {
             _waitUntil = -1.0;

@@ -13,6 +13,7 @@
 
 #include "app/scenario_camera.h"
 #include "app/scenario_launch.h"
+#include "app/scenario_steps_kit.h"
 #include "app/scenario_tutor.h"
 
 namespace Veltra::App {
@@ -27,21 +28,26 @@ namespace Veltra::App {
 //   {"debug": name}                               one of the developer page's operations
 //   {"debugSet": {"CurrentMoney": v}}             a developer page value (or "CurrentLevel")
 //   {"tapAt": [x, y]}, {"dragAt": {...}}          touches at screen points (scenario_tutor.h)
+//   {"stick": {...}}, {"waitUntil": {"window": ...}}  a held finger, a window
+//   (scenario_steps_kit.h)
 //   {"dump": "label"}                             the economy and region states, as JSON
 class Scenario {
 public:
     // The longest scenario file read; anything longer, and anything not a regular file, is
     // refused before it is read to the end.
     static constexpr size_t kMaxScriptBytes = 16 * 1024 * 1024;
-    // Null with `error` naming the file and the step at fault.
-    static std::unique_ptr<Scenario> Load(const std::string& path, std::string& error);
+    // Null with `error` naming the file and the step at fault. Screen points must lie within
+    // `screen` (pixels).
+    static std::unique_ptr<Scenario> Load(const std::string& path, std::string& error,
+                                          glm::vec2 screen = glm::vec2(540.0f, 960.0f));
     // A scenario with no steps yet, for a player that decides its steps as it goes.
     static std::unique_ptr<Scenario> Empty(const std::string& name);
     // Adds one step of the file's form; false with `error` (prefixed by `where`) when it is bad.
     bool Append(const nlohmann::ordered_json& step, const std::string& where, std::string& error);
     // The same from a file's text; `path` names it in errors.
     static std::unique_ptr<Scenario> FromText(std::string_view text, const std::string& path,
-                                              std::string& error);
+                                              std::string& error,
+                                              glm::vec2 screen = glm::vec2(540.0f, 960.0f));
 
     // Feeds this frame's pointer input; call after the frame's events and before its step.
     void BeforeFrame();
@@ -65,6 +71,8 @@ private:
         CameraStep Camera;
         LaunchStep Launch;
         ScreenStep Screen;
+        StickStep Stick;
+        std::string Window;  // waitUntil a window
     };
     // A planned touch: where the finger is on a coming frame, and whether it goes down or up.
     struct Touch {
@@ -83,6 +91,8 @@ private:
     size_t _next = 0;
     double _waitUntil = -1.0;
     int _levelWanted = 0;
+    std::string _windowWanted;
+    glm::vec2 _screen{540.0f, 960.0f};
     std::vector<Touch> _pointer;     // consumed one per frame
     std::deque<FrameInput> _frames;  // likewise, for the camera and popup steps
     std::string _failure;
