@@ -81,6 +81,10 @@ bool NavAgent::SetDestination(const glm::vec3& target) {
     return _surface->Crowd()->SetDestination(_id, target, _destination);
 }
 
+glm::vec3 NavAgent::Destination() const {
+    return OnMesh() ? _surface->Crowd()->Destination(_id) : _destination;
+}
+
 glm::vec3 NavAgent::Velocity() const {
     return OnMesh() ? _surface->Crowd()->Velocity(_id) : glm::vec3(0.0f);
 }

@@ -22,8 +22,9 @@ public:
     // Heads for the reachable point nearest `target` (see Destination). False while the agent
     // has no place on a mesh.
     bool SetDestination(const glm::vec3& target);
-    // Where the agent is heading: the last destination, clamped to what a path reaches.
-    const glm::vec3& Destination() const { return _destination; }
+    // Where the agent is heading: the last destination, clamped to what a path reaches once
+    // the crowd has planned it (see NavCrowd::Destination).
+    glm::vec3 Destination() const;
     bool HasDestination() const { return _hasDestination; }
     // The agent stands on a mesh of the current surface.
     bool OnMesh() const { return _surface != nullptr && _id >= 0; }

@@ -27,9 +27,12 @@ public:
     // The agent's id, or -1 when `position` is off the mesh or the crowd is full.
     int Add(const glm::vec3& position, const NavAgentParams& params);
     void Remove(int id);
-    // Heads for the point nearest `target` that a path reaches, which it returns; nothing
-    // (and no move) when the agent has no place on the mesh.
+    // Heads for the mesh point nearest `target` (returned in `destination`); false, and no
+    // move, when the agent has no place on the mesh.
     bool SetDestination(int id, const glm::vec3& target, glm::vec3& destination);
+    // Where the agent is heading: once its path is planned, the path's end, which is the point
+    // nearest the target that the path reaches; before that, the mesh point of SetDestination.
+    glm::vec3 Destination(int id) const;
     void Stop(int id);  // keeps the place, drops the destination
     void SetSpeed(int id, float speed);
     void Update(float deltaSeconds);

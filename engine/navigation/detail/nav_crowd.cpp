@@ -84,21 +84,34 @@ bool NavCrowd::SetDestination(int id, const glm::vec3& target, glm::vec3& destin
     if (agent == nullptr || agent->state == DT_CROWDAGENT_STATE_INVALID) {
         return false;
     }
-    const glm::vec3 position(agent->npos[0], agent->npos[1], agent->npos[2]);
-    const auto reachable = _impl->Mesh->ReachablePoint(position, target);
-    if (!reachable) {
-        return false;
-    }
+    // The target may sit far from any walkable polygon (on a block whose top was dropped):
+    // widen the search until some polygon is found. The crowd's planner then ends a path that
+    // cannot reach that polygon at the point nearest to it (see Destination).
+    const dtNavMeshQuery* query = _impl->Crowd->getNavMeshQuery();
+    const dtQueryFilter* filter = _impl->Crowd->getFilter(0);
     dtPolyRef ref = 0;
     float onMesh[3];
-    const dtNavMeshQuery* query = _impl->Crowd->getNavMeshQuery();
-    query->findNearestPoly(&reachable->x, _impl->Crowd->getQueryHalfExtents(),
-                           _impl->Crowd->getFilter(0), &ref, onMesh);
+    for (float reach = 2.0f; ref == 0 && reach <= 256.0f; reach *= 4.0f) {
+        const float extents[3] = {reach, reach, reach};
+        query->findNearestPoly(&target.x, extents, filter, &ref, onMesh);
+    }
     if (ref == 0 || !_impl->Crowd->requestMoveTarget(id, ref, onMesh)) {
         return false;
     }
     destination = glm::vec3(onMesh[0], onMesh[1], onMesh[2]);
     return true;
+}
+
+glm::vec3 NavCrowd::Destination(int id) const {
+    const dtCrowdAgent* agent = _impl->Agent(id);
+    if (agent == nullptr) {
+        return glm::vec3(0.0f);
+    }
+    if (agent->targetState == DT_CROWDAGENT_TARGET_VALID && agent->corridor.getPathCount() > 0) {
+        const float* end = agent->corridor.getTarget();
+        return glm::vec3(end[0], end[1], end[2]);
+    }
+    return glm::vec3(agent->targetPos[0], agent->targetPos[1], agent->targetPos[2]);
 }
 
 void NavCrowd::Stop(int id) {

@@ -59,6 +59,20 @@ TEST_F(NavAgentTest, AgentSentOntoTheBlockArrivesAtTheClampedPoint) {
     ASSERT_TRUE(agent.SetDestination(NavTestLevel::kBlockTop));
     EXPECT_GT(Flat(agent.Destination(), NavTestLevel::kBlockTop), 2.0f);
     runtime.RunFrames(60 * 10);
+    // Judged against the clamped point, the agent has arrived and stands still at the foot.
+    EXPECT_GT(Flat(agent.Destination(), NavTestLevel::kBlockTop), 2.0f);
+    EXPECT_LT(Flat(agent.GetTransform().Position(), agent.Destination()), 0.3f);
+    EXPECT_LT(glm::length(agent.Velocity()), 0.1f);
+}
+
+TEST_F(NavAgentTest, AgentSentToTheUnreachableIslandStopsAtTheFloorsEdge) {
+    const std::vector<glm::vec3> seeds = {NavTestLevel::kSpawn, NavTestLevel::kIslandTop};
+    std::string error;
+    ASSERT_TRUE(surface->Build(NavTestLevel::Geometry(), seeds, NavMeshSettings{}, error));
+    NavAgent& agent = Spawn("swimmer", {7.0f, 0.0f, 0.0f});
+    ASSERT_TRUE(agent.SetDestination(NavTestLevel::kIslandTop));
+    runtime.RunFrames(60 * 5);
+    EXPECT_LT(agent.Destination().x, 10.0f);
     EXPECT_LT(Flat(agent.GetTransform().Position(), agent.Destination()), 0.3f);
 }
 
