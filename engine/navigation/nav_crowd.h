@@ -35,6 +35,7 @@ public:
     glm::vec3 Destination(int id) const;
     void Stop(int id);  // keeps the place, drops the destination
     void SetSpeed(int id, float speed);
+    // Steps every agent; one within its radius of its path's end stops there.
     void Update(float deltaSeconds);
 
     glm::vec3 Position(int id) const;

@@ -6,6 +6,7 @@
 #include <DetourNavMeshQuery.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/navigation/detail/nav_mesh_data.h"
 #include "engine/navigation/nav_mesh.h"
@@ -16,6 +17,10 @@ struct NavCrowd::Impl {
     const NavMesh* Mesh = nullptr;
     dtCrowd* Crowd = nullptr;  // null over an empty mesh
     int Count = 0;
+    // Agents stopped at their destination, and where: the crowd itself would keep nudging an
+    // agent whose destination lies on the mesh's border, which its avoidance keeps it off.
+    std::vector<char> Arrived;
+    std::vector<glm::vec3> ArrivedAt;
     ~Impl() { dtFreeCrowd(Crowd); }
 
     dtCrowdAgent* Agent(int id) const {
@@ -41,6 +46,15 @@ NavCrowd::NavCrowd(const NavMesh& mesh, int maxAgents) : _impl(std::make_unique<
         return;
     }
     _impl->Crowd->getEditableFilter(0)->setIncludeFlags(detail::kWalkableFlag);
+    _impl->Arrived.assign(static_cast<size_t>(maxAgents), 0);
+    _impl->ArrivedAt.assign(static_cast<size_t>(maxAgents), glm::vec3(0.0f));
+    // Avoidance samples one ring of candidate velocities without refining them: the crowd's
+    // default refines five times and costs several times as much for walking that looks alike.
+    dtObstacleAvoidanceParams avoidance = *_impl->Crowd->getObstacleAvoidanceParams(0);
+    avoidance.adaptiveDivs = 5;
+    avoidance.adaptiveRings = 2;
+    avoidance.adaptiveDepth = 1;
+    _impl->Crowd->setObstacleAvoidanceParams(0, &avoidance);
 }
 
 NavCrowd::~NavCrowd() = default;
@@ -99,6 +113,7 @@ bool NavCrowd::SetDestination(int id, const glm::vec3& target, glm::vec3& destin
         return false;
     }
     destination = glm::vec3(onMesh[0], onMesh[1], onMesh[2]);
+    _impl->Arrived[id] = 0;
     return true;
 }
 
@@ -106,6 +121,9 @@ glm::vec3 NavCrowd::Destination(int id) const {
     const dtCrowdAgent* agent = _impl->Agent(id);
     if (agent == nullptr) {
         return glm::vec3(0.0f);
+    }
+    if (_impl->Arrived[id]) {
+        return _impl->ArrivedAt[id];
     }
     if (agent->targetState == DT_CROWDAGENT_TARGET_VALID && agent->corridor.getPathCount() > 0) {
         const float* end = agent->corridor.getTarget();
@@ -116,6 +134,7 @@ glm::vec3 NavCrowd::Destination(int id) const {
 
 void NavCrowd::Stop(int id) {
     if (dtCrowdAgent* agent = _impl->Agent(id)) {
+        _impl->Arrived[id] = 0;
         _impl->Crowd->resetMoveTarget(id);
         agent->vel[0] = agent->vel[1] = agent->vel[2] = 0.0f;
         agent->dvel[0] = agent->dvel[1] = agent->dvel[2] = 0.0f;
@@ -132,8 +151,25 @@ void NavCrowd::SetSpeed(int id, float speed) {
 }
 
 void NavCrowd::Update(float deltaSeconds) {
-    if (_impl->Crowd != nullptr && _impl->Count > 0 && deltaSeconds > 0.0f) {
-        _impl->Crowd->update(deltaSeconds, nullptr);
+    if (_impl->Crowd == nullptr || _impl->Count == 0 || !(deltaSeconds > 0.0f)) {
+        return;
+    }
+    _impl->Crowd->update(deltaSeconds, nullptr);
+    // An agent within its radius of its path's end has arrived: it stops there.
+    for (int id = 0; id < _impl->Crowd->getAgentCount(); ++id) {
+        dtCrowdAgent* agent = _impl->Agent(id);
+        if (agent == nullptr || agent->targetState != DT_CROWDAGENT_TARGET_VALID ||
+            agent->corridor.getPathCount() == 0) {
+            continue;
+        }
+        const float* end = agent->corridor.getTarget();
+        const float dx = end[0] - agent->npos[0];
+        const float dz = end[2] - agent->npos[2];
+        if (dx * dx + dz * dz <= agent->params.radius * agent->params.radius) {
+            _impl->ArrivedAt[id] = glm::vec3(end[0], end[1], end[2]);
+            Stop(id);
+            _impl->Arrived[id] = 1;
+        }
     }
 }
 

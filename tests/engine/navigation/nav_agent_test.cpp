@@ -32,6 +32,8 @@ protected:
         go.GetTransform().SetPosition(at);
         return go.AddComponent<NavAgent>();
     }
+    // Agents stop once within their radius of their destination.
+    static constexpr float kArrived = NavAgentParams{}.Radius + 0.01f;
     static float Flat(const glm::vec3& a, const glm::vec3& b) {
         return glm::distance(glm::vec2(a.x, a.z), glm::vec2(b.x, b.z));
     }
@@ -50,7 +52,7 @@ TEST_F(NavAgentTest, AgentWalksToItsDestinationAndFacesItsWay) {
     EXPECT_GT(forward.x, 0.9f);
     EXPECT_GT(agent.GetTransform().Position().x, NavTestLevel::kSpawn.x + 1.0f);
     runtime.RunFrames(60 * 8);
-    EXPECT_LT(Flat(agent.GetTransform().Position(), goal), 0.3f);
+    EXPECT_LT(Flat(agent.GetTransform().Position(), goal), kArrived);
     EXPECT_LT(glm::length(agent.Velocity()), 0.1f);
 }
 
@@ -61,7 +63,7 @@ TEST_F(NavAgentTest, AgentSentOntoTheBlockArrivesAtTheClampedPoint) {
     runtime.RunFrames(60 * 10);
     // Judged against the clamped point, the agent has arrived and stands still at the foot.
     EXPECT_GT(Flat(agent.Destination(), NavTestLevel::kBlockTop), 2.0f);
-    EXPECT_LT(Flat(agent.GetTransform().Position(), agent.Destination()), 0.3f);
+    EXPECT_LT(Flat(agent.GetTransform().Position(), agent.Destination()), kArrived);
     EXPECT_LT(glm::length(agent.Velocity()), 0.1f);
 }
 
@@ -73,7 +75,7 @@ TEST_F(NavAgentTest, AgentSentToTheUnreachableIslandStopsAtTheFloorsEdge) {
     ASSERT_TRUE(agent.SetDestination(NavTestLevel::kIslandTop));
     runtime.RunFrames(60 * 5);
     EXPECT_LT(agent.Destination().x, 10.0f);
-    EXPECT_LT(Flat(agent.GetTransform().Position(), agent.Destination()), 0.3f);
+    EXPECT_LT(Flat(agent.GetTransform().Position(), agent.Destination()), kArrived);
 }
 
 TEST_F(NavAgentTest, DisabledAgentStaysAndResumesItsDestinationWhenEnabled) {
@@ -88,7 +90,7 @@ TEST_F(NavAgentTest, DisabledAgentStaysAndResumesItsDestinationWhenEnabled) {
     EXPECT_FALSE(agent.OnMesh());
     agent.SetEnabled(true);
     runtime.RunFrames(60 * 10);
-    EXPECT_LT(Flat(agent.GetTransform().Position(), goal), 0.3f);
+    EXPECT_LT(Flat(agent.GetTransform().Position(), goal), kArrived);
 }
 
 TEST_F(NavAgentTest, SpeedZeroHoldsTheAgent) {
@@ -131,7 +133,7 @@ TEST_F(NavAgentTest, AgentsBuiltBeforeTheMeshJoinWhenItIsBuilt) {
     ASSERT_TRUE(surface->Build(NavTestLevel::Geometry(), seeds, NavMeshSettings{}, error));
     EXPECT_TRUE(agent.OnMesh());
     runtime.RunFrames(60 * 8);
-    EXPECT_LT(Flat(agent.GetTransform().Position(), {7.0f, 0.0f, -7.0f}), 0.3f);
+    EXPECT_LT(Flat(agent.GetTransform().Position(), {7.0f, 0.0f, -7.0f}), kArrived);
 }
 
 // A crowd crossing itself: the same start gives the same places, frame for frame.
