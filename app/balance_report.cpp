@@ -2,11 +2,16 @@
 #include "app/balance_report.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace Veltra::App {
 namespace {
+
+// Written in pieces of this size: few writes, and memory that does not grow with the run.
+constexpr size_t kLedgerBufferBytes = 64 * 1024;
 
 std::string Fixed(double v, int decimals) {
     char buffer[64];
@@ -51,13 +56,56 @@ std::string BalanceCsv(const BalanceRecord& record) {
     return out;
 }
 
-std::string BalanceLedgerCsv(const BalanceRecord& record) {
-    std::string out = "minute,time,change,money,cause\n";
-    for (const BalanceLedgerEntry& e : record.Ledger) {
-        out += std::to_string(e.Minute) + "," + Fixed(e.Time, 4) + "," + Fixed(e.Change, 6) + "," +
-               Fixed(e.Money, 6) + "," + Field(e.Cause) + "\n";
+std::string BalanceLedgerLine(const BalanceLedgerEntry& e) {
+    return std::to_string(e.Minute) + "," + Fixed(e.Time, 4) + "," + Fixed(e.Change, 6) + "," +
+           Fixed(e.Money, 6) + "," + Field(e.Cause) + "\n";
+}
+
+BalanceLedgerFile::~BalanceLedgerFile() {
+    Close();
+}
+
+std::string BalanceLedgerFile::Open(const std::string& path) {
+    Close();
+    _path = path;
+    _error.clear();
+    _file = std::fopen(path.c_str(), "wb");
+    if (_file == nullptr) {
+        _error = "cannot write '" + path + "': " + std::strerror(errno);
+        return _error;
     }
-    return out;
+    _buffer = "minute,time,change,money,cause\n";
+    return {};
+}
+
+void BalanceLedgerFile::Add(const BalanceLedgerEntry& entry) {
+    if (_file == nullptr) {
+        return;
+    }
+    _buffer += BalanceLedgerLine(entry);
+    if (_buffer.size() >= kLedgerBufferBytes) {
+        WriteBuffered();
+    }
+}
+
+void BalanceLedgerFile::WriteBuffered() {
+    if (_error.empty() && !_buffer.empty() &&
+        std::fwrite(_buffer.data(), 1, _buffer.size(), _file) != _buffer.size()) {
+        _error = "cannot write '" + _path + "': " + std::strerror(errno);
+    }
+    _buffer.clear();
+}
+
+std::string BalanceLedgerFile::Close() {
+    if (_file == nullptr) {
+        return _error;
+    }
+    WriteBuffered();
+    if (std::fclose(_file) != 0 && _error.empty()) {
+        _error = "cannot write '" + _path + "': " + std::strerror(errno);
+    }
+    _file = nullptr;
+    return _error;
 }
 
 std::string BalanceSummary(const BalanceRecord& record) {

@@ -2,6 +2,7 @@
 // table, ledger and summary written from it.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -35,12 +36,37 @@ struct BalanceWait {
     double Seconds = 0.0;
 };
 
+// The ledger file, written as the run goes: a long run has millions of entries, and keeping them
+// until the end would grow the run's memory with its length.
+class BalanceLedgerFile {
+public:
+    BalanceLedgerFile() = default;
+    ~BalanceLedgerFile();
+    BalanceLedgerFile(const BalanceLedgerFile&) = delete;
+    BalanceLedgerFile& operator=(const BalanceLedgerFile&) = delete;
+
+    // Creates the file with its header line. Empty on success, else the reason.
+    std::string Open(const std::string& path);
+    void Add(const BalanceLedgerEntry& entry);
+    // Writes what is left and closes the file. Empty when every write succeeded, else the
+    // first failure.
+    std::string Close();
+
+private:
+    void WriteBuffered();
+
+    std::FILE* _file = nullptr;
+    std::string _path;
+    std::string _buffer;
+    std::string _error;
+};
+
 struct BalanceRecord {
     std::string Policy;
     double Hours = 0.0;
     double StartMoney = 0.0;
     std::vector<BalanceRow> Rows;
-    std::vector<BalanceLedgerEntry> Ledger;
+    BalanceLedgerFile Ledger;
     std::vector<double> LevelReached;  // [n]: game seconds when level n was reached; < 0: never
     double FirstRegion = -1.0;
     double WholeContinent = -1.0;
@@ -50,7 +76,8 @@ struct BalanceRecord {
 };
 
 std::string BalanceCsv(const BalanceRecord& record);
-std::string BalanceLedgerCsv(const BalanceRecord& record);
+// One line of the ledger, with its end of line.
+std::string BalanceLedgerLine(const BalanceLedgerEntry& entry);
 // Plain text, one finding a line.
 std::string BalanceSummary(const BalanceRecord& record);
 // "1h 02m 05s", or "never" for a negative time.

@@ -28,6 +28,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/screen.h"
 #include "engine/render/window.h"
+#include "engine/storage/file_output.h"
 #include "framework/core/managers/managers.h"
 #include "framework/core/ui/ui_manager.h"
 #include "game/app_core/app_core.h"
@@ -75,11 +76,8 @@ std::string PrepareFolder(const fs::path& dir) {
 }
 
 bool WriteText(const fs::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    out.flush();
-    if (!out) {
-        std::fprintf(stderr, "veltra: cannot write '%s'\n", path.string().c_str());
+    if (const std::string error = Engine::WriteWholeFile(path, text); !error.empty()) {
+        std::fprintf(stderr, "veltra: cannot write %s\n", error.c_str());
         return false;
     }
     return true;
@@ -244,7 +242,7 @@ private:
             }
             _charged = _charged || _pending;
         }
-        _record.Ledger.push_back(std::move(entry));
+        _record.Ledger.Add(entry);
     }
 
     void FinishRows(double now, const AppManagers::MData& data) {
@@ -413,6 +411,11 @@ int RunBalance(const Options& given) {
     options.Height = kPlayHeight;
 
     BalanceRecord record;
+    if (const std::string problem = record.Ledger.Open((out / "ledger.csv").string());
+        !problem.empty()) {
+        std::fprintf(stderr, "veltra: %s\n", problem.c_str());
+        return 1;
+    }
     record.Policy = options.BalancePolicy;
     record.Hours = *options.BalanceHours;
     const double endTime = record.Hours * 3600.0;
@@ -482,9 +485,13 @@ int RunBalance(const Options& given) {
         runtime.Shutdown();
     }
     const std::string summary = BalanceSummary(record);
-    bool written = WriteText(out / "balance.csv", BalanceCsv(record)) &&
-                   WriteText(out / "ledger.csv", BalanceLedgerCsv(record)) &&
-                   WriteText(out / "summary.txt", summary);
+    bool written = true;
+    if (const std::string problem = record.Ledger.Close(); !problem.empty()) {
+        std::fprintf(stderr, "veltra: %s\n", problem.c_str());
+        written = false;
+    }
+    written = WriteText(out / "balance.csv", BalanceCsv(record)) &&
+              WriteText(out / "summary.txt", summary) && written;
     written = DrawBalanceCharts(record, out.string()) && written;
     std::fputs(summary.c_str(), stdout);
     return written ? status : 1;
