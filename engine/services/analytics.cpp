@@ -1,6 +1,9 @@
 // The analytics sinks: the JSON-lines file with its rotation, and the installed reporter.
 #include "engine/services/analytics.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -88,6 +91,11 @@ void LocalAnalyticsReporter::Append(const std::string& line) {
         if (error && !_failureReported) {
             Log::Warning("Analytics: cannot rotate " + _file.string() + ": " + error.message());
         }
+    }
+    // Made private before the stream opens it, as the store's files are: the umask may be 000.
+    if (const int fd = ::open(_file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        fd >= 0) {
+        ::close(fd);
     }
     std::ofstream out(_file, std::ios::binary | std::ios::app);
     out << line << '\n';
