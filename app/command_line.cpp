@@ -116,7 +116,8 @@ const std::vector<OptionSpec>& Table() {
              o.FontPath = v;
              return std::string();
          }},
-        {"--scene", "NAME", "scene to start (MainScene, or RenderDemo / Render3DDemo to try the engine)",
+        {"--scene", "NAME",
+         "scene to start (MainScene, or RenderDemo / Render3DDemo to try the engine)",
          [](Options& o, const std::string& v) {
              if (v.empty()) {
                  return std::string("expected a scene name, got an empty text");
@@ -257,6 +258,12 @@ std::string HelpText() {
         left.resize(std::max<size_t>(left.size() + 2, 22), ' ');
         s << left << spec.Help << "\n";
     }
+    s << "\nExit status:\n"
+         "  0  the run played out and its progress is saved\n"
+         "  1  the run played out but its last save failed (no data folder, a store that cannot\n"
+         "     be written or read, a full disk), or a scenario step, a dump or a screenshot\n"
+         "     failed, or the content did not load\n"
+         "  2  bad options or scenario file, or a saved game this build cannot use\n";
     return s.str();
 }
 

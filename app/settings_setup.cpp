@@ -32,7 +32,12 @@ public:
     }
     void DeleteKey(std::string_view key) override { _inner.DeleteKey(key); }
     void DeleteAll() override { _inner.DeleteAll(); }
-    bool Flush() override { return _inner.Flush(); }
+    // Nothing reaches a disk: every save fails, so the run ends as any run whose progress
+    // could not be saved does.
+    bool Flush() override {
+        _inner.Flush();
+        return false;
+    }
     bool Saving() const override { return false; }
     std::vector<Engine::StoredEntry> Entries() const override { return _inner.Entries(); }
 
