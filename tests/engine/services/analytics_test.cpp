@@ -2,6 +2,7 @@
 // nothing written while switched off.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -92,6 +93,22 @@ TEST_F(LocalAnalyticsTest, SwitchedOffWritesNothingAndNoLineNamesThePlayer) {
     const auto j = nlohmann::json::parse(lines[0]);
     EXPECT_EQ(j.size(), 3u);  // name, parameters, time: no user or device member
     EXPECT_TRUE(j.contains("name") && j.contains("parameters") && j.contains("time"));
+}
+
+// The file and its rotated copy are private to the player whatever the umask.
+TEST_F(LocalAnalyticsTest, FilesArePrivateWhateverTheUmask) {
+    const mode_t previous = ::umask(0);
+    const fs::path file = folder / LocalAnalyticsReporter::kFileName;
+    LocalAnalyticsReporter reporter(file, 200);
+    for (int i = 0; i < 4; ++i) {
+        reporter.ReportEvent("level_completed", {{"level", int64_t{i}}});
+    }
+    ::umask(previous);
+    for (const fs::path& written : {file, reporter.RotatedFile()}) {
+        ASSERT_TRUE(fs::exists(written)) << written;
+        EXPECT_EQ(fs::status(written).permissions(), fs::perms::owner_read | fs::perms::owner_write)
+            << written;
+    }
 }
 
 }  // namespace
