@@ -1,0 +1,136 @@
+// The playback program: positions and normals fetched by vertex and frame from the baked clip.
+#include "engine/render3d/vat_renderer.h"
+
+#include <glm/gtc/matrix_inverse.hpp>
+
+#include "engine/core/log.h"
+#include "engine/core/transform.h"
+#include "engine/render/material.h"
+#include "engine/render3d/detail/lit_shader.h"
+#include "engine/render3d/gpu.h"
+#include "engine/render3d/mesh.h"
+#include "engine/render3d/mesh_renderer.h"
+#include "engine/render3d/pass3d.h"
+
+namespace Engine {
+namespace {
+
+// The baked textures' layout: texel of (frame j, vertex v) at linear index
+// j x NextPow2(V) + v, row-major: x = index mod width, y = index div width. RGBA16F, (x, y, z, 1).
+constexpr const char* kPlaybackVertex = R"(#version 300 es
+layout(location = 3) in vec2 a_Uv;
+layout(location = 4) in vec4 a_Color;
+uniform mat4 u_Model;
+uniform mat3 u_NormalMatrix;
+uniform mat4 u_ViewProj;
+uniform float u_Time;
+uniform highp sampler2D _PosTex;
+uniform highp sampler2D _NormTex;
+uniform float _Offset;
+uniform float _TimeScale;
+uniform float _VatFrames;
+uniform float _VatDt;
+uniform float _VatStride;
+uniform float _VatLooping;
+uniform vec4 _MainTex_ST;
+out vec3 v_Normal;
+out vec2 v_Uv;
+out vec4 v_Color;
+
+ivec2 Texel(int frame, int vertex, int width) {
+    int index = frame * int(_VatStride) + vertex;
+    return ivec2(index % width, index / width);
+}
+
+void main() {
+    int width = textureSize(_PosTex, 0).x;
+    int frames = int(_VatFrames);
+    float f = (u_Time * _TimeScale + _Offset) / _VatDt;
+    int j0;
+    int j1;
+    float w;
+    if (_VatLooping > 0.5) {
+        f = mod(f, float(frames));
+        j0 = int(floor(f));
+        w = f - float(j0);
+        j0 = min(j0, frames - 1);
+        j1 = j0 + 1 == frames ? 0 : j0 + 1;
+    } else {
+        f = clamp(f, 0.0, float(frames - 1));
+        j0 = int(floor(f));
+        w = f - float(j0);
+        j1 = min(j0 + 1, frames - 1);
+    }
+    int v = gl_VertexID;
+    vec3 p = mix(texelFetch(_PosTex, Texel(j0, v, width), 0).xyz,
+                 texelFetch(_PosTex, Texel(j1, v, width), 0).xyz, w);
+    vec3 n = mix(texelFetch(_NormTex, Texel(j0, v, width), 0).xyz,
+                 texelFetch(_NormTex, Texel(j1, v, width), 0).xyz, w);
+    v_Normal = u_NormalMatrix * n;
+    v_Uv = a_Uv * _MainTex_ST.xy + _MainTex_ST.zw;
+    v_Color = a_Color;
+    gl_Position = u_ViewProj * (u_Model * vec4(p, 1.0));
+}
+)";
+
+const ShaderProgram* PlaybackProgram() {
+    static std::unique_ptr<ShaderProgram> program;
+    static uint64_t generation = 0;
+    if (generation != Gpu::ContextGeneration()) {
+        generation = Gpu::ContextGeneration();
+        std::string error;
+        program = ShaderProgram::Compile(kPlaybackVertex, detail::kLitFragment, &error);
+        if (program == nullptr) {
+            Log::Error("VatRenderer: " + error);
+        }
+    }
+    return program.get();
+}
+
+}  // namespace
+
+VatRenderer::VatRenderer() : _material(MeshRenderer::DefaultMaterial()) {
+    _block.SetFloat("_TimeScale", 1.0f);
+}
+
+void VatRenderer::SetSharedMaterial(std::shared_ptr<Material> material) {
+    _material = material != nullptr ? std::move(material) : MeshRenderer::DefaultMaterial();
+}
+
+glm::vec3 VatRenderer::SortPoint() const {
+    if (_mesh == nullptr) {
+        return GetTransform().Position();
+    }
+    return GetTransform().TransformPoint(_mesh->GetBounds().Center());
+}
+
+void VatRenderer::Draw(Pass3D& pass) const {
+    if (_mesh == nullptr || _clip == nullptr || _mesh->Indices.empty() ||
+        !_clip->EnsureOnDevice()) {
+        return;
+    }
+    const ShaderProgram* program = PlaybackProgram();
+    GpuMesh* device = _mesh->DeviceMesh();
+    if (program == nullptr || device == nullptr) {
+        return;
+    }
+    const VatLayout& layout = _clip->Layout;
+    program->Use();
+    pass.ApplyFrame(*program);
+    const int unit = pass.ApplyMaterial(*program, *_material, &_block, 0);
+    _clip->Position->Bind(unit);
+    program->SetInt(program->Uniform("_PosTex"), unit);
+    _clip->Normal->Bind(unit + 1);
+    program->SetInt(program->Uniform("_NormTex"), unit + 1);
+    program->SetFloat(program->Uniform("_VatFrames"), static_cast<float>(layout.Frames));
+    program->SetFloat(program->Uniform("_VatDt"), layout.Dt);
+    program->SetFloat(program->Uniform("_VatStride"), static_cast<float>(layout.VertexStride));
+    program->SetFloat(program->Uniform("_VatLooping"), layout.Looping ? 1.0f : 0.0f);
+    const glm::mat4 model = GetTransform().LocalToWorldMatrix();
+    program->SetMat4(program->Uniform("u_Model"), model);
+    program->SetMat3(program->Uniform("u_NormalMatrix"), glm::inverseTranspose(glm::mat3(model)));
+    device->Draw(0, _mesh->Indices.size());
+    pass.CountDraw(_mesh->Indices.size() / 3);
+}
+
+}  // namespace Engine
