@@ -8,6 +8,7 @@
 #include "app/demo_scene.h"
 #include "app/frame.h"
 #include "app/popup_demo_scene.h"
+#include "app/animation_demo_scene.h"
 #include "app/render3d_demo_scene.h"
 #include "app/scenario.h"
 #include "app/settings_setup.h"
@@ -80,6 +81,7 @@ void RegisterScenes(const std::string& assetsDir) {
     RegisterUIDemoScene(assetsDir);
     RegisterPopupDemoScene(assetsDir);
     RegisterRender3DDemoScene(assetsDir);
+    RegisterAnimationDemoScene(VELTRA_MODELS_DIR);
 }
 
 int RunHeadless(const Options& options, bool displayMissing) {

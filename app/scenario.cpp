@@ -1,6 +1,7 @@
 // Reading scenarios and playing them against the running main scene.
 #include "app/scenario.h"
 #include "app/scenario_camera.h"
+#include "app/scenario_animation.h"
 #include "app/scenario_render3d.h"
 #include "app/scenario_launch.h"
 #include "app/scenario_play.h"
@@ -404,6 +405,7 @@ ordered_json Scenario::State(const std::string& label) const {
     AddTutorState(state);
     AddPlayState(state);
     AddRender3DState(state);
+    AddAnimatorsState(state);
     return state;
 }
 
