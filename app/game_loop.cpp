@@ -13,6 +13,7 @@
 #include "app/scenario.h"
 #include "app/settings_setup.h"
 #include "app/ui_demo_scene.h"
+#include "engine/audio/audio.h"
 #include "engine/core/random.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
@@ -84,6 +85,32 @@ void RegisterScenes(const std::string& assetsDir) {
     RegisterAnimationDemoScene(VELTRA_MODELS_DIR);
 }
 
+// A headless run with a recording audio device keeps game time in step with the recording, so
+// that a sound lies in the output where its game time says (within a device buffer).
+class AudioPace {
+public:
+    void AfterFrame() {
+        if (!Audio::IsOpen()) {
+            return;
+        }
+        if (!_started) {
+            _started = true;
+            _timeAtStart = Time::TimeSinceStart();
+            _mixedAtStart = Audio::MixedFrames();
+            return;
+        }
+        const double elapsed = Time::TimeSinceStart() - _timeAtStart;
+        const auto wanted = _mixedAtStart + static_cast<int64_t>(elapsed * Audio::SampleRate());
+        // A device that stopped taking samples slows the run down, but never stops it.
+        Audio::WaitUntilMixed(wanted, 0.5);
+    }
+
+private:
+    bool _started = false;
+    double _timeAtStart = 0.0;
+    int64_t _mixedAtStart = 0;
+};
+
 int RunHeadless(const Options& options, bool displayMissing) {
     Runtime runtime;
     std::string error;
@@ -134,10 +161,12 @@ int RunHeadless(const Options& options, bool displayMissing) {
                     frames / 60.0);
     }
     int status = 0;
+    AudioPace audioPace;
     // Nobody looks at a headless frame unless it is the screenshot's: play runs every frame,
     // drawing only when asked.
     for (int i = 0; i < frames && !runtime.QuitRequested(); ++i) {
         frame.Play();
+        audioPace.AfterFrame();
         const bool last =
             i + 1 == frames || runtime.QuitRequested() || (scenario && scenario->Finished());
         const bool shoot = last && !options.ScreenshotPath.empty();
@@ -152,6 +181,8 @@ int RunHeadless(const Options& options, bool displayMissing) {
             break;
         }
     }
+    // The last sounds of a recorded run reach the recording.
+    Audio::Drain(3.0);
     std::printf("Ran %lld frames; scene '%s'.\n", static_cast<long long>(Time::FrameCount()),
                 SceneManager::ActiveScene().Name().c_str());
     if (scenario) {

@@ -8,6 +8,7 @@
 #include "app/command_line.h"
 #include "app/game_loop.h"
 #include "app/settings_setup.h"
+#include "engine/audio/audio.h"
 #include "engine/core/application.h"
 #include "engine/services/haptics.h"
 #include "engine/storage/settings_store.h"
@@ -46,6 +47,10 @@ int main(int argc, char** argv) {
         return status;
     }
     const bool headless = options.Headless || !DisplayAvailable();
+    // A headless run goes faster than real time: it uses an audio device only when one is named
+    // (SDL_AUDIODRIVER=disk records what was mixed).
+    const char* audioDriver = std::getenv("SDL_AUDIODRIVER");
+    Engine::Audio::SetDeviceAllowed(!headless || (audioDriver != nullptr && *audioDriver != '\0'));
     // A rumble device plays the vibrations when there is one; headless runs only record them.
     if (!headless) {
         Engine::Haptics::OpenDevice();
@@ -53,6 +58,7 @@ int main(int argc, char** argv) {
     int status = headless ? Veltra::App::RunHeadless(options, !options.Headless)
                           : Veltra::App::RunWindowed(options);
     Engine::Haptics::CloseDevice();
+    Engine::Audio::Close();
     // Closing the store commits whatever the last frames changed.
     if (!Engine::SettingsStore::Close()) {
         std::fprintf(stderr,

@@ -35,6 +35,7 @@ Engine::Task<> MData::ManagerInitialization() {
     }
     BindBoolRP(SoundEnabled, "SoundEnabled", true, false);
     BindBoolRP(VibrationEnabled, "VibrationEnabled", true, false);
+    BindBoolRP(MusicEnabled, "MusicEnabled", true, false);
     BindIntRP(TutorialStagesCompleted, "TutorialStagesCompleted", 0, true);
     BindIntRP(RoadBuiltCount, "RoadBuiltCount", 0, false);
     BindIntRP(TotalPlaytime, "TotalPlaytime", 0, false);

@@ -28,6 +28,7 @@ public:
 
     Engine::ObservableValue<bool> SoundEnabled{true};
     Engine::ObservableValue<bool> VibrationEnabled{true};
+    Engine::ObservableValue<bool> MusicEnabled{true};
     Engine::ObservableValue<int> TutorialStagesCompleted{0};
     Engine::ObservableValue<int> RoadBuiltCount{0};
     Engine::ObservableValue<int> TotalPlaytime{0};

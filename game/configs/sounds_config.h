@@ -1,4 +1,4 @@
-// SoundsConfig: the music and sound clips the game would play, with their volumes.
+// SoundsConfig: the music and sound clips the game plays, with their volumes.
 #pragma once
 
 #include <string>
@@ -15,11 +15,26 @@ enum class SoundTypes : int32_t {
     UIButtonClick = 0,
     PlaceHolder1 = 1,
     PlaceHolder2 = 2,
-    PlaceHolder3 = 3
+    PlaceHolder3 = 3,
+    // The game's own events; new kinds go after the last, numbers never change.
+    RoadStarted = 4,
+    RoadBuilt = 5,
+    RoadRefused = 6,
+    CoinArrived = 7,
+    CityUpgraded = 8,
+    RegionBought = 9,
+    LevelUp = 10,
+    RoundWon = 11,
+    RoundLost = 12
 };
+inline constexpr int kSoundTypesCount = 13;
+
+// "UIButtonClick", "RoadBuilt", ...; "PlaceHolder1" for the unused kinds.
+const char* ToString(SoundTypes type);
+const char* ToString(MusicTypes type);
 
 struct AudioClipParameters {
-    std::string Clip;  // the clip's asset name; nothing plays it yet
+    std::string Clip;  // the clip's file name in the sounds folder, without ".wav"
     float Volume = 1.0f;
 
     static constexpr auto JsonFields() {

@@ -20,6 +20,7 @@
 #include "game/app_managers/m_meta.h"
 #include "game/app_managers/m_pool.h"
 #include "game/app_managers/m_road_builder.h"
+#include "game/app_managers/m_sounds.h"
 #include "game/app_managers/m_vibrations.h"
 #include "game/app_managers/m_world.h"
 #include "game/components/map_components.h"
@@ -38,6 +39,19 @@
 #include "game/world/map_validation.h"
 
 namespace Veltra::Scenes {
+namespace {
+
+// A content folder may bring its own sounds; otherwise the ones this build synthesised.
+std::filesystem::path SoundsFolder(const std::filesystem::path& assets) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(assets / "sounds", ec)) {
+        return assets / "sounds";
+    }
+    return VELTRA_SOUNDS_DIR;
+}
+
+}  // namespace
+
 void BuildMainScene(Engine::Scene& scene, const std::filesystem::path& assets) {
     using namespace AppManagers;
     std::vector<std::string> errors;
@@ -71,6 +85,8 @@ void BuildMainScene(Engine::Scene& scene, const std::filesystem::path& assets) {
     managers.AddComponent<Brimlet::Modules::Network::MNetwork>();
     managers.AddComponent<MAnalytics>();
     managers.AddComponent<MVibrations>(configs.Vibrations);
+    managers.AddComponent<MSounds>(configs.Sounds, SoundsFolder(assets),
+                                   (assets / "configs" / "SoundsConfig.json").string());
     AddMainSceneUI(assets, configs.Core.get());
     AddAppFlow(scene, managers, configs);
 

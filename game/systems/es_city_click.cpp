@@ -13,6 +13,7 @@
 #include "game/app_managers/m_config.h"
 #include "game/app_managers/m_data.h"
 #include "game/app_managers/m_meta.h"
+#include "game/app_managers/m_sounds.h"
 #include "game/app_managers/m_vibrations.h"
 #include "game/components/map_components.h"
 #include "game/interfaces/i_in_game_popup.h"
@@ -92,6 +93,7 @@ bool ESCityClick::Upgrade(CCity& city, double cost) {
     // The price is seen going into the city, as a region's does.
     UI::CoinBursts::Spend(city.GetGameObject().GetTransform());
     AppManagers::Vibrations::PlayVibration(VibrationsTypes::UIButtonClick);
+    AppManagers::Sounds::Play(Configs::SoundTypes::CityUpgraded);
     if (_mData->TutorialStagesCompleted.Value() == kUpgradeStage) {
         _mData->TutorialStagesCompleted.SetValue(kUpgradeStage + 1);
     }

@@ -14,6 +14,7 @@
 #include "framework/modules/input/triggerable.h"
 #include "game/app_managers/m_data.h"
 #include "game/app_managers/m_meta.h"
+#include "game/app_managers/m_sounds.h"
 #include "game/components/map_components.h"
 #include "game/ui/panels/coin_bursts.h"
 #include "game/ui/ui_punch.h"
@@ -254,6 +255,7 @@ void ESRegionBehaviour::Purchase(RegionRecord& record) {
     region.UnlockedAtLevel = static_cast<int32_t>(csd.UnlockedRegions.size()) - 1;
     region.CurrentState.SetValue(AreaState::Unlocked);
     _mData->SaveCSD();
+    AppManagers::Sounds::Play(Configs::SoundTypes::RegionBought);
     UI::CoinBursts::Spend(region.AreaLock != nullptr ? region.AreaLock->GetTransform()
                                                      : region.GetTransform());
 }

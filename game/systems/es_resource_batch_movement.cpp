@@ -17,6 +17,7 @@
 #include "game/app_managers/m_data.h"
 #include "game/app_managers/m_meta.h"
 #include "game/app_managers/m_pool.h"
+#include "game/app_managers/m_sounds.h"
 #include "game/components/map_components.h"
 #include "game/configs/core_config.h"
 
@@ -171,6 +172,7 @@ void ESResourceBatchMovement::Arrive(RoadLoop& loop) {
     if (buildingB != nullptr) {
         if (auto* city = buildingB->GetGameObject().GetComponent<Components::CCity>()) {
             city->OnCoinReceived.Execute();
+            AppManagers::Sounds::Play(Configs::SoundTypes::CoinArrived);
         }
     }
     LaunchCoin(road.EndPosition + kCoinLift * kUp);

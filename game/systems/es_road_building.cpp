@@ -21,6 +21,7 @@
 #include "game/app_managers/m_meta.h"
 #include "game/app_managers/m_pool.h"
 #include "game/app_managers/m_road_builder.h"
+#include "game/app_managers/m_sounds.h"
 #include "game/app_managers/m_vibrations.h"
 #include "game/components/map_components.h"
 #include "game/interfaces/i_in_game_popup.h"
@@ -129,6 +130,7 @@ void ESRoadBuilding::OnEntityRegistered(Entity& entity) {
     AddToEntityDisposable(
         entity, drag.OnDragStarted.Subscribe([this, &building](const Engine::PointerEventData&) {
             _targetEntity = &building;
+            AppManagers::Sounds::Play(Configs::SoundTypes::RoadStarted);
         }));
     AddToEntityDisposable(entity, drag.OnDragged.Subscribe(
                                       [this, &building](const Engine::PointerEventData& pointer) {
@@ -357,6 +359,9 @@ bool ESRoadBuilding::PlanRelease(CBuilding& source, CBuilding& target, Release& 
 void ESRoadBuilding::DragEnd(CBuilding& source) {
     HideCostPopup();
     CBuilding* target = _targetEntity.Get();
+    // Let go over another building without a road: the player hears why nothing happened.
+    CBuilding* hovered = _hoveredEntity.Get();
+    bool built = false;
     if (Engine::Input::TouchCount() <= 1 && target != nullptr && _hoveredEntity.Get() != &source &&
         _currentCost <= _mData->CSD.Money.Value()) {
         AppManagers::Vibrations::PlayVibration(VibrationsTypes::MediumImpact);
@@ -372,8 +377,14 @@ void ESRoadBuilding::DragEnd(CBuilding& source) {
                 Connect(*r.Connects, r.Type);
                 auto& money = _mData->CSD.Money;
                 money.SetValue(money.Value() - _currentCost);
+                built = true;
             }
         }
+    }
+    if (built) {
+        AppManagers::Sounds::Play(Configs::SoundTypes::RoadBuilt);
+    } else if (hovered != nullptr && hovered != &source) {
+        AppManagers::Sounds::Play(Configs::SoundTypes::RoadRefused);
     }
     ResetDrag();
 }
