@@ -6,6 +6,7 @@
 #include "app/scenario_launch.h"
 #include "app/scenario_play.h"
 #include "app/scenario_roads.h"
+#include "app/scenario_settings.h"
 
 #include <cmath>
 #include <filesystem>
@@ -146,7 +147,8 @@ bool Scenario::Append(const ordered_json& s, const std::string& where, std::stri
         const std::string kind = member.key();
         const ordered_json& arg = member.value();
         step.Kind = kind;
-        if (ParseLaunchStep(kind, arg, where, step.Launch)) {
+        if (ParseLaunchStep(kind, arg, where, step.Launch) ||
+            ParseKeyStep(kind, arg, where, step.Launch)) {
             step.Kind = step.Launch.Kind;
             _steps.push_back(std::move(step));
             return true;
@@ -309,6 +311,8 @@ bool Scenario::Begin(const Step& step) {
             return false;
         }
         _pointer = {{a, 0}, {a, 2}};
+    } else if (step.Kind == "key") {
+        _frames.push_back([launch = step.Launch] { PressKey(launch); });
     } else if (step.Kind == "debug" || step.Kind == "debugSet") {
         std::string error;
         if (!RunLaunchStep(step.Launch, error)) {
@@ -406,6 +410,7 @@ ordered_json Scenario::State(const std::string& label) const {
     AddPlayState(state);
     AddRender3DState(state);
     AddAnimatorsState(state);
+    AddSettingsState(state);
     return state;
 }
 

@@ -25,6 +25,7 @@ namespace Veltra::App {
 //   {"click": {"unlock": regionId}}               a tap on a region's unlock button
 //   {"drag": {"from": id, "to": id}}              a finger dragged from one building to another
 //   {"click": {"button": name}}                   a tap on a named button of the top window
+//   {"key": "back"}                               the back key (Escape) pressed once
 //   {"debug": name}                               one of the developer page's operations
 //   {"debugSet": {"CurrentMoney": v}}             a developer page value (or "CurrentLevel")
 //   {"tapAt": [x, y]}, {"dragAt": {...}}          touches at screen points (scenario_tutor.h)

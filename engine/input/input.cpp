@@ -28,6 +28,7 @@ struct State {
     bool MousePresent = false;
     glm::vec2 Mouse{0.0f};
     glm::vec2 Scroll{0.0f};
+    bool BackDown = false;
     ButtonState Buttons[3];
 };
 
@@ -116,6 +117,7 @@ glm::vec2 Input::MouseScrollDelta() {
 
 void Input::BeginFrame() {
     State& s = S();
+    s.BackDown = false;
     std::erase_if(s.Touches, [](const TouchState& t) {
         return t.Public.Phase == TouchPhase::Ended || t.Public.Phase == TouchPhase::Canceled;
     });
@@ -215,6 +217,14 @@ void Input::FeedTouchUp(int64_t finger, glm::vec2 position, bool canceled) {
     t->Public.DeltaPosition += position - t->Public.Position;
     t->Public.Position = position;
     t->Public.Phase = canceled ? TouchPhase::Canceled : TouchPhase::Ended;
+}
+
+bool Input::GetBackKeyDown() {
+    return S().BackDown;
+}
+
+void Input::FeedBackKey() {
+    S().BackDown = true;
 }
 
 void Input::Reset() {

@@ -35,6 +35,8 @@ public:
     static bool GetMouseButtonDown(MouseButton button);
     static bool GetMouseButtonUp(MouseButton button);
     static glm::vec2 MouseScrollDelta();
+    // The back key (a phone's Back, Escape on a keyboard) went down this frame.
+    static bool GetBackKeyDown();
 
     // Feeding. BeginFrame ends the previous frame's phases; call it before the new events.
     static void BeginFrame();
@@ -42,6 +44,7 @@ public:
     static void FeedMouseButton(MouseButton button, bool down, glm::vec2 position);
     static void FeedMouseScroll(glm::vec2 delta);
     static void FeedMouseLeave();
+    static void FeedBackKey();
     // `finger` is the device's id of the finger, any number.
     static void FeedTouchDown(int64_t finger, glm::vec2 position);
     static void FeedTouchMove(int64_t finger, glm::vec2 position);

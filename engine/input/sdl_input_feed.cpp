@@ -66,6 +66,13 @@ bool FeedSdlEvent(const SDL_Event& event) {
                 Input::FeedMouseLeave();
             }
             return false;
+        case SDL_KEYDOWN:
+            if (event.key.repeat == 0 &&
+                (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK)) {
+                Input::FeedBackKey();
+                return true;
+            }
+            return false;
         case SDL_FINGERDOWN:
             Input::FeedTouchDown(event.tfinger.fingerId,
                                  FromTouch(event.tfinger.x, event.tfinger.y));

@@ -15,6 +15,7 @@
 #include "game/ui/hud/ui_price_tag_clearance.h"
 #include "game/ui/panels/panel_templates.h"
 #include "game/ui/popups/popup_templates.h"
+#include "game/ui/ui_back_navigation.h"
 #include "game/ui/ui_canvas_fit.h"
 #include "game/ui/windows/window_templates.h"
 
@@ -44,6 +45,7 @@ void AddMainSceneUI(const std::filesystem::path& assetsFolder, const Configs::Co
     root.AddComponent<Brimlet::Core::UI::Manager::UIManager>().Configure(std::move(settings));
     root.AddComponent<UI::UIPriceTagClearance>();
     root.AddComponent<UI::UIMapMarkClearance>();
+    root.AddComponent<UI::UIBackNavigation>();
     root.SetActive(true);
 }
 

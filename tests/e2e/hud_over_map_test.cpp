@@ -153,7 +153,12 @@ TEST(HudOverMap, BothBarsShowTheFirstDeliveriesExperienceAsARoundDot) {
     ASSERT_LT(progress, 0.05);
     // 540x960 draws the 1080 x 1920 layout at half size: both bars are 20 pixels high.
     const json& levelPill = dumps[0]["mapCovers"][0];
-    const json& levelPanel = dumps[0]["mapCovers"][2];
+    // The level panel is the cover lowest on the screen, whatever else the HUD holds.
+    const json* lowest = &dumps[0]["mapCovers"][0];
+    for (const json& cover : dumps[0]["mapCovers"]) {
+        lowest = cover[1].get<double>() < (*lowest)[1].get<double>() ? &cover : lowest;
+    }
+    const json& levelPanel = *lowest;
     SCOPED_TRACE(levelPill.dump() + " " + levelPanel.dump());
     {
         SCOPED_TRACE("the HUD's bar, blue, right of the star");

@@ -13,6 +13,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/ui_image.h"
 #include "framework/core/ui/pi_button.h"
+#include "game/ui/elements/ui_element_settings_button.h"
 #include "game/ui/hud/ui_map_cover.h"
 #include "game/ui/panels/ui_p_level_progress.h"
 #include "game/ui/panels/ui_p_off_screen_object_pointers.h"
@@ -25,6 +26,7 @@
 #include "game/ui/windows/ui_w_gameplay.h"
 #include "game/ui/windows/ui_w_main.h"
 #include "game/ui/windows/ui_w_round_end.h"
+#include "game/ui/windows/ui_w_settings.h"
 
 namespace Veltra::UI {
 namespace {
@@ -121,6 +123,13 @@ void BuildGameplay(GameObject& go) {
                              Engine::TextAlignment::Left);
     noticeLabel.ShadowTint = Palette::TextShadow;
     notice.GetGameObject().SetActive(false);
+    // The gear under the level, clear of the money side.
+    auto& gear = Kit::Button(area, "settings", {{0.0f, 1.0f}, {28.0f, -186.0f}, {120.0f, 120.0f}},
+                             "", Palette::Pill, Color(0.04f, 0.05f, 0.09f, 0.9f));
+    Kit::Icon(gear.GetGameObject().GetTransform().GetChild(1), "Gear", UIIcon::Gear,
+              {{0.5f, 0.5f}, {0.0f, 0.0f}, {78.0f, 78.0f}});
+    gear.GetGameObject().AddComponent<UIMapCover>();
+    gear.GetGameObject().AddComponent<UIElementSettingsButton>();
     window.SetParts(
         {Engine::Ref<Engine::UIText>(&levelLabel), Engine::Ref<Engine::Slider>(&slider),
          Engine::Ref<Engine::UIText>(&moneyLabel), Engine::Ref<GameObject>(&notice.GetGameObject()),
@@ -208,6 +217,46 @@ void BuildRoundEnd(GameObject& go) {
     window.SetParts(std::move(parts));
 }
 
+// A row of the settings card: what it switches, and the switch showing On or Off.
+UIWSettings::Switch SettingsRow(Transform& card, const std::string& name, const std::string& title,
+                                float y) {
+    GameObject& row = Kit::Box(card, name + "Row", {{0.5f, 1.0f}, {0.0f, y}, {760.0f, 140.0f}});
+    Transform& r = row.GetTransform();
+    Text(r, "Title", {{0.0f, 0.5f}, {0.0f, 0.0f}, {460.0f, 100.0f}}, title, TypeScale::Heading,
+         Palette::Ink, Engine::TextAlignment::Left);
+    auto& button = Kit::Button(r, name, {{1.0f, 0.5f}, {0.0f, 0.0f}, {240.0f, 124.0f}}, "On");
+    Engine::UIText* state = button.GetGameObject()
+                                .GetTransform()
+                                .GetChild(1)
+                                .GetChild(0)
+                                .GetGameObject()
+                                .GetComponent<Engine::UIText>();
+    return {Engine::Ref<Brimlet::Core::UI::PIButton>(&button), Engine::Ref<Engine::UIText>(state)};
+}
+
+void BuildSettings(GameObject& go) {
+    EntityParts(go);
+    auto& window = go.AddComponent<UIWSettings>();
+    UIWSettings::Parts parts;
+    // A tap on the dimmed map around the card closes the window.
+    GameObject& backdrop = Kit::Fill(go.GetTransform(), "Outside");
+    backdrop.AddComponent<UIImage>().Tint = Palette::Dim;
+    parts.Outside = &backdrop.AddComponent<Engine::Button>();
+    Transform& area = SafeArea(go);
+    UIImage& card = Kit::Card(area, "Card", {{0.5f, 0.5f}, {0.0f, 0.0f}, {860.0f, 1040.0f}});
+    Transform& body = card.GetGameObject().GetTransform();
+    Text(body, "Title", {{0.5f, 1.0f}, {0.0f, -50.0f}, {760.0f, 110.0f}}, "Settings",
+         TypeScale::Title, Palette::Ink);
+    parts.Sound = SettingsRow(body, "sound", "Sound", -200.0f);
+    parts.Music = SettingsRow(body, "music", "Music", -360.0f);
+    parts.Vibration = SettingsRow(body, "vibration", "Vibration", -520.0f);
+    parts.VersionText = &Text(body, "Version", {{0.5f, 0.0f}, {0.0f, 250.0f}, {760.0f, 60.0f}}, "",
+                              TypeScale::Body, Palette::InkSoft);
+    parts.CloseButton = &Kit::Button(body, "close", {{0.5f, 0.0f}, {0.0f, 60.0f}, {560.0f, 170.0f}},
+                                     "Close", Palette::Blue, Palette::BlueShadow);
+    window.SetParts(std::move(parts));
+}
+
 void BuildCrossFade(GameObject& go) {
     EntityParts(go);
     go.AddComponent<UITCrossFade>();
@@ -221,6 +270,7 @@ void RegisterWindowTemplates() {
     Engine::Templates::Register("UIWGameplay", BuildGameplay);
     Engine::Templates::Register("UIWMain", BuildMain);
     Engine::Templates::Register("UIWRoundEnd", BuildRoundEnd);
+    Engine::Templates::Register("UIWSettings", BuildSettings);
     Engine::Templates::Register("UITCrossFade", BuildCrossFade);
 }
 
