@@ -176,7 +176,7 @@ Clip RegionBought() {
 }
 
 Clip RoundLost() {
-    Buffer b(1.3, 44100, false);
+    Buffer b(1.7, 44100, false);
     const int notes[] = {7, 3, 0, -2};
     for (int i = 0; i < 4; ++i) {
         b.Add({0.25 * i, i == 3 ? 0.9 : 0.3, Note(notes[i]), 0.0, 0.45, 0.01, 0.2, kSoft});
