@@ -160,15 +160,21 @@ int Audio::SampleRate() {
     return kRate;
 }
 
+namespace {
+// A clip cut short is a broken file, not a shorter sound.
+void StrictWaveReading() {
+    SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "verystrict");
+    SDL_SetHint(SDL_HINT_WAVE_FACT_CHUNK, "strict");
+}
+}  // namespace
+
 int Audio::LoadClip(const std::string& path, std::string& error, int variants, float spread) {
     State& s = S();
     if (!s.Open) {
         error = "no audio device is open";
         return kNoClip;
     }
-    // A clip cut short is a broken file, not a shorter sound.
-    SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "verystrict");
-    SDL_SetHint(SDL_HINT_WAVE_FACT_CHUNK, "strict");
+    StrictWaveReading();
     Mix_Chunk* decoded = Mix_LoadWAV(path.c_str());
     if (decoded == nullptr) {
         error = Mix_GetError();
@@ -208,6 +214,16 @@ int Audio::LoadMusic(const std::string& path, std::string& error) {
         error = "no audio device is open";
         return kNoClip;
     }
+    // The streaming reader plays a cut file to where it ends; the whole-file reader tells.
+    StrictWaveReading();
+    SDL_AudioSpec spec;
+    Uint8* buffer = nullptr;
+    Uint32 length = 0;
+    if (SDL_LoadWAV(path.c_str(), &spec, &buffer, &length) == nullptr) {
+        error = SDL_GetError();
+        return kNoClip;
+    }
+    SDL_FreeWAV(buffer);
     Mix_Music* music = Mix_LoadMUS(path.c_str());
     if (music == nullptr) {
         error = Mix_GetError();
@@ -330,7 +346,7 @@ bool Audio::WaitUntilMixed(int64_t frames, double maxSeconds) {
 }
 
 int64_t Audio::MixedFrames() {
-    return S().Mixed.load(std::memory_order_relaxed);
+    return S().Open ? S().Mixed.load(std::memory_order_relaxed) : 0;
 }
 
 }  // namespace Engine
