@@ -16,8 +16,8 @@ class Material;
 class Mesh;
 class Transform;
 
-// The file's right-handed axes become this world's by mirroring x (an asset's front, glTF's +z,
-// stays +z), its uvs' origin moves to the lower left, and missing normals and tangents are
+// The file's right-handed axes become this world's as GltfAxes says (x mirrored, an asset's
+// front, glTF's +z, stays +z; uvs from the lower left), and missing normals and tangents are
 // computed.
 class Model {
 public:

@@ -19,6 +19,7 @@
 
 #include "engine/render/material.h"
 #include "engine/render/sprite.h"
+#include "engine/render3d/gltf_axes.h"
 #include "engine/render3d/mesh.h"
 #include "engine/render3d/model.h"
 
@@ -547,9 +548,9 @@ std::shared_ptr<Model> Model::Load(const std::string& path, std::string* error) 
             const auto base = static_cast<uint32_t>(mesh.Positions.size());
             const std::vector<float> pos = ReadFloats(m, p.attributes.at("POSITION"), 3);
             const size_t n = pos.size() / 3;
-            // Mirrored in x: this world is left-handed.
             for (size_t k = 0; k < n; ++k) {
-                mesh.Positions.emplace_back(-pos[k * 3], pos[k * 3 + 1], pos[k * 3 + 2]);
+                mesh.Positions.push_back(
+                    GltfAxes::Point({pos[k * 3], pos[k * 3 + 1], pos[k * 3 + 2]}));
             }
             std::vector<uint32_t> indices;
             if (p.indices >= 0) {
@@ -571,7 +572,8 @@ std::shared_ptr<Model> Model::Load(const std::string& path, std::string* error) 
             if (const auto it = p.attributes.find("NORMAL"); it != p.attributes.end()) {
                 const std::vector<float> v = ReadFloats(m, it->second, 3);
                 for (size_t k = 0; k < n; ++k) {
-                    mesh.Normals.emplace_back(-v[k * 3], v[k * 3 + 1], v[k * 3 + 2]);
+                    mesh.Normals.push_back(
+                        GltfAxes::Direction({v[k * 3], v[k * 3 + 1], v[k * 3 + 2]}));
                 }
             } else {
                 SmoothNormals(mesh, base, first);
@@ -579,15 +581,15 @@ std::shared_ptr<Model> Model::Load(const std::string& path, std::string* error) 
             if (tangents) {
                 const std::vector<float> v = ReadFloats(m, p.attributes.at("TANGENT"), 4);
                 for (size_t k = 0; k < n; ++k) {
-                    mesh.Tangents.emplace_back(-v[k * 4], v[k * 4 + 1], v[k * 4 + 2],
-                                               -v[k * 4 + 3]);
+                    mesh.Tangents.push_back(
+                        GltfAxes::Tangent({v[k * 4], v[k * 4 + 1], v[k * 4 + 2], v[k * 4 + 3]}));
                 }
             }
             if (uvs) {
                 if (const auto it = p.attributes.find("TEXCOORD_0"); it != p.attributes.end()) {
                     const std::vector<float> v = ReadFloats(m, it->second, 2);
                     for (size_t k = 0; k < n; ++k) {
-                        mesh.Uvs.emplace_back(v[k * 2], 1.0f - v[k * 2 + 1]);
+                        mesh.Uvs.push_back(GltfAxes::Uv({v[k * 2], v[k * 2 + 1]}));
                     }
                 } else {
                     mesh.Uvs.insert(mesh.Uvs.end(), n, glm::vec2(0.0f));
@@ -636,9 +638,8 @@ std::shared_ptr<Model> Model::Load(const std::string& path, std::string* error) 
                 s = {source.scale[0], source.scale[1], source.scale[2]};
             }
         }
-        // Mirrored in x: the position's x and the rotation's y and z turn round.
-        node.Position = {-t.x, t.y, t.z};
-        node.Rotation = glm::normalize(glm::quat(r.w, r.x, -r.y, -r.z));
+        node.Position = GltfAxes::Point(t);
+        node.Rotation = glm::normalize(GltfAxes::Rotation(r));
         node.Scale = s;
     }
     for (size_t i = 0; i < model->Nodes.size(); ++i) {
