@@ -8,7 +8,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev fonts-dejavu-core
     libimgui-dev nlohmann-json3-dev rapidjson-dev libsqlite3-dev libglm-dev libbox2d-dev
-    libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libtinygltf-dev
+    libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libtinygltf-dev xvfb
     libbullet-dev
     librecast-dev
 )

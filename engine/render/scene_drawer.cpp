@@ -198,10 +198,14 @@ void SceneDrawer::SubmitCamera(const CameraFrame& frame) {
 
 void SceneDrawer::ClearOnce() {
     if (!_cleared) {
-        _window.Clear(_clearColor);
         if (_underlay != nullptr) {
+            // Opaque over the whole window: it stands for the clear.
+            SDL_RenderSetViewport(_window.NativeRenderer(), nullptr);
+            SDL_RenderSetClipRect(_window.NativeRenderer(), nullptr);
             _underlay->DrawUnder(_window.NativeRenderer(), _window.PixelWidth(),
                                  _window.PixelHeight());
+        } else {
+            _window.Clear(_clearColor);
         }
         _cleared = true;
     }

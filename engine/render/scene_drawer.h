@@ -16,8 +16,8 @@ class Camera;
 class Renderer;
 class Window;
 
-// What lies under every camera's drawing (the 3-D layer): opaque, drawn where the window would
-// be cleared.
+// What lies under every camera's drawing (the 3-D layer): opaque over the whole window, drawn in
+// place of its clear.
 class Underlay {
 public:
     virtual ~Underlay() = default;

@@ -37,11 +37,12 @@ public:
     View3D& operator=(const View3D&) = delete;
 
     // Draws the 3-D renderers through every enabled perspective camera, by depth, into the
-    // target at `width` x `height` pixels, and reads the picture back.
+    // target at `width` x `height` pixels.
     void Render(int width, int height);
-    // Copies the last picture over the window (the bottom layer of the frame).
+    // Reads the last picture back into the window's texture and copies it over the whole window
+    // (the bottom layer of the frame). Draws nothing before the first Render.
     void DrawUnder(SDL_Renderer* device, int width, int height) override;
-    // The last picture, top row first.
+    // The last picture, top row first; empty before the first Render.
     Image ReadPixels() const;
 
     const std::string& RendererName() const;

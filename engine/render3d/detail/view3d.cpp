@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -85,12 +86,14 @@ private:
     SDL_GLContext _context = nullptr;
     GLuint _fbo = 0, _color = 0, _depth = 0;
     int _width = 0, _height = 0;
-    std::vector<uint8_t> _pixels;  // the last picture, top row first
+    bool _drawn = false;           // the target holds a picture
+    std::vector<uint8_t> _pixels;  // rows read back when the copy's rows are padded
     SDL_Texture* _copy = nullptr;
     SDL_Renderer* _copyDevice = nullptr;
     int _copyWidth = 0, _copyHeight = 0;
 
-    std::unique_ptr<ShaderProgram> _lit;
+    std::unique_ptr<ShaderProgram> _lit;       // with vertex colours
+    std::unique_ptr<ShaderProgram> _litPlain;  // without
     std::shared_ptr<GpuTexture> _white;
     std::unordered_map<uint64_t, std::shared_ptr<GpuTexture>> _spriteTextures;
 
@@ -106,11 +109,11 @@ private:
     glm::vec3 _lightDirection{0.0f, -1.0f, 0.0f};
     glm::vec3 _lightColor{0.0f};
     glm::vec3 _ambient{0.0f};
-    std::vector<const Renderer3D*> _opaque;
     struct Sorted {
         const Renderer3D* Item;
         float Distance;
     };
+    std::vector<Sorted> _opaque;
     std::vector<Sorted> _transparent;
     std::vector<const Camera*> _cameras;
 };
@@ -122,6 +125,7 @@ View3DImpl::~View3DImpl() {
     if (_context != nullptr) {
         SDL_GL_MakeCurrent(_window, _context);
         _lit.reset();
+        _litPlain.reset();
         _dynamic.reset();
         _white.reset();
         glDeleteVertexArrays(1, &_dynamicVao);
@@ -187,8 +191,12 @@ bool View3DImpl::Start(std::string* error) {
     gl.Compute = major > 3 || minor >= 1;
 
     std::string shaderError;
-    _lit = ShaderProgram::Compile(kLitVertex, kLitFragment, &shaderError);
-    if (_lit == nullptr) {
+    _lit = ShaderProgram::Compile(
+        std::string("#version 300 es\n#define VERTEX_COLORS\n") + kLitVertexBody, kLitFragment,
+        &shaderError);
+    _litPlain = ShaderProgram::Compile(std::string("#version 300 es\n") + kLitVertexBody,
+                                       kLitFragment, &shaderError);
+    if (_lit == nullptr || _litPlain == nullptr) {
         return fail("the lit program does not build: " + shaderError);
     }
     _dynamic = ShaderProgram::Compile(kDynamicVertex, kDynamicFragment, &shaderError);
@@ -233,7 +241,6 @@ void View3DImpl::ResizeTarget(int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _color);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _depth);
-    _pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
 }
 
 void View3DImpl::Render(int width, int height) {
@@ -264,8 +271,7 @@ void View3DImpl::Render(int width, int height) {
     for (const Camera* camera : _cameras) {
         DrawCamera(*camera, width, height);
     }
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, _pixels.data());
+    _drawn = true;
 }
 
 void View3DImpl::DrawCamera(const Camera& camera, int width, int height) {
@@ -315,15 +321,20 @@ void View3DImpl::DrawCamera(const Camera& camera, int width, int height) {
     _opaque.clear();
     _transparent.clear();
     for (const Renderer3D* r : Renderer3D::AllEnabled()) {
+        const glm::vec3 p = r->SortPoint();
+        const float distance = glm::dot(p - _cameraPosition, p - _cameraPosition);
         if (r->RenderQueue() == Renderer3D::Queue::Opaque) {
-            _opaque.push_back(r);
+            _opaque.push_back({r, distance});
         } else {
-            const glm::vec3 p = r->SortPoint();
-            _transparent.push_back({r, glm::dot(p - _cameraPosition, p - _cameraPosition)});
+            _transparent.push_back({r, distance});
         }
     }
-    std::sort(_opaque.begin(), _opaque.end(), [](const Renderer3D* a, const Renderer3D* b) {
-        return a->InstanceId() < b->InstanceId();
+    // Opaque ones nearest first, so the depth test spares the shading of what they hide.
+    std::sort(_opaque.begin(), _opaque.end(), [](const Sorted& a, const Sorted& b) {
+        if (a.Distance != b.Distance) {
+            return a.Distance < b.Distance;
+        }
+        return a.Item->InstanceId() < b.Item->InstanceId();
     });
     std::sort(_transparent.begin(), _transparent.end(), [](const Sorted& a, const Sorted& b) {
         if (a.Distance != b.Distance) {
@@ -331,11 +342,11 @@ void View3DImpl::DrawCamera(const Camera& camera, int width, int height) {
         }
         return a.Item->InstanceId() < b.Item->InstanceId();
     });
-    for (const Renderer3D* r : _opaque) {
+    for (const Sorted& s : _opaque) {
         SetBlend(BlendMode::Opaque);
         glDepthMask(GL_TRUE);
         glEnable(GL_CULL_FACE);
-        r->Draw(*this);
+        s.Item->Draw(*this);
     }
     for (const Sorted& s : _transparent) {
         SetBlend(BlendMode::Alpha);
@@ -438,11 +449,12 @@ void View3DImpl::DrawMesh(const Mesh& mesh, int subMesh, const Material& materia
     if (range.IndexCount == 0) {
         return;
     }
-    _lit->Use();
-    ApplyFrame(*_lit);
-    ApplyMaterial(*_lit, material, block, 0);
-    _lit->SetMat4(_lit->Uniform("u_Model"), model);
-    _lit->SetMat3(_lit->Uniform("u_NormalMatrix"), glm::inverseTranspose(glm::mat3(model)));
+    const ShaderProgram& program = device->HasColors() ? *_lit : *_litPlain;
+    program.Use();
+    ApplyFrame(program);
+    ApplyMaterial(program, material, block, 0);
+    program.SetMat4(program.Uniform("u_Model"), model);
+    program.SetMat3(program.Uniform("u_NormalMatrix"), glm::inverseTranspose(glm::mat3(model)));
     device->Draw(range.FirstIndex, range.IndexCount);
     CountDraw(range.IndexCount / 3);
 }
@@ -501,7 +513,7 @@ const GpuTexture& View3DImpl::TextureFor(const Sprite* sprite) {
 }
 
 void View3DImpl::DrawUnder(SDL_Renderer* device, int width, int height) {
-    if (_pixels.empty() || device == nullptr) {
+    if (!_drawn || device == nullptr) {
         return;
     }
     if (_copy == nullptr || _copyDevice != device || _copyWidth != _width ||
@@ -519,16 +531,44 @@ void View3DImpl::DrawUnder(SDL_Renderer* device, int width, int height) {
         }
         SDL_SetTextureBlendMode(_copy, SDL_BLENDMODE_NONE);
     }
-    SDL_UpdateTexture(_copy, nullptr, _pixels.data(), _width * 4);
+    // Read straight into the texture's memory: the picture is already top row first.
+    void* memory = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(_copy, nullptr, &memory, &pitch) != 0) {
+        return;
+    }
+    // After the lock: locking may flush the renderer's queue, and a GL renderer then makes its
+    // own context current.
+    if (SDL_GL_MakeCurrent(_window, _context) != 0) {
+        SDL_UnlockTexture(_copy);
+        return;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    const size_t row = static_cast<size_t>(_width) * 4;
+    if (static_cast<size_t>(pitch) == row) {
+        glReadPixels(0, 0, _width, _height, GL_RGBA, GL_UNSIGNED_BYTE, memory);
+    } else {
+        _pixels.resize(row * static_cast<size_t>(_height));
+        glReadPixels(0, 0, _width, _height, GL_RGBA, GL_UNSIGNED_BYTE, _pixels.data());
+        for (int y = 0; y < _height; ++y) {
+            std::memcpy(static_cast<uint8_t*>(memory) + static_cast<size_t>(y) * pitch,
+                        _pixels.data() + static_cast<size_t>(y) * row, row);
+        }
+    }
+    SDL_UnlockTexture(_copy);
     const SDL_Rect whole{0, 0, width, height};
     SDL_RenderCopy(device, _copy, nullptr, &whole);
 }
 
 Image View3DImpl::ReadPixels() const {
-    Image image(_width, _height);
-    if (!_pixels.empty()) {
-        std::memcpy(image.Data(), _pixels.data(), _pixels.size());
+    if (!_drawn || SDL_GL_MakeCurrent(_window, _context) != 0) {
+        return {};
     }
+    Image image(_width, _height);
+    glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, _width, _height, GL_RGBA, GL_UNSIGNED_BYTE, image.Data());
     return image;
 }
 
