@@ -57,14 +57,19 @@ std::string Mesh::Validate() const {
 }
 
 Bounds Mesh::GetBounds() const {
-    if (Positions.empty()) {
-        return {};
+    if (_boundsVersion == _version) {
+        return _bounds;
     }
-    Bounds b{Positions.front(), Positions.front()};
-    for (const glm::vec3& p : Positions) {
-        b.Min = glm::min(b.Min, p);
-        b.Max = glm::max(b.Max, p);
+    Bounds b;
+    if (!Positions.empty()) {
+        b = {Positions.front(), Positions.front()};
+        for (const glm::vec3& p : Positions) {
+            b.Min = glm::min(b.Min, p);
+            b.Max = glm::max(b.Max, p);
+        }
     }
+    _bounds = b;
+    _boundsVersion = _version;
     return b;
 }
 

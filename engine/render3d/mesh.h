@@ -57,6 +57,7 @@ public:
 
     // An empty string when the channels, indices and sub-meshes agree; otherwise what is wrong.
     std::string Validate() const;
+    // Kept until the next MarkChanged().
     Bounds GetBounds() const;
     // Smooth normals, area-weighted per vertex.
     void RecalculateNormals();
@@ -81,6 +82,8 @@ public:
 private:
     std::string _name;
     uint64_t _version = 1;
+    mutable Bounds _bounds;
+    mutable uint64_t _boundsVersion = 0;
     mutable std::unique_ptr<GpuMesh> _device;
     mutable uint64_t _deviceVersion = 0;
     mutable uint64_t _deviceGeneration = 0;

@@ -31,10 +31,10 @@ class Pass3D;
 class Renderer3D : public Behaviour {
     ENGINE_TYPE(Engine::Renderer3D, Behaviour)
 public:
-    // Opaque renderers draw first, in creation order; transparent ones after, farthest first.
+    // Opaque renderers draw first, nearest first; transparent ones after, farthest first.
     enum class Queue : uint8_t { Opaque, Transparent };
     virtual Queue RenderQueue() const { return Queue::Opaque; }
-    // The point whose distance from the camera orders transparent renderers.
+    // The point whose distance from the camera orders the drawing.
     virtual glm::vec3 SortPoint() const;
     virtual void Draw(Pass3D& pass) const = 0;
 

@@ -3,7 +3,9 @@
 
 namespace Engine::detail {
 
-inline constexpr const char* kLitVertex = R"(#version 300 es
+// Built twice: with VERTEX_COLORS for meshes that have colours, without for the rest (one
+// varying less to set up per triangle on a software rasteriser).
+inline constexpr const char* kLitVertexBody = R"(
 layout(location = 0) in vec3 a_Position;
 layout(location = 1) in vec3 a_Normal;
 layout(location = 3) in vec2 a_Uv;
@@ -18,7 +20,11 @@ out vec4 v_Color;
 void main() {
     v_Normal = u_NormalMatrix * a_Normal;
     v_Uv = a_Uv * _MainTex_ST.xy + _MainTex_ST.zw;
+#ifdef VERTEX_COLORS
     v_Color = a_Color;
+#else
+    v_Color = vec4(1.0);
+#endif
     gl_Position = u_ViewProj * (u_Model * vec4(a_Position, 1.0));
 }
 )";
