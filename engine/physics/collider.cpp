@@ -78,6 +78,22 @@ bool Collider::SetCenter(glm::vec3 center) {
     return true;
 }
 
+bool Collider::SetFriction(float friction) {
+    if (!std::isfinite(friction) || friction < 0.0f) {
+        Log::Error(detail::Message("[Physics]: collider of '", GetGameObject().Name(),
+                                   "': friction ", friction,
+                                   " must be finite and 0 or more; "
+                                   "refused"),
+                   &GetGameObject());
+        return false;
+    }
+    _friction = friction;
+    if (_object != nullptr) {
+        detail::World3D::Get().ApplyTrigger(*this);
+    }
+    return true;
+}
+
 Rigidbody* Collider::AttachedRigidbody() const {
     return GetComponent<Rigidbody>();
 }

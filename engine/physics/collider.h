@@ -48,6 +48,11 @@ public:
     const glm::vec3& Center() const { return _center; }
     bool SetCenter(glm::vec3 center);
 
+    // Sliding friction, 0 or more; a pair's is the product of its two (0.5 by default, so two
+    // default surfaces grip at 0.25). Characters that set their own speed use 0.
+    float Friction() const { return _friction; }
+    bool SetFriction(float friction);
+
     // The body on the same object, when there is one.
     Rigidbody* AttachedRigidbody() const;
 
@@ -75,6 +80,7 @@ private:
     int _layer = 0;
     bool _isTrigger = false;
     glm::vec3 _center{0.0f};
+    float _friction = 0.5f;
     Signal<Collider*> _triggerEnter;
     Signal<Collider*> _triggerExit;
     detail::Object3D* _object = nullptr;

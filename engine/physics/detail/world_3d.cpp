@@ -384,6 +384,9 @@ void World3D::Build(GameObject& go, Rigidbody* body, Collider* collider) {
     if (collider != nullptr && collider->_isTrigger) {
         co->setCollisionFlags(co->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     }
+    if (collider != nullptr) {
+        co->setFriction(collider->_friction);
+    }
     co->setUserPointer(object.get());
     native->SweepFrom = pose;
     object->Native = std::move(native);
@@ -607,6 +610,7 @@ void World3D::ApplyTrigger(Collider& collider) {
         return;
     }
     btCollisionObject& co = *object->Native->Get();
+    co.setFriction(collider._friction);
     int flags = co.getCollisionFlags();
     flags = collider._isTrigger ? (flags | btCollisionObject::CF_NO_CONTACT_RESPONSE)
                                 : (flags & ~btCollisionObject::CF_NO_CONTACT_RESPONSE);

@@ -76,6 +76,7 @@ public:
     // In-place changes of a built body or collider.
     void ApplyBodySettings(Rigidbody& body);
     void ApplyKinematic(Rigidbody& body);
+    // The trigger flag and the friction.
     void ApplyTrigger(Collider& collider);
 
     // Body state; `object` has a native body.
