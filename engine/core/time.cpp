@@ -34,6 +34,9 @@ double Time::UnscaledTime() {
 double Time::RealtimeSinceStartup() {
     return Runtime::Current().GetClock().Now();
 }
+double Time::UtcNow() {
+    return Runtime::Current().GetClock().UtcSeconds();
+}
 int64_t Time::FrameCount() {
     return State().FrameCount;
 }

@@ -33,6 +33,8 @@ public:
     static double TimeSinceStart();
     static double UnscaledTime();
     static double RealtimeSinceStartup();
+    // Wall-clock seconds since 1970-01-01 UTC, from the runtime's clock.
+    static double UtcNow();
     static int64_t FrameCount();
     static int64_t FixedStepCount();
     static double TimeScale();

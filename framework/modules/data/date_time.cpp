@@ -1,7 +1,10 @@
 // Conversions between local and universal time, and the binary form.
 #include "framework/modules/data/date_time.h"
 
+#include <cmath>
 #include <ctime>
+
+#include "engine/core/runtime.h"
 
 namespace Brimlet::Modules::Data {
 namespace {
@@ -27,8 +30,11 @@ DateTime DateTime::FromUnixSeconds(int64_t seconds, DateTimeKind kind) {
 }
 
 DateTime DateTime::UtcNow() {
-    const auto since = std::chrono::system_clock::now().time_since_epoch();
-    const int64_t ticks = std::chrono::duration_cast<std::chrono::nanoseconds>(since).count() / 100;
+    // The runtime's clock, so that tests and simulated runs can move it.
+    Engine::Runtime* runtime = Engine::Runtime::TryCurrent();
+    const double seconds =
+        runtime != nullptr ? runtime->GetClock().UtcSeconds() : Engine::SystemClock().UtcSeconds();
+    const auto ticks = static_cast<int64_t>(std::floor(seconds * TicksPerSecond));
     return {UnixEpochTicks + ticks, DateTimeKind::Utc};
 }
 

@@ -20,6 +20,7 @@ public:
         _now = std::max(_now, frameStart + seconds);
     }
     bool IsSimulated() const override { return false; }
+    double UtcSeconds() const override { return _now; }
     void Spend(double seconds) { _now += seconds; }
 
 private:
