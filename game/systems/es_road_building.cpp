@@ -123,9 +123,7 @@ void ESRoadBuilding::OnEntityRegistered(Entity& entity) {
     AddToEntityDisposable(
         entity, hover.OnMouseExit.Subscribe(
                     [this, &building](const Engine::PointerEventData&) { HoverOut(building); }));
-    if (CityOf(building) != nullptr) {
-        return;  // drags never start at a city
-    }
+    // A drag may start at a city too: it builds the road from the producer it ends on.
     auto& drag = *entity.EComponent<Components::CDraggable>();
     AddToEntityDisposable(
         entity, drag.OnDragStarted.Subscribe([this, &building](const Engine::PointerEventData&) {
@@ -247,7 +245,7 @@ void ESRoadBuilding::DrawSelectionLine(const glm::vec3& from, const glm::vec3& t
     line.SetPositions(_linePoints);
 }
 
-void ESRoadBuilding::DragStep(const Engine::PointerEventData& pointer, CBuilding& source) {
+void ESRoadBuilding::DragStep(const Engine::PointerEventData& pointer, CBuilding& pressed) {
     // Looked for first: the hide call builds its exception list, and this runs every frame.
     for (Brimlet::Core::UI::UIPanel* panel : _uiManager->ShowedPanels()) {
         if (panel != _costPopup && dynamic_cast<Interfaces::IInGamePopup*>(panel) != nullptr) {
@@ -261,7 +259,7 @@ void ESRoadBuilding::DragStep(const Engine::PointerEventData& pointer, CBuilding
     if (Engine::Input::TouchCount() > 1) {
         return;
     }
-    const glm::vec3 start = source.GetTransform().Position();
+    const glm::vec3 start = pressed.GetTransform().Position();
     glm::vec3 end = start;
     if (const Engine::Camera* camera = _mCamera->MainCamera()) {
         const glm::vec3 world =
@@ -269,15 +267,21 @@ void ESRoadBuilding::DragStep(const Engine::PointerEventData& pointer, CBuilding
         end = {world.x, world.y, 0.0f};
     }
     CBuilding* hovered = _hoveredEntity.Get();
-    if (hovered != nullptr && hovered != &source) {
+    if (hovered != nullptr && hovered != &pressed) {
         Engine::Physics2D::Linecast({start.x, start.y}, {end.x, end.y}, CityMask, _hitResults);
         _targetEntity = hovered;
         DrawSelectionLine(start, ConnectionOf(*hovered));
-        const PairRule rule = DecidePair(source, *hovered, CanBuildToExistingResources);
+        // From a city the pair is read the other way round: the same road, price and refusals.
+        const bool fromCity = CityOf(pressed) != nullptr;
+        CBuilding& source = fromCity ? *hovered : pressed;
+        CBuilding& target = fromCity ? pressed : *hovered;
+        const PairRule rule = DecidePair(source, target, CanBuildToExistingResources);
         if (rule.Valid) {
-            DrawSelectionLine(start, ConnectionOf(*rule.DrawnEnd));
+            // The line and the price stay where the finger is.
+            const glm::vec3 drawnEnd = ConnectionOf(fromCity ? *hovered : *rule.DrawnEnd);
+            DrawSelectionLine(start, drawnEnd);
             _currentCost = _mMeta->CalculateRoadCost(source, *rule.PricedEnd);
-            ShowCostPopup(ConnectionOf(*rule.DrawnEnd), _currentCost, rule.Type);
+            ShowCostPopup(drawnEnd, _currentCost, rule.Type);
             return;
         }
     }
@@ -356,17 +360,20 @@ bool ESRoadBuilding::PlanRelease(CBuilding& source, CBuilding& target, Release& 
     return release.RoadA != nullptr && release.RoadB != nullptr;
 }
 
-void ESRoadBuilding::DragEnd(CBuilding& source) {
+void ESRoadBuilding::DragEnd(CBuilding& pressed) {
     HideCostPopup();
-    CBuilding* target = _targetEntity.Get();
+    CBuilding* released = _targetEntity.Get();
     // Let go over another building without a road: the player hears why nothing happened.
     CBuilding* hovered = _hoveredEntity.Get();
     bool built = false;
-    if (Engine::Input::TouchCount() <= 1 && target != nullptr && _hoveredEntity.Get() != &source &&
+    if (Engine::Input::TouchCount() <= 1 && released != nullptr && hovered != &pressed &&
         _currentCost <= _mData->CSD.Money.Value()) {
         AppManagers::Vibrations::PlayVibration(VibrationsTypes::MediumImpact);
+        const bool fromCity = CityOf(pressed) != nullptr;
+        CBuilding& source = fromCity ? *released : pressed;
+        CBuilding& target = fromCity ? pressed : *released;
         Release r;
-        if (PlanRelease(source, *target, r) &&
+        if (PlanRelease(source, target, r) &&
             !AppManagers::MRoadBuilder::CheckIfResourceConnected(*r.RoadA, *r.RoadB, r.Type)) {
             // Charged, connected and typed only for a road that exists: a failed spawn changes
             // nothing.
@@ -383,7 +390,7 @@ void ESRoadBuilding::DragEnd(CBuilding& source) {
     }
     if (built) {
         AppManagers::Sounds::Play(Configs::SoundTypes::RoadBuilt);
-    } else if (hovered != nullptr && hovered != &source) {
+    } else if (hovered != nullptr && hovered != &pressed) {
         AppManagers::Sounds::Play(Configs::SoundTypes::RoadRefused);
     }
     ResetDrag();

@@ -1,5 +1,5 @@
-// ESRoadBuilding: the drag from a producing building to a consumer - hover tracking, the
-// selection line, the pair rules, the price, and the road built on release.
+// ESRoadBuilding: the drag between a producing building and a consumer, either way - hover
+// tracking, the selection line, the pair rules, the price, and the road built on release.
 #pragma once
 
 #include <array>
@@ -86,8 +86,9 @@ protected:
 private:
     void HoverIn(Components::CBuilding& building);
     void HoverOut(Components::CBuilding& building);
-    void DragStep(const Engine::PointerEventData& pointer, Components::CBuilding& source);
-    void DragEnd(Components::CBuilding& source);
+    // `pressed` is where the drag began: a producer, or a city for a drag the other way.
+    void DragStep(const Engine::PointerEventData& pointer, Components::CBuilding& pressed);
+    void DragEnd(Components::CBuilding& pressed);
     void TurnOffSelection();
     void DrawSelectionLine(const glm::vec3& from, const glm::vec3& to);
     void ResetDrag();

@@ -143,3 +143,42 @@ TEST(RoadScenario, ATapOnTheConnectedCityBuysAPowerLevelThatSurvivesARestart) {
 }
 
 }  // namespace
+
+namespace {
+
+// A drag from the city to the power plant: the road the other way round would build, at its
+// price; the same refusals after it (a second road of the type, too little money).
+TEST(RoadScenario, ADragFromACityToAProducerBuildsTheSameRoadAtTheSamePrice) {
+    const fs::path data = E2e::IsolatedDataHome() / "reverse-roads";
+    fs::remove_all(data);
+    fs::create_directories(data);
+    json dumps;
+    const auto run = E2e::RunScenario(data, R"({"steps":[
+        {"wait":4}, {"dump":"start"},
+        {"drag":{"from":790,"to":800}}, {"dump":"built"},
+        {"drag":{"from":790,"to":800}}, {"dump":"second"},
+        {"debugSet":{"CurrentMoney":10}},
+        {"drag":{"from":830,"to":800}}, {"dump":"poor"}]})",
+                                      dumps);
+    ASSERT_EQ(run.ExitCode, 0) << run.Output;
+    ASSERT_EQ(dumps.size(), 4u);
+    const double cost = RoadCost(800, 790);
+    EXPECT_NEAR(dumps[1]["money"].get<double>(), dumps[0]["money"].get<double>() - cost, 1e-3);
+    EXPECT_EQ(dumps[1]["roadList"],
+              json::parse(R"([{"a":800,"b":790,"type":"Electricity","rank":1}])"));
+    EXPECT_EQ(dumps[1]["cities"]["790"]["connected"], json::array({"Electricity"}));
+    // The popup showed the price during the drag and closed on release.
+    EXPECT_EQ(dumps[1]["costPopup"]["cost"], std::to_string(std::lround(cost)));
+    EXPECT_EQ(dumps[1]["costPopup"]["shown"], false);
+
+    const double paid = dumps[0]["money"].get<double>() - dumps[1]["money"].get<double>();
+    const double trip = 15.0 + paid * static_cast<double>(0.04f);
+    EXPECT_EQ(dumps[2]["roads"], 1);
+    EXPECT_TRUE(IsTrips(dumps[2]["money"].get<double>() - dumps[1]["money"].get<double>(), trip))
+        << dumps[1]["money"] << " -> " << dumps[2]["money"];
+    EXPECT_EQ(dumps[3]["roads"], 1);
+    EXPECT_EQ(dumps[3]["cities"]["830"]["connected"], json::array());
+    EXPECT_TRUE(IsTrips(dumps[3]["money"].get<double>() - 10.0, trip)) << dumps[3]["money"];
+}
+
+}  // namespace
