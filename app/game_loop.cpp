@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/demo_scene.h"
@@ -11,6 +12,7 @@
 #include "app/animation_demo_scene.h"
 #include "app/render3d_demo_scene.h"
 #include "app/scenario.h"
+#include "app/scenario_away.h"
 #include "app/settings_setup.h"
 #include "app/ui_demo_scene.h"
 #include "engine/audio/audio.h"
@@ -85,6 +87,52 @@ void RegisterScenes(const std::string& assetsDir) {
     RegisterAnimationDemoScene(VELTRA_MODELS_DIR);
 }
 
+namespace {
+
+// One run of the game in the headless loop: its runtime and the frame around it.
+struct HeadlessRun {
+    std::unique_ptr<Engine::Runtime> Game;
+    std::unique_ptr<Veltra::App::Frame> Loop;
+};
+
+HeadlessRun OpenHeadlessRun(Window* window, const Options& options, Scenario* scenario,
+                            std::optional<double> utcStart) {
+    auto clock = std::make_unique<SimulatedClock>();
+    if (utcStart) {
+        clock->SetUtcStart(*utcStart);
+    }
+    HeadlessRun run;
+    run.Game = std::make_unique<Engine::Runtime>(std::move(clock));
+    run.Loop = std::make_unique<Veltra::App::Frame>(*run.Game, window, options.DevPanel);
+    // Headless, the panel starts open so that screenshots show it.
+    if (DebugPanel* panel = run.Loop->Panel()) {
+        panel->SetOpen(true);
+        panel->Profiler().SetActive(true);
+    }
+    if (scenario != nullptr) {
+        run.Loop->AddBeforeStep([scenario] { scenario->BeforeFrame(); });
+        run.Loop->AddAfterStep([scenario] { scenario->AfterFrame(); });
+    }
+    return run;
+}
+
+// The scenario's time away: the game quits, the stored time of its last save goes back by
+// `seconds` (forward when negative: a clock set back), and the game starts again on the same
+// store, its wall clock going on from where the first run's stood.
+void RestartAfterAway(HeadlessRun& run, Window* window, const Options& options, Scenario& scenario,
+                      double seconds) {
+    const double utcNow = run.Game->GetClock().UtcSeconds();
+    run.Game->Shutdown();
+    run.Loop.reset();
+    run.Game.reset();
+    MoveStoredLastSeen(-seconds);
+    run = OpenHeadlessRun(window, options, &scenario, utcNow);
+    RegisterScenes(options.AssetsDir.empty() ? VELTRA_ASSETS_DIR : options.AssetsDir);
+    SceneManager::LoadScene(Veltra::Scenes::FirstSceneFor(options.SceneName));
+}
+
+}  // namespace
+
 // A headless run with a recording audio device keeps game time in step with the recording, so
 // that a sound lies in the output where its game time says (within a device buffer).
 class AudioPace {
@@ -112,7 +160,17 @@ private:
 };
 
 int RunHeadless(const Options& options, bool displayMissing) {
-    Runtime runtime;
+    std::unique_ptr<Scenario> scenario;
+    if (!options.ScriptPath.empty()) {
+        std::string problem;
+        scenario = Scenario::Load(
+            options.ScriptPath, problem,
+            glm::vec2(static_cast<float>(options.Width), static_cast<float>(options.Height)));
+        if (!scenario) {
+            std::fprintf(stderr, "veltra: %s\n", problem.c_str());
+            return 2;
+        }
+    }
     std::string error;
     WindowOptions windowOptions;
     windowOptions.Width = options.Width;
@@ -128,25 +186,7 @@ int RunHeadless(const Options& options, bool displayMissing) {
         std::fprintf(stderr, "veltra: no offscreen renderer (%s); frames are not drawn\n",
                      error.c_str());
     }
-    Frame frame(runtime, window.get(), options.DevPanel);
-    // Headless, the panel starts open so that screenshots show it.
-    if (DebugPanel* panel = frame.Panel()) {
-        panel->SetOpen(true);
-        panel->Profiler().SetActive(true);
-    }
-    std::unique_ptr<Scenario> scenario;
-    if (!options.ScriptPath.empty()) {
-        std::string problem;
-        scenario = Scenario::Load(
-            options.ScriptPath, problem,
-            glm::vec2(static_cast<float>(options.Width), static_cast<float>(options.Height)));
-        if (!scenario) {
-            std::fprintf(stderr, "veltra: %s\n", problem.c_str());
-            return 2;
-        }
-        frame.AddBeforeStep([&scenario] { scenario->BeforeFrame(); });
-        frame.AddAfterStep([&scenario] { scenario->AfterFrame(); });
-    }
+    HeadlessRun run = OpenHeadlessRun(window.get(), options, scenario.get(), std::nullopt);
     if (!StartGame(options)) {
         return 2;
     }
@@ -164,18 +204,25 @@ int RunHeadless(const Options& options, bool displayMissing) {
     AudioPace audioPace;
     // Nobody looks at a headless frame unless it is the screenshot's: play runs every frame,
     // drawing only when asked.
-    for (int i = 0; i < frames && !runtime.QuitRequested(); ++i) {
-        frame.Play();
+    for (int i = 0; i < frames && !run.Game->QuitRequested(); ++i) {
+        run.Loop->Play();
+        if (scenario) {
+            if (const std::optional<double> away = scenario->TakeAway()) {
+                RestartAfterAway(run, window.get(), options, *scenario, *away);
+                audioPace = AudioPace();
+                continue;
+            }
+        }
         audioPace.AfterFrame();
         const bool last =
-            i + 1 == frames || runtime.QuitRequested() || (scenario && scenario->Finished());
+            i + 1 == frames || run.Game->QuitRequested() || (scenario && scenario->Finished());
         const bool shoot = last && !options.ScreenshotPath.empty();
         if (options.DrawEveryFrame || shoot) {
-            frame.Draw(shoot);
-            if (shoot && !frame.Screenshot(options.ScreenshotPath)) {
+            run.Loop->Draw(shoot);
+            if (shoot && !run.Loop->Screenshot(options.ScreenshotPath)) {
                 status = 1;
             }
-            frame.Present();
+            run.Loop->Present();
         }
         if (scenario && scenario->Finished()) {
             break;

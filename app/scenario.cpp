@@ -196,13 +196,24 @@ bool Scenario::Append(const ordered_json& s, const std::string& where, std::stri
             } else if (arg.contains("unlock")) {
                 step.Kind = "clickUnlock";
                 step.Id = whole(arg["unlock"], "unlock");
+            } else if (arg.contains("lock")) {
+                step.Kind = "clickLock";
+                step.Id = whole(arg["lock"], "lock");
             } else {
-                throw std::invalid_argument(where + "click needs \"building\" or \"unlock\"");
+                throw std::invalid_argument(where +
+                                            "click needs \"building\" or \"unlock\" (or \"lock\")");
             }
         } else if (kind == "drag") {
             needObject();
             step.Id = whole(arg.value("from", ordered_json()), "from");
             step.To = whole(arg.value("to", ordered_json()), "to");
+        } else if (kind == "away") {
+            // Negative: the clock was set back. At most a year either way.
+            step.Seconds = number(arg, "away");
+            if (!(std::abs(step.Seconds) <= 366.0 * 86400.0)) {
+                throw std::invalid_argument(where +
+                                            "away must be a number of seconds within a year");
+            }
         } else if (kind == "dump") {
             if (!arg.is_string()) {
                 throw std::invalid_argument(where + "dump takes a label text");
@@ -269,6 +280,20 @@ bool Scenario::ScreenOfUnlockButton(int regionId, glm::vec2& screen) {
     return false;
 }
 
+bool Scenario::ScreenOfLock(int regionId, glm::vec2& screen) {
+    const Engine::Camera* camera = Engine::Camera::Main();
+    for (Components::CRegion* region : Components::CRegion::GetAllComponents()) {
+        if (region->UniqueID == regionId && region->AreaLock != nullptr && camera != nullptr) {
+            const glm::vec3 p =
+                camera->WorldToScreenPoint(region->AreaLock->GetTransform().Position());
+            screen = {p.x, p.y};
+            return true;
+        }
+    }
+    Fail("no lock on region " + std::to_string(regionId));
+    return false;
+}
+
 bool Scenario::Begin(const Step& step) {
     glm::vec2 a;
     glm::vec2 b;
@@ -278,9 +303,11 @@ bool Scenario::Begin(const Step& step) {
         _levelWanted = step.Window.empty() ? step.Level : 0;
         _windowWanted = step.Window;
         _waitUntil = Engine::Time::TimeSinceStart() + step.Seconds;
-    } else if (step.Kind == "clickBuilding" || step.Kind == "clickUnlock") {
+    } else if (step.Kind == "clickBuilding" || step.Kind == "clickUnlock" ||
+               step.Kind == "clickLock") {
         const bool found = step.Kind == "clickBuilding" ? ScreenOfBuilding(step.Id, a)
-                                                        : ScreenOfUnlockButton(step.Id, a);
+                           : step.Kind == "clickUnlock" ? ScreenOfUnlockButton(step.Id, a)
+                                                        : ScreenOfLock(step.Id, a);
         if (!found) {
             return false;
         }
@@ -319,6 +346,10 @@ bool Scenario::Begin(const Step& step) {
             Fail(error);
             return false;
         }
+    } else if (step.Kind == "away") {
+        _away = step.Seconds;
+        // The host restarts the game before the next step.
+        return false;
     } else if (step.Kind == "dump") {
         _dumps.push_back(State(step.Label));
     }
@@ -371,7 +402,8 @@ void Scenario::AfterFrame() {
         }
     }
     // Taps and drags play out one touch a frame before the next step begins.
-    while (_pointer.empty() && _frames.empty() && _waitUntil < 0.0 && _next < _steps.size()) {
+    while (_pointer.empty() && _frames.empty() && _waitUntil < 0.0 && !_away &&
+           _next < _steps.size()) {
         const Step& step = _steps[_next++];
         if (!Begin(step)) {
             return;

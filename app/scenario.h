@@ -5,6 +5,7 @@
 #include <deque>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,7 @@ namespace Veltra::App {
 //   {"waitUntil": {"level": n, "timeout": s}}     until the level reaches n (fails after s)
 //   {"click": {"building": id}}                   a tap on a building
 //   {"click": {"unlock": regionId}}               a tap on a region's unlock button
+//   {"click": {"lock": regionId}}                 a tap on a region's padlock or price tag
 //   {"drag": {"from": id, "to": id}}              a finger dragged from one building to another
 //   {"click": {"button": name}}                   a tap on a named button of the top window
 //   {"key": "back"}                               the back key (Escape) pressed once
@@ -31,6 +33,7 @@ namespace Veltra::App {
 //   {"tapAt": [x, y]}, {"dragAt": {...}}          touches at screen points (scenario_tutor.h)
 //   {"stick": {...}}, {"waitUntil": {"window": ...}}  a held finger, a window
 //   (scenario_steps_kit.h)
+//   {"away": seconds}                             quit, let the time pass, start again
 //   {"dump": "label"}                             the economy and region states, as JSON
 class Scenario {
 public:
@@ -55,7 +58,16 @@ public:
     // Takes dumps and moves on; call after the frame's step.
     void AfterFrame();
     bool Finished() const {  // A last wait is played out too.
-        return _next >= _steps.size() && _pointer.empty() && _frames.empty() && _waitUntil < 0.0;
+        return _next >= _steps.size() && _pointer.empty() && _frames.empty() && _waitUntil < 0.0 &&
+               !_away;
+    }
+    // An "away" step asks the host to end the game as a quit would, move the stored time of its
+    // last save back by the seconds given (forward when negative) and start it again; the
+    // scenario goes on in the new run. Taken once.
+    std::optional<double> TakeAway() {
+        std::optional<double> away = _away;
+        _away.reset();
+        return away;
     }
     // A step that could not be carried out (an unknown building, a time-out); empty if none.
     const std::string& Failure() const { return _failure; }
@@ -84,6 +96,8 @@ private:
     bool Begin(const Step& step);
     bool ScreenOfBuilding(int id, glm::vec2& screen);
     bool ScreenOfUnlockButton(int regionId, glm::vec2& screen);
+    // The region's lock holder: its padlock, or its price tag.
+    bool ScreenOfLock(int regionId, glm::vec2& screen);
     nlohmann::ordered_json State(const std::string& label) const;
     void Fail(const std::string& message);
 
@@ -91,6 +105,7 @@ private:
     std::vector<Step> _steps;
     size_t _next = 0;
     double _waitUntil = -1.0;
+    std::optional<double> _away;
     int _levelWanted = 0;
     std::string _windowWanted;
     glm::vec2 _screen{540.0f, 960.0f};

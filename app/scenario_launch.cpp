@@ -17,6 +17,8 @@
 #include "framework/core/ui/ui_window.h"
 #include "game/app_core/app_core.h"
 #include "game/app_core/debug_options.h"
+#include "game/app_managers/m_offline_income.h"
+#include "game/ui/panels/ui_p_welcome_back.h"
 #include "game/ui/windows/ui_w_gameplay.h"
 
 namespace Veltra::App {
@@ -123,12 +125,25 @@ bool RunLaunchStep(const LaunchStep& step, std::string& error) {
 }
 
 bool ScreenOfButton(const std::string& name, glm::vec2& screen, std::string& error) {
+    // A card shown over the window (the welcome-back card) comes first: it is on top.
+    Engine::Button* button = nullptr;
+    if (auto* ui = Managers::Resolve<UIManager>()) {
+        const auto& panels = ui->ShowedPanels();
+        for (auto it = panels.rbegin(); it != panels.rend() && button == nullptr; ++it) {
+            Engine::Button* found = FindButton((*it)->GetGameObject().GetTransform(), name);
+            if (found != nullptr && found->GetGameObject().ActiveInHierarchy()) {
+                button = found;
+            }
+        }
+    }
     Brimlet::Core::UI::UIWindow* window = TopWindow();
-    if (window == nullptr) {
+    if (window == nullptr && button == nullptr) {
         error = "no window is shown, so no button \"" + name + "\"";
         return false;
     }
-    Engine::Button* button = FindButton(window->GetGameObject().GetTransform(), name);
+    if (button == nullptr) {
+        button = FindButton(window->GetGameObject().GetTransform(), name);
+    }
     if (button == nullptr || !button->GetGameObject().ActiveInHierarchy()) {
         error = "the window " + std::string(window->GetType().ShortName()) + " shows no button \"" +
                 name + "\"";
@@ -149,18 +164,33 @@ void AddLaunchState(ordered_json& state) {
     state["window"] = window != nullptr ? ordered_json(std::string(window->GetType().ShortName()))
                                         : ordered_json();
     auto* ui = Managers::Resolve<UIManager>();
+    auto* offline = Managers::Resolve<AppManagers::MOfflineIncome>();
+    auto* card = ui != nullptr ? ui->ResolveUIEntity<UI::UIPWelcomeBack>() : nullptr;
+    state["offline"] =
+        offline != nullptr
+            ? ordered_json{{"awaySeconds", offline->OfferedAwaySeconds()},
+                           {"credited", offline->Credited()},
+                           {"windowShown", card != nullptr && card->IsOpen().Value()}}
+            : ordered_json();
     auto* hud = ui != nullptr ? ui->ResolveUIEntity<UI::UIWGameplay>() : nullptr;
     if (hud == nullptr) {
         state["hud"] = nullptr;
+        state["levelUpBanner"] = nullptr;
+        state["hint"] = nullptr;
         return;
     }
+    state["levelUpBanner"] = {{"shown", hud->LevelUpBannerShown()},
+                              {"level", hud->LevelUpBannerLevel()}};
+    const std::string hint = hud->HintShown();
+    state["hint"] = hint.empty() ? ordered_json() : ordered_json(hint);
     const UI::UIWGameplay::Parts& parts = hud->GetParts();
     state["hud"] = {
         {"level", parts.LevelLabel ? ordered_json(parts.LevelLabel->Text) : ordered_json()},
         {"money", parts.MoneyLabel ? ordered_json(parts.MoneyLabel->Text) : ordered_json()},
         {"progress",
          parts.LevelSlider ? ordered_json(parts.LevelSlider->Value().Value()) : ordered_json()},
-        {"notSaving", parts.NotSavingNotice && parts.NotSavingNotice->ActiveInHierarchy()}};
+        {"notSaving", parts.NotSavingNotice && parts.NotSavingNotice->ActiveInHierarchy()},
+        {"incomePerMinute", hud->IncomePerMinute() < 0.0 ? 0.0 : hud->IncomePerMinute()}};
 }
 
 }  // namespace Veltra::App

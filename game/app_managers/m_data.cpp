@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <map>
 #include <string_view>
 #include <utility>
@@ -15,6 +16,7 @@
 #include "game/app_managers/m_config.h"
 #include "game/app_managers/m_data_checks.h"
 #include "game/components/map_components.h"
+#include "game/configs/core_config.h"
 
 namespace Veltra::AppManagers {
 
@@ -44,6 +46,9 @@ Engine::Task<> MData::ManagerInitialization() {
         co_return;
     }
     _record = RecordState::Loaded;
+    // Before the first save below, which would store the present time over it.
+    _lastSeen = ReadLastSeen();
+    CheckAway();
     LifetimeDisposables.Add(CSD.CanUnlockRegionsCount.Subscribe([this](const int&) { SaveCSD(); }));
     LifetimeDisposables.Add(
         Engine::EveryFrame().Subscribe([this](const int64_t&) { RetryFailedSave(); }));
@@ -172,6 +177,16 @@ void MData::SaveCSD() {
         return;
     }
     SetSerializableToPrefs(RegionsDataString, CSD);
+    if (!_awayPending) {
+        const double now = Engine::Time::UtcNow();
+        char text[32];
+        const auto [end, ec] = std::to_chars(
+            text, text + sizeof text, std::floor(now * 1000.0) / 1000.0, std::chars_format::fixed);
+        if (ec == std::errc()) {
+            SetStringToPrefs(LastSeenUtcString, std::string_view(text, end - text));
+            _lastSeen = now;
+        }
+    }
     const bool saved = SaveData();
     if (saved && Store().Saving()) {
         _retryDelay = 0.0;
@@ -193,6 +208,52 @@ void MData::RetryFailedSave() {
         }
         // Not saving from the start (a file that could only be read): the first retry is due.
     }
+    SaveCSD();
+}
+
+std::optional<double> MData::ReadLastSeen() const {
+    const std::optional<Engine::StoredValue> stored = Store().Find(LastSeenUtcString);
+    if (!stored) {
+        return std::nullopt;
+    }
+    const std::string text = GetStringFromPrefs(LastSeenUtcString, "");
+    double seconds = std::nan("");
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, seconds);
+    if (ec != std::errc() || ptr != end || !std::isfinite(seconds) || seconds < 0.0) {
+        LogError("The stored \"" + std::string(LastSeenUtcString) + "\" ('" + text +
+                 "') is not a time; nothing is paid for time away and it is replaced");
+        return std::nullopt;
+    }
+    return seconds;
+}
+
+bool MData::CheckAway() {
+    if (_awayPending || !_lastSeen || _record != RecordState::Loaded) {
+        return _awayPending;
+    }
+    const double away = Engine::Time::UtcNow() - *_lastSeen;
+    if (away < 0.0) {
+        // The clock was set back, or the stored time is not one this device could have
+        // written: nothing is paid, and the next save stores the present time.
+        LogWarning("The stored \"" + std::string(LastSeenUtcString) + "\" is " +
+                   std::to_string(static_cast<long long>(-away)) +
+                   " s ahead of the clock; nothing is paid for time away");
+        return false;
+    }
+    _awayPending = away >= static_cast<double>(_mConfig->Core().OfflineIncomeMinInterval);
+    return _awayPending;
+}
+
+double MData::AwaySeconds() const {
+    return _awayPending && _lastSeen ? std::max(0.0, Engine::Time::UtcNow() - *_lastSeen) : 0.0;
+}
+
+void MData::SettleAway(double money) {
+    if (std::isfinite(money) && money > 0.0) {
+        CSD.Money.SetValue(CSD.Money.Value() + money);
+    }
+    _awayPending = false;
     SaveCSD();
 }
 

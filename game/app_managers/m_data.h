@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 
 #include "engine/reactive/observable_value.h"
 #include "framework/modules/data/data_manager.h"
@@ -25,6 +26,8 @@ public:
     // longest, until one succeeds.
     static constexpr double kFirstRetrySeconds = 1.0;
     static constexpr double kLongestRetrySeconds = 60.0;
+    // Wall-clock time of the last save, seconds since 1970 UTC as decimal text.
+    static constexpr const char* LastSeenUtcString = "LastSeenUtc";
 
     Engine::ObservableValue<bool> SoundEnabled{true};
     Engine::ObservableValue<bool> VibrationEnabled{true};
@@ -41,6 +44,19 @@ public:
     // Deletes every key and ends the bindings and the record's saves for this run.
     void ResetData() override;
 
+    // Every save stores the present time under "LastSeenUtc", except while time away waits to
+    // be paid: from a start or a return to the game at least `OfflineIncomeMinInterval` after
+    // the stored time, until SettleAway. A quit before then loses nothing, and the payment and
+    // the new time go to storage in one save, so the same time away is never paid twice.
+    // Looks again at the stored time (on a return from the background); true when time away
+    // waits to be paid.
+    bool CheckAway();
+    bool AwayPending() const { return _awayPending; }
+    // Wall-clock seconds since the stored time while time away is pending, else 0.
+    double AwaySeconds() const;
+    // Adds `money` earned away (not experience) and saves it with the present time.
+    void SettleAway(double money);
+
 protected:
     Engine::Task<> ManagerInitialization() override;
     // Progress must survive a quit, and a phone may end a backgrounded game without notice.
@@ -54,6 +70,8 @@ private:
     bool LoadCSD();
     bool StartNewRecord();
     bool KeepUnreadableRecord(const std::string& text, const std::string& reason);
+    // The stored time, or nothing when there is none or it is not a usable time (logged).
+    std::optional<double> ReadLastSeen() const;
 
     // Saves again when saving has failed and the retry is due.
     void RetryFailedSave();
@@ -63,6 +81,8 @@ private:
     // Seconds until the next retry after this one; 0 while saving works.
     double _retryDelay = 0.0;
     double _retryAt = 0.0;
+    bool _awayPending = false;
+    std::optional<double> _lastSeen;  // what "LastSeenUtc" holds, when usable
 };
 
 }  // namespace Veltra::AppManagers

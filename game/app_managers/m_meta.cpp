@@ -14,6 +14,8 @@
 #include "game/app_managers/m_config.h"
 #include "game/app_managers/m_data.h"
 #include "game/components/map_components.h"
+#include "game/configs/core_config.h"
+#include "game/systems/es_road_view.h"
 
 namespace Veltra::AppManagers {
 
@@ -102,6 +104,33 @@ float MMeta::GetCarSendDelay() const {
     const float lo = _coreConf->MinMaxBatchDelay.x;
     const float hi = _coreConf->MinMaxBatchDelay.y;
     return Engine::Random::Range(lo, hi);
+}
+
+double MMeta::RoadIncomePerSecond(const Components::CRoad& road) const {
+    const Components::CBuilding* a = road.BuildingA.Get();
+    const Components::CBuilding* b = road.BuildingB.Get();
+    if (a == nullptr || b == nullptr || a->ConnectionPosition == nullptr ||
+        b->ConnectionPosition == nullptr) {
+        return 0.0;
+    }
+    // The geometry the road view and the batches use, whether or not the road is drawn yet.
+    const Systems::ESRoadView::Geometry g = Systems::ESRoadView::Compute(
+        a->ConnectionPosition->Position(), b->ConnectionPosition->Position(), a->UniqueID,
+        b->UniqueID, road.OffsetRank, Systems::ESRoadView::kDefaultOffsetPerRank);
+    const double drive = static_cast<double>(glm::distance(g.EndPosition, g.StartPosition)) /
+                         static_cast<double>(_coreConf->BatchSpeed);
+    const double pause =
+        0.5 * (static_cast<double>(_coreConf->MinMaxBatchDelay.x) + _coreConf->MinMaxBatchDelay.y);
+    const double turn = pause + drive;
+    return turn > 0.0 ? CalculateTripMoney(*a, *b) / turn : 0.0;
+}
+
+double MMeta::NetworkIncomePerSecond() const {
+    double sum = 0.0;
+    for (const Components::CRoad* road : Components::CRoad::GetAllComponents()) {
+        sum += RoadIncomePerSecond(*road);
+    }
+    return sum;
 }
 
 void MMeta::AddIncomeWithExpRaw(double income) {

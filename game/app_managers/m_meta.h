@@ -10,6 +10,7 @@ struct CoreConfig;
 namespace Veltra::Components {
 class CBuilding;
 class CCity;
+class CRoad;
 }  // namespace Veltra::Components
 
 namespace Veltra::AppManagers {
@@ -42,6 +43,14 @@ public:
     double CalculateUpgradeButtonCost(int lvl) const;
     // A pause between two batches, uniformly in the configured range, both ends included.
     float GetCarSendDelay() const;
+
+    // What a road earns a second on average: its trip money over one turn of its batch loop,
+    // the mean pause plus the drive between the end points the road view gives it. Zero for
+    // a road that has lost a building.
+    double RoadIncomePerSecond(const Components::CRoad& road) const;
+    // The sum over every road on the map: what the HUD shows a minute of, and what is paid,
+    // in part, for time away.
+    double NetworkIncomePerSecond() const;
 
     // The same amount as money and as experience.
     void AddIncomeWithExpRaw(double income);

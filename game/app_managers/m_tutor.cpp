@@ -25,6 +25,19 @@ using Brimlet::Core::ManagersCore::Managers;
 // The wait in game time (the stream operator of the same name is not meant).
 using GameDelay = class Engine::Delay;
 
+const char* MTutor::StageLine(int stage) {
+    switch (stage) {
+        case 0:
+            return "Drag from the power plant to the city";
+        case 1:
+            return "Drag from the small building to the other city";
+        case 2:
+            return "Tap a city to power it up";
+        default:
+            return nullptr;
+    }
+}
+
 Engine::Task<> MTutor::ManagerInitialization() {
     _mConfig = co_await Managers::ResolveAsync<MConfig>();
     if (_mConfig == nullptr) {

@@ -39,6 +39,9 @@ public:
     static constexpr double kStartDelay = 3.5;
     static constexpr int kDone = 3;
 
+    // The line shown over the map with the stage's finger; null for no stage.
+    static const char* StageLine(int stage);
+
     // The stage whose hint runs now, or -1 before the start delay and after the last stage.
     int RunningStage() const { return _runningStage; }
     UI::UIPTutorFinger* Finger() const { return _finger; }

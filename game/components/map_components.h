@@ -72,6 +72,10 @@ public:
     Engine::TextRenderer* EnoughCostLabel = nullptr;
     Engine::TextRenderer* NotEnoughCostLabel = nullptr;
     Brimlet::Modules::Input::Triggerable* UnlockForMoneyButton = nullptr;
+    // Taps that buy nothing, answered with why: the padlock, and a price the money does not
+    // reach yet.
+    Brimlet::Modules::Input::Triggerable* PadlockButton = nullptr;
+    Brimlet::Modules::Input::Triggerable* NotEnoughButton = nullptr;
 };
 
 class CRegion final : public EntityComponent<CRegion> {

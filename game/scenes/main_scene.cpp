@@ -18,6 +18,7 @@
 #include "game/app_managers/m_config.h"
 #include "game/app_managers/m_data.h"
 #include "game/app_managers/m_meta.h"
+#include "game/app_managers/m_offline_income.h"
 #include "game/app_managers/m_pool.h"
 #include "game/app_managers/m_road_builder.h"
 #include "game/app_managers/m_sounds.h"
@@ -79,6 +80,7 @@ void BuildMainScene(Engine::Scene& scene, const std::filesystem::path& assets) {
     auto& config = managers.AddComponent<MConfig>(configs);
     managers.AddComponent<MData>();
     managers.AddComponent<MMeta>();
+    managers.AddComponent<MOfflineIncome>();
     managers.AddComponent<MPool>(&pool, std::vector<const Engine::Template*>{});
     managers.AddComponent<MRoadBuilder>();
     managers.AddComponent<MWorld>();

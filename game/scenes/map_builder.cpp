@@ -33,6 +33,7 @@ constexpr float kButtonHalfWidth = 0.45f;
 constexpr float kButtonHalfHeight = 0.2f;
 // The price tag's coin, centred on the plate's left end.
 constexpr float kCoinX = -0.42f;
+constexpr float kPadlockPickRadius = 0.3f;
 constexpr float kCoinScale = 0.95f;
 // Drawing order of the map's layers, back to front.
 constexpr int kAreaBorderOrder = 0;
@@ -145,13 +146,18 @@ CAreaUnlock& BuildLock(Engine::GameObject& regionObject, const World::RegionReco
     lock.NotEnoughCostLabel->SetColor({0.86f, 0.88f, 0.91f, 1.0f});
     // The plate and the coin on its left end: the coin sticks out past the plate, and it is what
     // the eye (and the finger) goes to.
-    auto& area = lock.EnoughButtonObject->AddComponent<Engine::PolygonCollider2D>();
     const float left = kCoinX - 0.5f * kCoinScale * MapArt::Coin()->Size().x;
-    area.SetPoints({{left, -kButtonHalfHeight},
-                    {kButtonHalfWidth, -kButtonHalfHeight},
-                    {kButtonHalfWidth, kButtonHalfHeight},
-                    {left, kButtonHalfHeight}});
+    for (Engine::GameObject* tag : {lock.EnoughButtonObject, lock.NotEnoughButtonObject}) {
+        tag->AddComponent<Engine::PolygonCollider2D>().SetPoints(
+            {{left, -kButtonHalfHeight},
+             {kButtonHalfWidth, -kButtonHalfHeight},
+             {kButtonHalfWidth, kButtonHalfHeight},
+             {left, kButtonHalfHeight}});
+    }
     lock.UnlockForMoneyButton = &MakePressable(*lock.EnoughButtonObject);
+    lock.NotEnoughButton = &MakePressable(*lock.NotEnoughButtonObject);
+    lock.LockedGO->AddComponent<Engine::CircleCollider2D>().SetRadius(kPadlockPickRadius);
+    lock.PadlockButton = &MakePressable(*lock.LockedGO);
     return lock;
 }
 

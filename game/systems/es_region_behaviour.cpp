@@ -16,6 +16,7 @@
 #include "game/app_managers/m_meta.h"
 #include "game/app_managers/m_sounds.h"
 #include "game/components/map_components.h"
+#include "game/ui/hud/map_hint.h"
 #include "game/ui/panels/coin_bursts.h"
 #include "game/ui/ui_punch.h"
 #include "game/utilities/utility_calculations.h"
@@ -136,6 +137,21 @@ void ESRegionBehaviour::OnEntityRegistered(Entity& entity) {
         }
     }
 
+    // A tap on the padlock or on a price out of reach says what is missing.
+    if (Components::CAreaUnlock* lock = region.AreaLock) {
+        for (Brimlet::Modules::Input::Triggerable* tap :
+             {lock->PadlockButton, lock->NotEnoughButton}) {
+            if (tap == nullptr) {
+                continue;
+            }
+            tap->ReplaceTrigger(Engine::PointerEventKind::PointerClick,
+                                [this, &region](Engine::PointerEventData&) { Explain(region); });
+            AddToEntityDisposable(entity, Engine::Subscription::FromAction([tap] {
+                                      tap->RemoveTrigger(Engine::PointerEventKind::PointerClick);
+                                  }));
+        }
+    }
+
     auto owned = std::make_unique<RegionRecord>();
     RegionRecord& record = *owned;
     record.Region = &region;
@@ -242,6 +258,31 @@ void ESRegionBehaviour::OnMoney(RegionRecord& record, double money) {
         if (lock->NotEnoughCostLabel != nullptr) {
             lock->NotEnoughCostLabel->SetText(price);
         }
+    }
+}
+
+std::string ESRegionBehaviour::WhyLocked(const CRegion& region) const {
+    const auto& csd = _mData->CSD;
+    if (region.CurrentState.Value() == AreaState::CanUnlockForMoney) {
+        const double cost = _mMeta->CalculateAreaUnlockCost(csd.Level.Value());
+        return "You need " + Utilities::UtilityCalculations::FormatDoubleShort(cost) +
+               " coins to buy this land";
+    }
+    const bool besideOwnLand =
+        std::any_of(region.NeighbourRegions.begin(), region.NeighbourRegions.end(),
+                    [](const Engine::Ref<CRegion>& ref) {
+                        const CRegion* n = ref.Get();
+                        return n != nullptr && n->CurrentState.Value() == AreaState::Unlocked;
+                    });
+    if (!besideOwnLand) {
+        return "Buy a neighbouring region first";
+    }
+    return "Reach level " + std::to_string(csd.Level.Value() + 1) + " to buy more land";
+}
+
+void ESRegionBehaviour::Explain(const CRegion& region) {
+    if (region.CurrentState.Value() != AreaState::Unlocked) {
+        UI::MapHint::Flash(WhyLocked(region));
     }
 }
 

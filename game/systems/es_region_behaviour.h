@@ -1,6 +1,8 @@
 // ESRegionBehaviour: which regions are unlocked, locked or for sale, and buying one with money.
 #pragma once
 
+#include <string>
+
 #include <memory>
 #include <unordered_map>
 
@@ -40,6 +42,9 @@ private:
     void OnRegionState(RegionRecord& record, Components::AreaState state);
     void OnMoney(RegionRecord& record, double money);
     void Purchase(RegionRecord& record);
+    // Why a tap on the region buys nothing, for the line over the map.
+    std::string WhyLocked(const Components::CRegion& region) const;
+    void Explain(const Components::CRegion& region);
 
     AppManagers::MData* _mData = nullptr;
     AppManagers::MMeta* _mMeta = nullptr;

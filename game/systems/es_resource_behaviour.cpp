@@ -1,11 +1,14 @@
 // Discovery of resource types, recorded in the progress record.
 #include "game/systems/es_resource_behaviour.h"
 
+#include <string>
+
 #include "framework/core/ecs/entity.h"
 #include "framework/core/managers/managers.h"
 #include "framework/utilities/cor_col.h"
 #include "game/app_managers/m_data.h"
 #include "game/components/map_components.h"
+#include "game/ui/hud/map_hint.h"
 
 namespace Veltra::Systems {
 
@@ -32,6 +35,9 @@ void ESResourceBehaviour::OnEntityRegistered(Brimlet::Core::ECS::Entity& entity)
         *this, Brimlet::Utilities::CorCol::DelayAction(kDiscoveryDelay, [this, type] {
             // Looked up again: the record's map may have grown in the meantime.
             _mData->CSD.ResourceTypesDiscovered[type].SetValue(true);
+            // Said once: a type is discovered once in a game.
+            UI::MapHint::Flash(std::string("New resource: ") + Components::ResourceTypeName(type) +
+                               ". Cities will ask for it");
         }));
     AddToEntityDisposable(entity,
                           Engine::Subscription::FromAction([delay]() mutable { delay.Stop(); }));

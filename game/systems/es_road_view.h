@@ -23,8 +23,9 @@ public:
     static constexpr int8_t kExecutionOrder = -10;
     static void Declare(Brimlet::Core::ECS::SystemDeclarations& d);
 
+    static constexpr float kDefaultOffsetPerRank = 0.1f;
     // Both the sideways step between parallel roads and the gap left at each building.
-    float RoadOffsetPerRank = 0.1f;
+    float RoadOffsetPerRank = kDefaultOffsetPerRank;
 
     struct Geometry {
         glm::vec3 LineStart{0.0f};

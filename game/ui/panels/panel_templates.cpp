@@ -12,6 +12,7 @@
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_style.h"
 #include "engine/ui/ui_text.h"
+#include "framework/core/ui/pi_button.h"
 #include "game/ui/hud/ui_map_cover.h"
 #include "game/ui/panels/pointer_art.h"
 #include "game/ui/panels/ui_element_off_screen_object_pointer.h"
@@ -19,6 +20,7 @@
 #include "game/ui/panels/ui_p_level_progress.h"
 #include "game/ui/panels/ui_p_lives_indicator.h"
 #include "game/ui/panels/ui_p_off_screen_object_pointers.h"
+#include "game/ui/panels/ui_p_welcome_back.h"
 #include "game/ui/tutor/ui_p_tutor_finger.h"
 #include "game/ui/ui_fit_text.h"
 #include "game/ui/ui_kit.h"
@@ -195,6 +197,39 @@ void BuildTutorFinger(GameObject& root) {
     rect.GetTransform().SetLocalScale({0.0f, 0.0f, 0.0f});
 }
 
+void BuildWelcomeBack(GameObject& root) {
+    EntityParts(root);
+    // Modal: the dimmed backdrop keeps the map's touches away until the coins are collected.
+    root.GetComponent<Engine::CanvasGroup>()->BlocksRaycasts = true;
+    auto& panel = root.AddComponent<UIPWelcomeBack>();
+    Kit::Fill(root.GetTransform(), "Backdrop").AddComponent<UIImage>().Tint = Palette::Dim;
+    UIImage& card =
+        Kit::Card(root.GetTransform(), "Card", {{0.5f, 0.5f}, {0.0f, 0.0f}, {820.0f, 820.0f}});
+    Transform& body = card.GetGameObject().GetTransform();
+    // Rows from the top: the coin over the edge, the title, the time away, the amount.
+    auto row = [&](const char* name, float top, float height) -> Transform& {
+        return Kit::Box(body, name, {{0.5f, 1.0f}, {0.0f, -top}, {760.0f, height}}).GetTransform();
+    };
+    Kit::Icon(body, "Coin", Engine::UIIcon::Coin, {{0.5f, 1.0f}, {0.0f, 40.0f}, {200.0f, 200.0f}});
+    Kit::Label(row("Title", 170.0f, 100.0f), "Label", "Welcome back!", Engine::TypeScale::Title,
+               Palette::Ink);
+    panel._awayText =
+        &Kit::Label(row("Away", 280.0f, 60.0f), "Label", "", Engine::TypeScale::Body, Palette::Ink);
+    Kit::Label(row("Earned", 360.0f, 50.0f), "Label", "Your roads earned",
+               Engine::TypeScale::Caption, Palette::InkSoft);
+    UIImage& plate = Kit::Card(body, "Amount", {{0.5f, 1.0f}, {0.0f, -420.0f}, {560.0f, 150.0f}},
+                               Palette::CardTint, 40.0f, {});
+    Transform& amount = plate.GetGameObject().GetTransform();
+    Kit::Icon(amount, "Coin", Engine::UIIcon::Coin,
+              {{0.0f, 0.5f}, {30.0f, 0.0f}, {110.0f, 110.0f}});
+    GameObject& value = Kit::Box(amount, "Value", {{0.0f, 0.5f}, {160.0f, 0.0f}, {370.0f, 130.0f}});
+    panel._amountText = &Kit::Label(value.GetTransform(), "Label", "+0", Engine::TypeScale::Title,
+                                    Palette::Ink, Engine::TextAlignment::Left);
+    panel._amountText->GetGameObject().AddComponent<UIFitText>().MaxWidth = 370.0f;
+    panel._collectButton =
+        &Kit::Button(body, "collect", {{0.5f, 0.0f}, {0.0f, 50.0f}, {560.0f, 170.0f}}, "Collect");
+}
+
 }  // namespace
 
 void RegisterPanelTemplates() {
@@ -203,6 +238,7 @@ void RegisterPanelTemplates() {
     Engine::Templates::Register("UIPLivesIndicator", BuildLivesIndicator);
     Engine::Templates::Register("UIPOffScreenObjectPointers", BuildOffScreenPointers);
     Engine::Templates::Register("UIPTutorFinger", BuildTutorFinger);
+    Engine::Templates::Register("UIPWelcomeBack", BuildWelcomeBack);
 }
 
 }  // namespace Veltra::UI

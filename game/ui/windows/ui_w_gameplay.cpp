@@ -4,13 +4,18 @@
 #include <cmath>
 
 #include "engine/core/game_object.h"
+#include "engine/core/time.h"
 #include "engine/reactive/timers.h"
 #include "engine/storage/settings_store.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/ui_text.h"
 #include "framework/core/managers/managers.h"
+#include "framework/core/ui/ui_manager.h"
 #include "game/app_managers/m_data.h"
 #include "game/app_managers/m_meta.h"
+#include "game/app_managers/m_tutor.h"
+#include "game/ui/hud/map_hint.h"
+#include "game/ui/tutor/ui_p_tutor_finger.h"
 #include "game/ui/ui_punch.h"
 #include "game/utilities/utility_calculations.h"
 
@@ -40,6 +45,7 @@ void UIWGameplay::OnShowBegin() {
             if (UIPunch* pop = _parts.LevelBadge.Get()) {
                 pop->Play();
             }
+            ShowLevelUp(level, level - _shownLevel);
         }
         _shownLevel = level;
     }));
@@ -59,15 +65,82 @@ void UIWGameplay::OnShowBegin() {
             label->Text = Utilities::UtilityCalculations::FormatDoubleLong(money);
         }
     }));
-    // The store retries at every save, so the notice goes as soon as saving works again.
-    ShowtimeDisposables.Add(Engine::EveryFrame().Subscribe([this](const int64_t&) {
-        if (Engine::GameObject* notice = _parts.NotSavingNotice.Get()) {
-            const bool show = !Engine::SettingsStore::Get().Saving();
-            if (notice->ActiveSelf() != show) {
-                notice->SetActive(show);
-            }
+    ShowtimeDisposables.Add(
+        Engine::EveryFrame().Subscribe([this](const int64_t&) { EveryFrame(); }));
+    EveryFrame();
+}
+
+namespace {
+void SetShown(Engine::GameObject* object, bool show) {
+    if (object != nullptr && object->ActiveSelf() != show) {
+        object->SetActive(show);
+    }
+}
+}  // namespace
+
+void UIWGameplay::ShowLevelUp(int level, int gained) {
+    _bannerLevel = level;
+    _bannerUntil = Engine::Time::RealtimeSinceStartup() + kBannerSeconds;
+    if (Engine::UIText* title = _parts.LevelUpTitle.Get()) {
+        title->Text = "Level " + std::to_string(level) + "!";
+    }
+    if (Engine::UIText* detail = _parts.LevelUpDetail.Get()) {
+        detail->Text = gained == 1 ? std::string("+1 region to buy")
+                                   : "+" + std::to_string(gained) + " regions to buy";
+    }
+    SetShown(_parts.LevelUpBanner.Get(), true);
+    if (Engine::GameObject* banner = _parts.LevelUpBanner.Get()) {
+        if (auto* pop = banner->GetComponent<UIPunch>()) {
+            pop->Play();
         }
-    }));
+    }
+}
+
+bool UIWGameplay::LevelUpBannerShown() const {
+    const Engine::GameObject* banner = _parts.LevelUpBanner.Get();
+    return banner != nullptr && banner->ActiveInHierarchy();
+}
+
+std::string UIWGameplay::HintShown() const {
+    const Engine::GameObject* plate = _parts.HintPlate.Get();
+    const Engine::UIText* label = _parts.HintLabel.Get();
+    return plate != nullptr && label != nullptr && plate->ActiveInHierarchy() ? label->Text
+                                                                              : std::string();
+}
+
+const char* UIWGameplay::TutorialLine() {
+    auto* tutor = Managers::Resolve<AppManagers::MTutor>();
+    auto* ui = Managers::Resolve<Brimlet::Core::UI::Manager::UIManager>();
+    const UIPTutorFinger* finger = ui != nullptr ? ui->ResolveUIEntity<UIPTutorFinger>() : nullptr;
+    if (tutor == nullptr || finger == nullptr || !finger->IsOpen().Value()) {
+        return nullptr;
+    }
+    return AppManagers::MTutor::StageLine(tutor->RunningStage());
+}
+
+void UIWGameplay::EveryFrame() {
+    // The store retries at every save, so the notice goes as soon as saving works again.
+    SetShown(_parts.NotSavingNotice.Get(), !Engine::SettingsStore::Get().Saving());
+    // Formatted only when it changes: a still map allocates nothing.
+    const double perMinute = _mMeta->NetworkIncomePerSecond() * 60.0;
+    if (perMinute != _incomePerMinute) {
+        _incomePerMinute = perMinute;
+        if (Engine::UIText* income = _parts.IncomeLabel.Get()) {
+            income->Text =
+                "+" + Utilities::UtilityCalculations::FormatDoubleShort(perMinute) + " / min";
+        }
+    }
+    if (_bannerUntil >= 0.0 && Engine::Time::RealtimeSinceStartup() >= _bannerUntil) {
+        _bannerUntil = -1.0;
+        SetShown(_parts.LevelUpBanner.Get(), false);
+    }
+    const std::string& flashed = MapHint::Current();
+    const char* line = !flashed.empty() ? flashed.c_str() : TutorialLine();
+    Engine::UIText* label = _parts.HintLabel.Get();
+    if (label != nullptr && line != nullptr && label->Text != line) {
+        label->Text = line;
+    }
+    SetShown(_parts.HintPlate.Get(), line != nullptr && *line != '\0');
 }
 
 }  // namespace Veltra::UI

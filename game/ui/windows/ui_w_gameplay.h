@@ -34,18 +34,43 @@ public:
         Engine::Ref<UIPunch> LevelBadge;
         // The coin on the money pill, where spent coins leave from.
         Engine::Ref<Engine::GameObject> MoneyCoin;
+        // What the roads earn a minute, under the money.
+        Engine::Ref<Engine::UIText> IncomeLabel;
+        // Shown for a moment after a level-up: the new level and what it brings.
+        Engine::Ref<Engine::GameObject> LevelUpBanner;
+        Engine::Ref<Engine::UIText> LevelUpTitle;
+        Engine::Ref<Engine::UIText> LevelUpDetail;
+        // One line over the map: the tutorial's step, or why a tap did nothing.
+        Engine::Ref<Engine::GameObject> HintPlate;
+        Engine::Ref<Engine::UIText> HintLabel;
     };
     // Set by the window's template.
     void SetParts(Parts parts) { _parts = std::move(parts); }
     const Parts& GetParts() const { return _parts; }
+
+    static constexpr double kBannerSeconds = 2.5;
+    // The income the HUD shows, a minute's worth of MMeta::NetworkIncomePerSecond.
+    double IncomePerMinute() const { return _incomePerMinute; }
+    bool LevelUpBannerShown() const;
+    int LevelUpBannerLevel() const { return _bannerLevel; }
+    // The line shown over the map, or empty.
+    std::string HintShown() const;
 
 protected:
     Engine::Task<> OnCreation() override;
     void OnShowBegin() override;
 
 private:
+    void ShowLevelUp(int level, int gained);
+    void EveryFrame();
+    // The tutorial's line while its finger shows, else nothing.
+    const char* TutorialLine();
+
     Parts _parts;
     int _shownLevel = 0;
+    double _incomePerMinute = -1.0;
+    double _bannerUntil = -1.0;
+    int _bannerLevel = 0;
     AppManagers::MData* _mData = nullptr;
     AppManagers::MMeta* _mMeta = nullptr;
 };

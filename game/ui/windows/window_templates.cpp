@@ -110,10 +110,20 @@ void BuildGameplay(GameObject& go) {
                             TypeScale::Heading, Color::White(), Engine::TextAlignment::Right);
     moneyLabel.ShadowTint = Palette::TextShadow;
     moneyLabel.GetGameObject().AddComponent<UIFitText>().MaxWidth = 270.0f;
-    // Under the two pills: shown only while the saved game cannot be written. The deeper red
+    // Under the money: what the roads earn a minute, right-aligned with it.
+    UIImage& incomePlate =
+        Kit::Card(area, "IncomePanel", {{1.0f, 1.0f}, {-40.0f, -168.0f}, {300.0f, 58.0f}},
+                  Palette::Pill, 29.0f, Engine::Shadows::Raised);
+    incomePlate.GetGameObject().AddComponent<UIMapCover>();
+    auto& incomeLabel =
+        Text(incomePlate.GetGameObject().GetTransform(), "Income",
+             {{0.5f, 0.5f}, {0.0f, 0.0f}, {270.0f, 50.0f}}, "", TypeScale::Caption, Color::White());
+    incomeLabel.Weight = Engine::FontWeight::Bold;
+    incomeLabel.GetGameObject().AddComponent<UIFitText>().MaxWidth = 270.0f;
+    // Under the pills: shown only while the saved game cannot be written. The deeper red
     // keeps its white text readable (4.5:1 and more).
     UIImage& notice =
-        Kit::Card(area, "NotSavingNotice", {{0.5f, 1.0f}, {0.0f, -190.0f}, {760.0f, 96.0f}},
+        Kit::Card(area, "NotSavingNotice", {{0.5f, 1.0f}, {0.0f, -250.0f}, {760.0f, 96.0f}},
                   Palette::RedShadow, 48.0f, Engine::Shadows::Raised);
     notice.GetGameObject().AddComponent<UIMapCover>();
     Transform& noticeRow = notice.GetGameObject().GetTransform();
@@ -130,10 +140,46 @@ void BuildGameplay(GameObject& go) {
               {{0.5f, 0.5f}, {0.0f, 0.0f}, {78.0f, 78.0f}});
     gear.GetGameObject().AddComponent<UIMapCover>();
     gear.GetGameObject().AddComponent<UIElementSettingsButton>();
-    window.SetParts(
-        {Engine::Ref<Engine::UIText>(&levelLabel), Engine::Ref<Engine::Slider>(&slider),
-         Engine::Ref<Engine::UIText>(&moneyLabel), Engine::Ref<GameObject>(&notice.GetGameObject()),
-         Engine::Ref<UIPunch>(&levelPop), Engine::Ref<GameObject>(&moneyCoin.GetGameObject())});
+    // A level-up: a banner under the pills for a moment; it takes no touch.
+    UIImage& banner =
+        Kit::Card(area, "LevelUpBanner", {{0.5f, 1.0f}, {0.0f, -380.0f}, {700.0f, 190.0f}},
+                  Palette::Pill, 48.0f, Engine::Shadows::Raised);
+    banner.RaycastTarget = false;
+    GameObject& bannerObject = banner.GetGameObject();
+    bannerObject.AddComponent<UIPunch>();
+    Transform& bannerBody = bannerObject.GetTransform();
+    Kit::Icon(bannerBody, "Star", UIIcon::Star, {{0.0f, 0.5f}, {24.0f, 0.0f}, {140.0f, 140.0f}});
+    Kit::Icon(bannerBody, "Coin", UIIcon::Coin, {{1.0f, 0.5f}, {-24.0f, 0.0f}, {110.0f, 110.0f}});
+    auto& bannerTitle = Text(bannerBody, "Title", {{0.5f, 0.5f}, {0.0f, 32.0f}, {400.0f, 70.0f}},
+                             "", TypeScale::Heading, Palette::Gold);
+    bannerTitle.ShadowTint = Palette::TextShadow;
+    auto& bannerDetail = Text(bannerBody, "Detail", {{0.5f, 0.5f}, {0.0f, -40.0f}, {400.0f, 56.0f}},
+                              "", TypeScale::Body, Color::White());
+    bannerDetail.GetGameObject().AddComponent<UIFitText>().MaxWidth = 400.0f;
+    bannerObject.SetActive(false);
+    // One line over the map, above the level panel at the bottom.
+    UIImage& hint = Kit::Card(area, "Hint", {{0.5f, 0.0f}, {0.0f, 200.0f}, {960.0f, 96.0f}},
+                              Palette::Pill, 48.0f, Engine::Shadows::Raised);
+    hint.RaycastTarget = false;
+    auto& hintLabel =
+        Text(hint.GetGameObject().GetTransform(), "Text",
+             {{0.5f, 0.5f}, {0.0f, 0.0f}, {900.0f, 80.0f}}, "", TypeScale::Body, Color::White());
+    hintLabel.GetGameObject().AddComponent<UIFitText>().MaxWidth = 900.0f;
+    hint.GetGameObject().SetActive(false);
+    UIWGameplay::Parts parts;
+    parts.LevelLabel = &levelLabel;
+    parts.LevelSlider = &slider;
+    parts.MoneyLabel = &moneyLabel;
+    parts.NotSavingNotice = &notice.GetGameObject();
+    parts.LevelBadge = &levelPop;
+    parts.MoneyCoin = &moneyCoin.GetGameObject();
+    parts.IncomeLabel = &incomeLabel;
+    parts.LevelUpBanner = &bannerObject;
+    parts.LevelUpTitle = &bannerTitle;
+    parts.LevelUpDetail = &bannerDetail;
+    parts.HintPlate = &hint.GetGameObject();
+    parts.HintLabel = &hintLabel;
+    window.SetParts(std::move(parts));
 }
 
 void BuildMain(GameObject& go) {
