@@ -122,7 +122,7 @@ double MMeta::RoadIncomePerSecond(const Components::CRoad& road) const {
     const double pause =
         0.5 * (static_cast<double>(_coreConf->MinMaxBatchDelay.x) + _coreConf->MinMaxBatchDelay.y);
     const double turn = pause + drive;
-    return turn > 0.0 ? CalculateTripMoney(*a, *b) / turn : 0.0;
+    return turn > 0.0 ? CalculateDeliveryMoney(*a, *b) / turn : 0.0;
 }
 
 double MMeta::NetworkIncomePerSecond() const {

@@ -44,7 +44,7 @@ public:
     // A pause between two batches, uniformly in the configured range, both ends included.
     float GetCarSendDelay() const;
 
-    // What a road earns a second on average: its trip money over one turn of its batch loop,
+    // What a road earns a second on average: its delivery money over one turn of its batch loop,
     // the mean pause plus the drive between the end points the road view gives it. Zero for
     // a road that has lost a building.
     double RoadIncomePerSecond(const Components::CRoad& road) const;

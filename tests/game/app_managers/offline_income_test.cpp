@@ -242,17 +242,20 @@ TEST_F(IncomeTest, ARoadEarnsItsTripMoneyOverTheMeanPauseAndTheDrive) {
     CRoad& road = Road(plant, city);
     const double perSecond = 24.6 / (2.0 + 4.4);
     EXPECT_NEAR(s.meta->RoadIncomePerSecond(road), perSecond, 1e-4);
-    // The parallel road beside it is as long: the same again.
+    // A delivery to a city of power 3 pays 1 + 0.05 x 2 times as much, and so does the road.
+    city.GetGameObject().AddComponent<CCity>().PowerLevel.SetValue(3);
+    EXPECT_NEAR(s.meta->RoadIncomePerSecond(road), 1.1 * perSecond, 1e-4);
+    // The parallel road beside it is as long, and ends at the plant: paid as power 1.
     CRoad& parallel = Road(city, plant);
     parallel.OffsetRank = 2;
-    EXPECT_NEAR(s.meta->NetworkIncomePerSecond(), 2.0 * perSecond, 1e-4);
+    EXPECT_NEAR(s.meta->NetworkIncomePerSecond(), 2.1 * perSecond, 1e-4);
     // A road that lost a building earns nothing.
     CBuilding& gone = Building(3, {0.0f, 5.0f, 0.0f});
     CRoad& broken = Road(gone, city);
     Object::Destroy(&gone.GetGameObject());
     s.runtime.Step();
     EXPECT_EQ(s.meta->RoadIncomePerSecond(broken), 0.0);
-    EXPECT_NEAR(s.meta->NetworkIncomePerSecond(), 2.0 * perSecond, 1e-4);
+    EXPECT_NEAR(s.meta->NetworkIncomePerSecond(), 2.1 * perSecond, 1e-4);
 }
 
 TEST_F(IncomeTest, TimeAwayEarnsPartOfTheIncomeUpToTheCap) {
