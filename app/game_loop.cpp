@@ -6,10 +6,10 @@
 #include <optional>
 #include <string>
 
+#include "app/animation_demo_scene.h"
 #include "app/demo_scene.h"
 #include "app/frame.h"
 #include "app/popup_demo_scene.h"
-#include "app/animation_demo_scene.h"
 #include "app/render3d_demo_scene.h"
 #include "app/scenario.h"
 #include "app/scenario_away.h"

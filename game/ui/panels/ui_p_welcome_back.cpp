@@ -9,6 +9,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_text.h"
 #include "framework/core/ui/pi_button.h"
+#include "game/app_managers/m_sounds.h"
 #include "game/ui/panels/coin_bursts.h"
 #include "game/utilities/utility_calculations.h"
 
@@ -49,6 +50,7 @@ void UIPWelcomeBack::OnShowBegin() {
             _onCollect = nullptr;
             collect();
         }
+        AppManagers::Sounds::Play(Configs::SoundTypes::CoinArrived);
         if (_amountText != nullptr) {
             CoinBursts::Receive(
                 *_amountText->GetGameObject().GetComponent<Engine::RectTransform>());

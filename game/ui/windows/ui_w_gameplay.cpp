@@ -13,6 +13,7 @@
 #include "framework/core/ui/ui_manager.h"
 #include "game/app_managers/m_data.h"
 #include "game/app_managers/m_meta.h"
+#include "game/app_managers/m_sounds.h"
 #include "game/app_managers/m_tutor.h"
 #include "game/ui/hud/map_hint.h"
 #include "game/ui/tutor/ui_p_tutor_finger.h"
@@ -89,6 +90,7 @@ void UIWGameplay::ShowLevelUp(int level, int gained) {
                                    : "+" + std::to_string(gained) + " regions to buy";
     }
     SetShown(_parts.LevelUpBanner.Get(), true);
+    AppManagers::Sounds::Play(Configs::SoundTypes::LevelUp);
     if (Engine::GameObject* banner = _parts.LevelUpBanner.Get()) {
         if (auto* pop = banner->GetComponent<UIPunch>()) {
             pop->Play();
