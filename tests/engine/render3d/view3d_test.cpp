@@ -22,9 +22,11 @@
 #include "engine/render/window.h"
 #include "engine/render3d/gpu.h"
 #include "engine/render3d/light.h"
+#include "engine/render3d/material_property_block.h"
 #include "engine/render3d/mesh.h"
 #include "engine/render3d/mesh_renderer.h"
 #include "engine/render3d/particle_system.h"
+#include "engine/render3d/pass3d.h"
 #include "engine/render3d/sprite_renderer_3d.h"
 #include "engine/render3d/trail_renderer.h"
 #include "support/headless_scene.h"
@@ -228,6 +230,93 @@ TEST_F(View3DTest, ParticlesTrailsAndSpritesDrawOverTheMeshesTheyAreInFrontOf) {
     const glm::vec3 p = camera->WorldToScreenPoint({1.0f, 0.0f, 0.0f});
     EXPECT_TRUE(Near(after.AtBottomUp(static_cast<int>(p.x), static_cast<int>(p.y)), wall));
     EXPECT_EQ(view->LastStats().LiveParticles, 0);
+}
+
+// A renderer kind of its own, as another part of the engine would add one: its own program,
+// the frame's and the material's uniforms set by the pass, a vertex stream of its own.
+class TintedQuad final : public Renderer3D {
+    ENGINE_TYPE(TintedQuad, Renderer3D)
+public:
+    std::shared_ptr<Material> Shared = std::make_shared<Material>("Test/Tinted");
+    MaterialPropertyBlock Block;
+
+    void Draw(Pass3D& pass) const override {
+        if (_program == nullptr) {
+            std::string error;
+            _program = ShaderProgram::Compile(R"(#version 300 es
+layout(location = 0) in vec3 a_Position;
+layout(location = 5) in float a_Shade;
+uniform mat4 u_ViewProj;
+uniform mat4 u_Model;
+out float v_Shade;
+void main() {
+    v_Shade = a_Shade;
+    gl_Position = u_ViewProj * u_Model * vec4(a_Position, 1.0);
+}
+)",
+                                              R"(#version 300 es
+precision highp float;
+uniform vec4 _Color;
+uniform float _Offset;
+in float v_Shade;
+out vec4 o;
+void main() { o = vec4(_Color.rgb * v_Shade + vec3(_Offset), 1.0); }
+)",
+                                              &error);
+            EXPECT_NE(_program, nullptr) << error;
+            _mesh = Mesh::Quad();
+            _mesh->DeviceMesh()->SetFloatAttribute(GpuMesh::kFirstFree, 1,
+                                                   std::vector<float>(4, 0.5f).data(), 4);
+        }
+        _program->Use();
+        pass.ApplyFrame(*_program);
+        pass.ApplyMaterial(*_program, *Shared, Block.Empty() ? nullptr : &Block);
+        _program->SetMat4(_program->Uniform("u_Model"), GetTransform().LocalToWorldMatrix());
+        pass.SetCullBackFaces(false);
+        _mesh->DeviceMesh()->Draw(0, _mesh->Indices.size());
+        pass.CountDraw(_mesh->TriangleCount());
+    }
+
+private:
+    mutable std::unique_ptr<ShaderProgram> _program;
+    mutable std::shared_ptr<Mesh> _mesh;
+};
+
+TEST_F(View3DTest, ARendererKindOfItsOwnDrawsWithItsProgramItsStreamAndItsPropertyBlock) {
+    const struct {
+        const char* name;
+        bool block;
+        Rgba8 expected;
+    } cases[] = {
+        // Material: green, offset 0.1; the stream halves the colour.
+        {"the material's values", false, {26, 153, 26, 255}},
+        // The block: red and no offset.
+        {"the property block's over them", true, {128, 0, 0, 255}},
+    };
+    GameObject& go = GameObject::Create("quad");
+    go.GetTransform().SetLocalScale(glm::vec3(2.0f));
+    auto& quad = go.AddComponent<TintedQuad>();
+    quad.Shared->SetMainColor(Color(0.0f, 1.0f, 0.0f));
+    quad.Shared->SetFloat("_Offset", 0.1f);
+    // A mesh renderer beside it whose block turns its shared white material blue.
+    MeshRenderer& box = Box({1.8f, 0.0f, 0.0f}, glm::vec3(0.6f), Color::White());
+    MaterialPropertyBlock blue;
+    blue.SetColor("_Color", Color(0.0f, 0.0f, 1.0f));
+    box.SetPropertyBlock(blue);
+    for (const auto& c : cases) {
+        quad.Block.Clear();
+        if (c.block) {
+            quad.Block.SetColor("_Color", Color(1.0f, 0.0f, 0.0f));
+            quad.Block.SetFloat("_Offset", 0.0f);
+        }
+        const Image image = Render();
+        EXPECT_TRUE(Near(image.AtBottomUp(100, 100), c.expected)) << c.name;
+        const glm::vec3 s = camera->WorldToScreenPoint({1.8f, 0.0f, -0.3f});
+        EXPECT_TRUE(Near(image.AtBottomUp(static_cast<int>(s.x), static_cast<int>(s.y)),
+                         Bytes(Color(0.0f, 0.0f, 0.7f))))
+            << c.name;  // lit head-on: ambient and all the light
+        EXPECT_EQ(view->LastStats().DrawCalls, 2) << c.name;
+    }
 }
 
 }  // namespace
