@@ -169,6 +169,8 @@ bool View3DImpl::Start(std::string* error) {
         return fail(SDL_GetError());
     }
     _context = SDL_GL_CreateContext(_window);
+    // Whatever makes a GL context after this one gets SDL's defaults again.
+    SDL_GL_ResetAttributes();
     if (_context == nullptr) {
         return fail(SDL_GetError());
     }
