@@ -1,4 +1,5 @@
-// Target selection: the range is tested before the wall cast, the cheap test first.
+// Target selection: the range is tested before any wall cast, and walls are cast nearest first
+// until a target in sight is found, so most shooters cast once or twice a step.
 #include "game/systems/kit/es_targeting.h"
 
 #include <algorithm>
@@ -37,17 +38,29 @@ void ESTargeting::OnSystemFixedUpdate() {
                 std::find(groups.begin(), groups.end(), target->GroupIndex) == groups.end()) {
                 continue;
             }
-            const glm::vec3 q = target->GetTransform().Position();
-            const glm::vec3 d = q - p;
-            if (glm::dot(d, d) > rangeSquared) {
+            const glm::vec3 d = target->GetTransform().Position() - p;
+            const float distanceSquared = glm::dot(d, d);
+            if (distanceSquared > rangeSquared) {
                 continue;
             }
+            // Insertion keeps equal distances in list order: of those the earlier wins.
+            auto at = _suitedTargetsBuffer.end();
+            while (at != _suitedTargetsBuffer.begin() &&
+                   (at - 1)->DistanceSquared > distanceSquared) {
+                --at;
+            }
+            _suitedTargetsBuffer.insert(at, {target, distanceSquared});
+        }
+        CShootingTarget* nearest = nullptr;
+        for (const Candidate& c : _suitedTargetsBuffer) {
+            const glm::vec3 q = c.Target->GetTransform().Position();
             if (t.CheckWalls && Engine::Physics3D::Linecast(p + kUp, q + kUp, t.WallsMask)) {
                 continue;
             }
-            _suitedTargetsBuffer.push_back(target);
+            nearest = c.Target;
+            break;
         }
-        if (_suitedTargetsBuffer.empty()) {
+        if (nearest == nullptr) {
             if (t.CurrentTarget.Value().Get() != nullptr) {
                 t.CurrentTarget.SetValue(nullptr);
             }
@@ -55,16 +68,6 @@ void ESTargeting::OnSystemFixedUpdate() {
                 t.ShootingIsActive.SetValue(false);
             }
             continue;
-        }
-        CShootingTarget* nearest = nullptr;
-        float nearestSquared = 0.0f;
-        for (CShootingTarget* target : _suitedTargetsBuffer) {
-            const glm::vec3 d = target->GetTransform().Position() - p;
-            const float distanceSquared = glm::dot(d, d);
-            if (nearest == nullptr || distanceSquared < nearestSquared) {
-                nearest = target;  // strictly nearer: of equal ones the earlier stays
-                nearestSquared = distanceSquared;
-            }
         }
         if (t.CurrentTarget.Value().Get() != nearest) {
             t.CurrentTarget.SetValue(nearest);

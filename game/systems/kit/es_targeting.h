@@ -21,9 +21,15 @@ protected:
     void OnSystemFixedUpdate() override;
 
 private:
-    // Cleared and refilled every step, so that selection allocates nothing once warm.
+    struct Candidate {
+        Components::CShootingTarget* Target;
+        float DistanceSquared;
+    };
+    // Cleared and refilled every step, so that selection allocates nothing once warm. The
+    // suited buffer holds one entity's targets in range, nearest first: walls are cast for
+    // them in that order, and the first one in sight is the one taken.
     std::vector<Components::CShootingTarget*> _allTargetsBuffer;
-    std::vector<Components::CShootingTarget*> _suitedTargetsBuffer;
+    std::vector<Candidate> _suitedTargetsBuffer;
 };
 
 }  // namespace Veltra::Systems

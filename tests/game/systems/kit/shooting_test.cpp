@@ -151,6 +151,19 @@ TEST_F(ShootingTest, WallsHideTargetsOnlyWhenCheckedAndOnTheirLayers) {
     }
 }
 
+TEST_F(ShootingTest, ANearerTargetBehindAWallGivesWayToAFartherOneInSight) {
+    Start();
+    CTargeting& shooter = Shooter({0, 0, 0});
+    shooter.CheckWalls = true;
+    shooter.WallsMask = LayerMask::Of({kWallLayer});
+    Character("hidden", {4, 0, 0}, 1);
+    Character("in sight", {0, 0, -7}, 1);
+    Character("farther in sight", {0, 0, 8}, 1);
+    Wall({2, 1.5f, 0}, {0.3f, 3.0f, 3.0f});
+    runtime.RunFrames(3);
+    EXPECT_EQ(NameOf(shooter), "in sight");
+}
+
 TEST_F(ShootingTest, ExtraBulletsSpreadEvenlyAroundTheTargetDirection) {
     WeaponPreset preset;
     preset.AdditionalBulletsCount = 2;
