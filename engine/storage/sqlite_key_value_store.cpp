@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <limits>
@@ -176,13 +177,11 @@ std::string ConfigureJournal(SqliteConnection& connection) {
     if (connection.Execute("PRAGMA synchronous = FULL") != SQLITE_OK) {
         return connection.ErrorMessage();
     }
-    // A nearly full disk has no room for a log that grows to SQLite's default of 1,000 pages:
-    // the log is folded into the file once it holds the bound's worth of pages (after the
-    // commit that took it there), and the next commit that starts it over cuts the file back.
+    // A nearly full disk has no room for a log that grows to SQLite's default of 1,000 pages
+    // before it is folded into the file (Flush folds it much sooner); once folded, the log is
+    // cut back to the bound when the next commit starts it over.
     const std::string bound = std::to_string(SqliteKeyValueStore::kLogBound);
-    const std::string pages = std::to_string(SqliteKeyValueStore::kLogBound / kPageSize);
-    if (connection.Execute("PRAGMA journal_size_limit = " + bound) != SQLITE_OK ||
-        connection.Execute("PRAGMA wal_autocheckpoint = " + pages) != SQLITE_OK) {
+    if (connection.Execute("PRAGMA journal_size_limit = " + bound) != SQLITE_OK) {
         return connection.ErrorMessage();
     }
     return {};
@@ -424,6 +423,22 @@ struct SqliteKeyValueStore::State {
         std::filesystem::path log = File;
         log += "-wal";
         return log;
+    }
+
+    // Folds the log into the file once it is larger than the file (or the bound, for a small
+    // file): a save then costs one sync most of the time, and the log no more than the file's
+    // size and one save. Waits for nobody; a fold that cannot be done now is done later.
+    void FoldLogIfLarge() {
+        std::error_code ec;
+        const std::uintmax_t log = std::filesystem::file_size(LogFile(), ec);
+        if (ec) {
+            return;
+        }
+        const std::uintmax_t file = std::filesystem::file_size(File, ec);
+        if (!ec && log > std::max(SqliteKeyValueStore::kLogBound, file)) {
+            sqlite3_wal_checkpoint_v2(Connection.Handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE,
+                                      nullptr, nullptr);
+        }
     }
 
     // Syncs the folder when a store file is new since the last sync. Empty on success.
@@ -919,6 +934,7 @@ bool SqliteKeyValueStore::Flush() {
     }
     s.Pending.clear();
     s.PendingDeleteAll = false;
+    s.FoldLogIfLarge();
     if (std::string error = s.SyncFolderIfNew(); !error.empty()) {
         // Committed, but a power cut could still take the files' names and the saves in them.
         s.LastFlushOk = false;

@@ -47,9 +47,10 @@ struct StoreOpenOptions {
 // SQLite does not retry a failed folder sync, and a power cut could then take the log file
 // with every save in it. The folder is synced whenever a store file is new since the last
 // sync; a failed sync fails the Flush, and the next one syncs again.
-// The write-ahead log is folded into the store file and cut to zero after a Flush that leaves
-// it above kLogBound bytes (and before one, after a failure), so on a full disk it never takes
-// more than kLogBound plus one save.
+// The write-ahead log is folded into the store file after a Flush that leaves it larger than
+// the file (or than kLogBound, for a small file), and before a Flush that follows a failed one,
+// and cut back to kLogBound when it starts over: it never takes more than the file's size (at
+// least kLogBound) plus one save, so a nearly full disk holds as many saves as an empty one.
 // Another process may open the same file to read it (a store dump while the game runs) and
 // sees the last flushed state.
 class SqliteKeyValueStore final : public KeyValueStore {

@@ -3,6 +3,7 @@
 // once room comes back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -70,7 +71,7 @@ TEST(StoreSmallDisk, WithNoRoomTheSavedGameIsReadAndSavedOnceRoomComesBack) {
     }
 }
 
-// Ninety saves of a long record, the log never above its bound and one save.
+// Ninety saves of a long record, the log never above the file's size and one save.
 TEST(StoreSmallDisk, EverySaveOfALongRecordFitsInLittleRoom) {
     const struct { std::size_t Room; } cases[] = {{1024 * 1024}, {300 * 1024}};
     for (const auto& c : cases) {
@@ -94,7 +95,9 @@ TEST(StoreSmallDisk, EverySaveOfALongRecordFitsInLittleRoom) {
             largestLog = std::max(largestLog, SizeOf(wal));
         }
         EXPECT_EQ(completed, 90);
-        EXPECT_LE(largestLog, SqliteKeyValueStore::kLogBound + LongRecord(90).size() + 4 * 16384);
+        // At most the file's size and one save (its pieces and a few pages of the tables).
+        const std::uintmax_t bound = std::max(SqliteKeyValueStore::kLogBound, SizeOf(file));
+        EXPECT_LE(largestLog, bound + LongRecord(90).size() + 4 * 16384);
         store.reset();
         EXPECT_EQ(SqliteKeyValueStore::Open(file)->GetString("RegionsData"), LongRecord(90));
     }
