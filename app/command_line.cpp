@@ -117,7 +117,8 @@ const std::vector<OptionSpec>& Table() {
              return std::string();
          }},
         {"--scene", "NAME",
-         "scene to start (MainScene, or RenderDemo / Render3DDemo to try the engine)",
+         "scene to start (MainScene, KitArena for a round of the character kit, or RenderDemo / "
+         "Render3DDemo to try the engine)",
          [](Options& o, const std::string& v) {
              if (v.empty()) {
                  return std::string("expected a scene name, got an empty text");

@@ -24,6 +24,7 @@
 #include "engine/render/window.h"
 #include "engine/services/debug_panel.h"
 #include "engine/storage/file_output.h"
+#include "game/scenes/kit/kit_arena_scene.h"
 #include "game/scenes/loader_scene.h"
 #include "game/scenes/main_scene.h"
 
@@ -85,6 +86,7 @@ void RegisterScenes(const std::string& assetsDir) {
     RegisterPopupDemoScene(assetsDir);
     RegisterRender3DDemoScene(assetsDir);
     RegisterAnimationDemoScene(VELTRA_MODELS_DIR);
+    Veltra::Scenes::RegisterKitArenaScene(assetsDir, VELTRA_MODELS_DIR);
 }
 
 namespace {

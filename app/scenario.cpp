@@ -1,10 +1,11 @@
 // Reading scenarios and playing them against the running main scene.
 #include "app/scenario.h"
-#include "app/scenario_camera.h"
 #include "app/scenario_animation.h"
-#include "app/scenario_render3d.h"
+#include "app/scenario_camera.h"
+#include "app/scenario_kit_state.h"
 #include "app/scenario_launch.h"
 #include "app/scenario_play.h"
+#include "app/scenario_render3d.h"
 #include "app/scenario_roads.h"
 #include "app/scenario_settings.h"
 
@@ -443,6 +444,7 @@ ordered_json Scenario::State(const std::string& label) const {
     AddRender3DState(state);
     AddAnimatorsState(state);
     AddSettingsState(state);
+    AddKitState(state);
     return state;
 }
 

@@ -18,12 +18,12 @@ void Gather(const Transform& t, LayerMask mask, NavGeometry& geometry) {
     }
     for (const auto& component : object.Components()) {
         const auto* collider = dynamic_cast<const Collider*>(component.get());
-        if (collider == nullptr || !collider->IsActiveAndEnabled() || collider->IsTrigger() ||
+        if (collider == nullptr || !collider->Enabled() || collider->IsTrigger() ||
             !mask.Contains(collider->Layer())) {
             continue;
         }
         if (const Rigidbody* body = collider->AttachedRigidbody();
-            body != nullptr && body->IsActiveAndEnabled()) {
+            body != nullptr && body->Enabled()) {
             continue;  // moved by physics or by its owner: not level geometry
         }
         if (const auto* box = dynamic_cast<const BoxCollider*>(collider)) {

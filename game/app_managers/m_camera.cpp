@@ -111,6 +111,10 @@ Engine::Task<> MCamera::ManagerInitialization() {
     LifetimeDisposables.Add(
         Engine::EveryFrame().Subscribe([this](const int64_t&) { FrameInput(); }));
 
+    if (!_settings.FlyToStartArea) {
+        _uiManager = co_await Managers::ResolveAsync<UIManager>();
+        co_return;
+    }
     MConfig* config = co_await Managers::ResolveAsync<MConfig>();
     Components::CContinent* continent = _settings.StartContinent;
     if (config != nullptr && continent == nullptr) {

@@ -55,6 +55,8 @@ struct MCameraSettings {
     float WheelNotchRatio = 0.1f;
     Components::CContinent* StartContinent = nullptr;
     std::shared_ptr<Engine::Material> BorderSdfMaterial;
+    // False where there is no map to fly to (the kit arena's follow camera).
+    bool FlyToStartArea = true;
 };
 
 class MCamera final : public Brimlet::Core::ManagersCore::Manager<MCamera> {

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "engine/core/scene.h"
 #include "engine/services/browser.h"
 #include "engine/tasks/waits.h"
 #include "framework/core/ui/uim.h"
@@ -11,6 +12,12 @@
 namespace Veltra::AppOperations {
 
 Engine::Task<> OpenMainMenuOperation::Run() {
+    if (!ReturnToScene.empty()) {
+        // The screen goes dark first; the scene is replaced at the end of the frame.
+        co_await Brimlet::Core::UI::Manager::UIM::Fade(0.3f);
+        Engine::SceneManager::LoadScene(ReturnToScene);
+        co_return;
+    }
     co_await Brimlet::Core::UI::Manager::UIM::ShowWindowWithTransition<UI::UIWGameplay>(
         "CrossFade");
 }

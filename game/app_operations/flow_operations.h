@@ -17,9 +17,11 @@ class OnLevelLoadedOperation : public OperationBase<> {
 
 // Run by the round-end window on leaving it. The map game has no menu: play goes on under the
 // gameplay window, which would otherwise stay hidden behind the round's result for good.
+// A scene that is only a round (the kit arena) names the scene to go back to instead.
 class OpenMainMenuOperation : public OperationBase<> {
     ENGINE_TYPE(Veltra::AppOperations::OpenMainMenuOperation, OperationBase<>)
 public:
+    std::string ReturnToScene;
     Engine::Task<> Run() override;
 };
 

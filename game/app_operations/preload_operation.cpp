@@ -4,6 +4,7 @@
 #include "framework/core/managers/managers.h"
 #include "framework/core/ui/ui_manager.h"
 #include "game/ui/windows/ui_w_gameplay.h"
+#include "game/ui/windows/ui_w_main.h"
 
 namespace Veltra::AppOperations {
 
@@ -14,7 +15,11 @@ Engine::Task<> PreloadOperation::Run() {
         LogError("No UI manager: the gameplay window cannot be shown");
         co_return;
     }
-    co_await ui->ShowWindow<UI::UIWGameplay>(true);
+    if (ShowStartWindow) {
+        co_await ui->ShowWindow<UI::UIWMain>(true);
+    } else {
+        co_await ui->ShowWindow<UI::UIWGameplay>(true);
+    }
 }
 
 }  // namespace Veltra::AppOperations

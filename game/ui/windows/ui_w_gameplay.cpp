@@ -5,12 +5,17 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
+#include "engine/core/scene.h"
 #include "engine/reactive/timers.h"
 #include "engine/storage/settings_store.h"
+#include "engine/tasks/run_parallel.h"
+#include "engine/ui/button.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/ui_text.h"
 #include "framework/core/managers/managers.h"
 #include "framework/core/ui/ui_manager.h"
+#include "framework/core/ui/uim.h"
+#include "game/app_core/scene_names.h"
 #include "game/app_managers/m_data.h"
 #include "game/app_managers/m_meta.h"
 #include "game/app_managers/m_sounds.h"
@@ -66,6 +71,16 @@ void UIWGameplay::OnShowBegin() {
             label->Text = Utilities::UtilityCalculations::FormatDoubleLong(money);
         }
     }));
+    // The way from the map into a round: shown on the map once a level is reached.
+    if (Engine::Button* round = _parts.RoundButton.Get()) {
+        const bool onMap = Engine::SceneManager::ActiveScene().Name() == AppCore::kMapSceneName &&
+                           Engine::SceneManager::HasScene(AppCore::kKitArenaSceneName);
+        ShowtimeDisposables.Add(csd.Level.Subscribe([round, onMap](const int& level) {
+            round->GetGameObject().SetActive(onMap && level >= kRoundFromLevel);
+        }));
+        ShowtimeDisposables.Add(round->OnClickAsObservable().First().Subscribe(
+            [this] { Engine::RunParallel(OpenRound(), this); }));
+    }
     ShowtimeDisposables.Add(
         Engine::EveryFrame().Subscribe([this](const int64_t&) { EveryFrame(); }));
     EveryFrame();
@@ -143,6 +158,11 @@ void UIWGameplay::EveryFrame() {
         label->Text = line;
     }
     SetShown(_parts.HintPlate.Get(), line != nullptr && *line != '\0');
+}
+
+Engine::Task<> UIWGameplay::OpenRound() {
+    co_await Brimlet::Core::UI::Manager::UIM::Fade(0.3f);
+    Engine::SceneManager::LoadScene(AppCore::kKitArenaSceneName);
 }
 
 }  // namespace Veltra::UI

@@ -8,6 +8,7 @@
 #include "framework/core/ui/ui_window.h"
 
 namespace Engine {
+class Button;
 class Slider;
 class UIText;
 }  // namespace Engine
@@ -43,7 +44,10 @@ public:
         // One line over the map: the tutorial's step, or why a tap did nothing.
         Engine::Ref<Engine::GameObject> HintPlate;
         Engine::Ref<Engine::UIText> HintLabel;
+        // On the map, from kRoundFromLevel on: opens the arena, where a round is played.
+        Engine::Ref<Engine::Button> RoundButton;
     };
+    static constexpr int kRoundFromLevel = 2;
     // Set by the window's template.
     void SetParts(Parts parts) { _parts = std::move(parts); }
     const Parts& GetParts() const { return _parts; }
@@ -66,6 +70,7 @@ private:
     // The tutorial's line while its finger shows, else nothing.
     const char* TutorialLine();
 
+    Engine::Task<> OpenRound();
     Parts _parts;
     int _shownLevel = 0;
     double _incomePerMinute = -1.0;

@@ -166,6 +166,11 @@ void BuildGameplay(GameObject& go) {
              {{0.5f, 0.5f}, {0.0f, 0.0f}, {900.0f, 80.0f}}, "", TypeScale::Body, Color::White());
     hintLabel.GetGameObject().AddComponent<UIFitText>().MaxWidth = 900.0f;
     hint.GetGameObject().SetActive(false);
+    // The way into a round: bottom right, above the hint line, clear of the map's middle.
+    auto& round =
+        Kit::Button(area, "RoundButton", {{1.0f, 0.0f}, {-180.0f, 400.0f}, {300.0f, 140.0f}},
+                    "Round", Palette::Orange, Palette::OrangeShadow);
+    round.GetGameObject().SetActive(false);
     UIWGameplay::Parts parts;
     parts.LevelLabel = &levelLabel;
     parts.LevelSlider = &slider;
@@ -179,6 +184,7 @@ void BuildGameplay(GameObject& go) {
     parts.LevelUpDetail = &bannerDetail;
     parts.HintPlate = &hint.GetGameObject();
     parts.HintLabel = &hintLabel;
+    parts.RoundButton = &round;
     window.SetParts(std::move(parts));
 }
 

@@ -1,0 +1,11 @@
+// The dump member "kit": the character kit's player, bots, bullets, pick-ups, finish zone and
+// navigation mesh; null where the scene has no kit.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+namespace Veltra::App {
+
+void AddKitState(nlohmann::ordered_json& state);
+
+}  // namespace Veltra::App

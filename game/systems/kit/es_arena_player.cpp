@@ -1,0 +1,60 @@
+// The arena player's start and fall.
+#include "game/systems/kit/es_arena_player.h"
+
+#include "framework/core/ecs/entity.h"
+#include "framework/core/ecs/system_declarations.h"
+#include "game/app_core/events.h"
+#include "game/components/kit/arena_components.h"
+#include "game/components/kit/character_components.h"
+#include "game/components/kit/shooting_components.h"
+
+namespace Veltra::Systems {
+
+using Components::CArenaPlayer;
+using Components::CHealth;
+
+void ESArenaPlayer::Declare(Brimlet::Core::ECS::SystemDeclarations& d) {
+    d.OnEntitiesWithComponents<CArenaPlayer, CHealth>();
+}
+
+void ESArenaPlayer::OnEntityRegistered(Brimlet::Core::ECS::Entity& entity) {
+    CArenaPlayer& player = *entity.EComponent<CArenaPlayer>();
+    player.Dead = false;
+    // The stick moves nobody until the round is on.
+    if (auto* movement = entity.EComponent<Components::CCharacterMovement>()) {
+        movement->Disable();
+    }
+    AddToEntityDisposable(entity, AppCore::Events::RoundStarted().Subscribe([&entity, &player] {
+        if (auto* movement = entity.GetGameObject().GetComponent<Components::CCharacterMovement>();
+            movement != nullptr && !player.Dead) {
+            movement->Enable();
+        }
+    }));
+    AddToEntityDisposable(entity, entity.EComponent<CHealth>()->Died.Subscribe([&entity, &player] {
+        if (player.Dead) {
+            return;
+        }
+        player.Dead = true;
+        if (auto* movement = entity.EComponent<Components::CCharacterMovement>()) {
+            movement->Disable();
+        }
+        if (auto* targeting = entity.EComponent<Components::CTargeting>()) {
+            targeting->Disable();
+        }
+        if (auto* target = entity.EComponent<Components::CShootingTarget>()) {
+            target->Disable();
+        }
+        if (auto* view = entity.EComponent<Components::CCharacterView>()) {
+            view->CurrentState.SetValue(Components::CharacterViewStates::Dead);
+        }
+        if (auto* face = entity.EComponent<Components::CCharacterFace>()) {
+            face->CurrentExpression.SetValue(Components::FaceExpression::Dead);
+        }
+        if (auto* ragdoll = entity.EComponent<Components::CCharacterRagdoll>()) {
+            ragdoll->ActiveRagdoll.SetValue(true);
+        }
+        AppCore::Events::LoseConditionReached().Execute();
+    }));
+}
+
+}  // namespace Veltra::Systems
