@@ -30,14 +30,16 @@ void Operations::Awake() {
     Registry& registry = CurrentRegistry();
     for (OperationBase<>* operation : operations) {
         const std::type_index key(typeid(*operation));
-        if (registry.Entries.contains(key)) {
+        // One left by a scene that has gone gives way to the new scene's.
+        auto found = registry.Entries.find(key);
+        if (found != registry.Entries.end() && found->second.Get() != nullptr) {
             Engine::Log::Error("[Operations]: operation " +
                                    std::string(Engine::RuntimeTypeName(typeid(*operation))) +
                                    " is already registered",
                                this);
             continue;
         }
-        registry.Entries.emplace(key, Engine::Ref<OperationBase<>>(operation));
+        registry.Entries.insert_or_assign(key, Engine::Ref<OperationBase<>>(operation));
     }
 }
 

@@ -116,4 +116,19 @@ TEST_F(OperationsTest, SecondRegistryIsRejectedAndTheFirstStays) {
     EXPECT_EQ(first.Runs, 1);
 }
 
+// A scene loaded after another brings its own operations: the gone scene's give way.
+TEST_F(OperationsTest, AGoneRegistrysOperationsGiveWayToTheNextScenes) {
+    Object::Destroy(&object);
+    runtime.Step();
+    GameObject& next = GameObject::Create("Next scene's operations");
+    next.SetActive(false);
+    auto& preload = next.AddComponent<PreloadOperation>();
+    next.AddComponent<Operations>();
+    next.SetActive(true);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+    Task<> run = Operations::Run<PreloadOperation>();
+    runtime.Step();
+    EXPECT_EQ(preload.Runs, 1);
+}
+
 }  // namespace
