@@ -35,7 +35,7 @@ Engine::Task<> ESResourceRequisition::OnSystemEnable() {
 
 CRequisitionIcon* ESResourceRequisition::IconOf(const CCity& city) const {
     const auto it = _icons.find(&city);
-    return it != _icons.end() ? it->second : nullptr;
+    return it != _icons.end() ? it->second.Get() : nullptr;
 }
 
 bool ESResourceRequisition::IsDiscovered(ResourceType type) const {
@@ -56,7 +56,7 @@ void ESResourceRequisition::OnEntityRegistered(Brimlet::Core::ECS::Entity& entit
                               if (it == _icons.end()) {
                                   return;
                               }
-                              CRequisitionIcon* icon = it->second;
+                              CRequisitionIcon* icon = it->second.Get();
                               _icons.erase(it);
                               if (icon != nullptr) {
                                   _mPool->Despawn(*icon);
@@ -110,10 +110,10 @@ void ESResourceRequisition::OnDiscovered(CBuilding& building, CCity& city, Resou
 
 void ESResourceRequisition::OnConnected(CCity& city, ResourceType type) {
     const auto it = _icons.find(&city);
-    if (it == _icons.end() || it->second == nullptr || it->second->Type != type) {
+    CRequisitionIcon* icon = it != _icons.end() ? it->second.Get() : nullptr;
+    if (icon == nullptr || icon->Type != type) {
         return;
     }
-    CRequisitionIcon* icon = it->second;
     _icons.erase(it);
     icon->OnResourceAcquired.Execute();
 }

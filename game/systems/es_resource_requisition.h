@@ -52,7 +52,8 @@ private:
     AppManagers::MData* _mData = nullptr;
     AppManagers::MPool* _mPool = nullptr;
     bool _managersResolved = false;  // every manager above was found
-    std::unordered_map<const Components::CCity*, Components::CRequisitionIcon*> _icons;
+    // An icon hangs under its city and can go with the map before the system does.
+    std::unordered_map<const Components::CCity*, Engine::Ref<Components::CRequisitionIcon>> _icons;
 };
 
 }  // namespace Veltra::Systems

@@ -48,6 +48,19 @@ TEST_F(RequisitionTest, AShownBuildingDiscoversItsTypeASecondLaterAndCitiesAskFo
     EXPECT_EQ(requests->IconOf(City()), icon);
 }
 
+// Leaving a scene tears the map down before the systems: an icon may go before its city's tie.
+TEST_F(RequisitionTest, AnIconGoneBeforeItsCityIsLetGoWithoutBeingTouched) {
+    Start();
+    RunSeconds(1.05);
+    CRequisitionIcon* icon = requests->IconOf(City());
+    ASSERT_NE(icon, nullptr);
+    Object::Destroy(&icon->GetGameObject());
+    runtime.RunFrames(1);
+    EXPECT_EQ(requests->IconOf(City()), nullptr);
+    systems->SetActive(false);  // the city's tie ends; nothing is despawned into the pool
+    runtime.RunFrames(1);
+}
+
 TEST_F(RequisitionTest, ConnectingTheRequestedTypeShrinksTheIconAwayAndAnotherTypeLeavesIt) {
     Start();
     RunSeconds(1.05);
