@@ -81,6 +81,7 @@ ordered_json Player(const Engine::GameObject& go) {
 }  // namespace
 
 void AddKitState(ordered_json& state) {
+    state["scene"] = Engine::SceneManager::ActiveScene().Name();
     auto* world = Brimlet::Core::ManagersCore::Managers::Resolve<AppManagers::MWorld>();
     const Engine::NavSurface* surface = Engine::NavSurface::Current();
     if (surface == nullptr && CBot::GetAllComponents().Count() == 0) {

@@ -1,5 +1,5 @@
 // The dump member "kit": the character kit's player, bots, bullets, pick-ups, finish zone and
-// navigation mesh; null where the scene has no kit.
+// navigation mesh; null where the scene has no kit. Also "scene", the active scene's name.
 #pragma once
 
 #include <nlohmann/json.hpp>

@@ -6,14 +6,20 @@
 #include "engine/core/scene.h"
 #include "engine/services/browser.h"
 #include "engine/tasks/waits.h"
+#include "framework/core/managers/managers.h"
 #include "framework/core/ui/uim.h"
+#include "game/app_managers/m_data.h"
 #include "game/ui/windows/ui_w_gameplay.h"
 
 namespace Veltra::AppOperations {
 
 Engine::Task<> OpenMainMenuOperation::Run() {
     if (!ReturnToScene.empty()) {
-        // The screen goes dark first; the scene is replaced at the end of the frame.
+        // What the round's end window paid is kept before the scene goes; the screen goes
+        // dark first, and the scene is replaced at the end of the frame.
+        if (auto* data = Brimlet::Core::ManagersCore::Managers::Resolve<AppManagers::MData>()) {
+            data->SaveCSD();
+        }
         co_await Brimlet::Core::UI::Manager::UIM::Fade(0.3f);
         Engine::SceneManager::LoadScene(ReturnToScene);
         co_return;

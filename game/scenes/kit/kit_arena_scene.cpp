@@ -41,6 +41,7 @@
 #include "game/scenes/kit/kit_arena_layout.h"
 #include "game/scenes/kit/kit_arena_world.h"
 #include "game/scenes/main_scene_ui.h"
+#include "game/systems/es_region_behaviour.h"
 #include "game/systems/kit/es_bot_behaviour.h"
 #include "game/systems/kit/es_distance_to_player.h"
 #include "game/systems/kit/es_finish_zone.h"
@@ -162,6 +163,8 @@ void AddSystems(Engine::Scene& scene) {
     systems.AddComponent<Systems::ESBotBehaviour>();
     systems.AddComponent<Systems::ESPickUpItem>();
     systems.AddComponent<Systems::ESFinishZone>();
+    // The map's own rule for a level-up: one more region to buy (and the record saved).
+    systems.AddComponent<Systems::ESRegionBehaviour>();
     KitArena::AddCharacterSystems(systems);
 }
 

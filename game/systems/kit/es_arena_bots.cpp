@@ -39,6 +39,12 @@ Engine::Task<> ESArenaBots::OnSystemEnable() {
         _roundRunning = true;
         _coins.clear();
         _coinPicks.Clear();
+        for (Brimlet::Core::ECS::Entity* entity : AffectedEntities()) {
+            auto* targeting = entity->EComponent<Components::CTargeting>();
+            if (targeting != nullptr && !entity->EComponent<CArenaBot>()->Dead) {
+                targeting->Enable();
+            }
+        }
     }));
     LifetimeDisposables.Add(
         AppCore::Events::RoundFinished().Subscribe([this](bool) { _roundRunning = false; }));
@@ -49,6 +55,11 @@ void ESArenaBots::OnEntityRegistered(Brimlet::Core::ECS::Entity& entity) {
     CArenaBot& bot = *entity.EComponent<CArenaBot>();
     CHealth& health = *entity.EComponent<CHealth>();
     bot.Dead = false;
+    // Nobody fights before the round.
+    if (auto* targeting = entity.EComponent<Components::CTargeting>();
+        targeting && !_roundRunning) {
+        targeting->Disable();
+    }
     AddToEntityDisposable(entity, entity.EComponent<CNMAMovement>()->ReachedPathTarget.Subscribe(
                                       [&bot] { ++bot.Arrivals; }));
     AddToEntityDisposable(entity, health.Died.Subscribe([this, &entity, &bot] {

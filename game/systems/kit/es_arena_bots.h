@@ -1,6 +1,6 @@
-// ESArenaBots: the arena's bots through a round. They stand until it starts, then wander, chase
-// the player within their radius, and on death fall as ragdolls with the dead view and face and
-// drop coins. The coins dropped are listed for the state dumps.
+// ESArenaBots: the arena's bots through a round. They stand unarmed until it starts, then wander,
+// chase the player within their radius, and on death fall as ragdolls with the dead view and
+// face and drop coins. The coins dropped are listed for the state dumps.
 #pragma once
 
 #include <cstdint>

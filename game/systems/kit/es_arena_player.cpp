@@ -1,6 +1,7 @@
 // The arena player's start and fall.
 #include "game/systems/kit/es_arena_player.h"
 
+#include "engine/core/game_object.h"
 #include "framework/core/ecs/entity.h"
 #include "framework/core/ecs/system_declarations.h"
 #include "game/app_core/events.h"
@@ -24,10 +25,19 @@ void ESArenaPlayer::OnEntityRegistered(Brimlet::Core::ECS::Entity& entity) {
     if (auto* movement = entity.EComponent<Components::CCharacterMovement>()) {
         movement->Disable();
     }
+    if (auto* targeting = entity.EComponent<Components::CTargeting>()) {
+        targeting->Disable();
+    }
     AddToEntityDisposable(entity, AppCore::Events::RoundStarted().Subscribe([&entity, &player] {
-        if (auto* movement = entity.GetGameObject().GetComponent<Components::CCharacterMovement>();
-            movement != nullptr && !player.Dead) {
+        if (player.Dead) {
+            return;
+        }
+        Engine::GameObject& go = entity.GetGameObject();
+        if (auto* movement = go.GetComponent<Components::CCharacterMovement>()) {
             movement->Enable();
+        }
+        if (auto* targeting = go.GetComponent<Components::CTargeting>()) {
+            targeting->Enable();
         }
     }));
     AddToEntityDisposable(entity, entity.EComponent<CHealth>()->Died.Subscribe([&entity, &player] {

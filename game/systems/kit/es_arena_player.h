@@ -1,5 +1,5 @@
-// ESArenaPlayer: the arena's player through a round. It holds still until the round starts;
-// its death loses the round, and it falls with the dead view and face.
+// ESArenaPlayer: the arena's player through a round. It neither moves nor aims until the round
+// starts; its death loses the round, and it falls with the dead view and face.
 #pragma once
 
 #include "framework/core/ecs/on_entity_system.h"

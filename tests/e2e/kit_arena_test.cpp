@@ -1,0 +1,112 @@
+// The kit arena played end to end: a round lost standing still among chasing bots, bots that
+// wander from point to point, coins that fly in and are picked once, the same seed giving the
+// same dumps, and the way from the map into a round and back.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "e2e/run_veltra.h"
+
+namespace {
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+fs::path Fresh(const std::string& name) {
+    const fs::path folder = E2e::IsolatedDataHome() / name;
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    return folder;
+}
+
+// The start window shows, play is tapped, and the round runs.
+constexpr const char* kStart = R"({"wait":2.5},{"click":{"button":"play"}})";
+
+TEST(KitArena, StandingStillAmongChasingBotsTheHealthFallsAndTheRoundIsLost) {
+    const fs::path data = Fresh("arena-lose");
+    json dumps;
+    const auto run = E2e::RunScenario(data,
+                                      std::string(R"({"steps":[)") + kStart +
+                                          R"(,{"dump":"begun"},{"wait":20},{"dump":"fighting"},
+               {"waitUntil":{"window":"UIWRoundEnd","timeout":300}},{"dump":"end"}]})",
+                                      dumps, "--scene KitArena --seed 3");
+    ASSERT_EQ(run.ExitCode, 0) << run.Output;
+    ASSERT_EQ(dumps.size(), 3u);
+    const json& begun = dumps[0]["kit"];
+    EXPECT_EQ(begun["player"]["health"], 100.0);
+    EXPECT_GT(begun["navMesh"]["polygons"].get<int>(), 0);
+    EXPECT_EQ(begun["bots"].size(), 16u);
+    EXPECT_LT(dumps[1]["kit"]["player"]["health"].get<double>(), 100.0);
+    const json& end = dumps[2];
+    EXPECT_EQ(end["window"], "UIWRoundEnd");
+    EXPECT_LE(end["kit"]["player"]["health"].get<double>(), 0.0);
+    EXPECT_EQ(end["kit"]["player"]["view"], "Dead");
+    EXPECT_EQ(end["kit"]["player"]["face"], "Dead");
+    EXPECT_EQ(end["kit"]["player"]["ragdoll"], true);
+    EXPECT_EQ(end["level"], dumps[0]["level"]);  // a lost round raises nothing
+    EXPECT_EQ(end["money"], dumps[0]["money"]);
+    // The fallen bots lie dead with their dead faces, the coins they dropped picked once each.
+    int dead = 0;
+    for (const json& bot : end["kit"]["bots"]) {
+        dead += bot["dead"].get<bool>() ? 1 : 0;
+    }
+    EXPECT_GT(dead, 0);
+    const json& coins = end["kit"]["pickUps"];
+    EXPECT_EQ(coins.size(), static_cast<size_t>(dead) * 3u);
+    for (const json& coin : coins) {
+        EXPECT_EQ(coin["picked"], true) << coin.dump();
+        // Picked at the player, who stood near the spawn point at (0, 0, -16).
+        EXPECT_LT(std::abs(coin["position"][2].get<double>() + 17.0), 4.0) << coin.dump();
+    }
+}
+
+TEST(KitArena, AWanderingBotArrivesAgainAndAgainAndTheSameSeedGivesTheSameDumps) {
+    const std::string script =
+        std::string(R"({"steps":[)") + kStart + R"(,{"wait":30},{"dump":"wandered"}]})";
+    json first;
+    json second;
+    const auto a =
+        E2e::RunScenario(Fresh("arena-seed-a"), script, first, "--scene KitArena --seed 11");
+    const auto b =
+        E2e::RunScenario(Fresh("arena-seed-b"), script, second, "--scene KitArena --seed 11");
+    ASSERT_EQ(a.ExitCode, 0) << a.Output;
+    ASSERT_EQ(b.ExitCode, 0) << b.Output;
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first.dump(), second.dump());
+    int wanderers = 0;
+    for (const json& bot : first[0]["kit"]["bots"]) {
+        if (bot["behaviour"] == "RandomMovement" && bot["arrivals"].get<int>() >= 3) {
+            ++wanderers;
+        }
+    }
+    EXPECT_GT(wanderers, 0) << first[0]["kit"]["bots"].dump();
+}
+
+TEST(KitArena, TheMapsRoundButtonLeadsIntoARoundAndItsEndBackToTheMap) {
+    const fs::path data = Fresh("arena-flow");
+    json dumps;
+    // Level 1 shows no round button; level 2 does.
+    const auto run = E2e::RunScenario(
+        data,
+        R"({"steps":[{"wait":2},{"dump":"map"},{"debugSet":{"CurrentLevel":2}},{"wait":0.5},
+           {"click":{"button":"RoundButton"}},{"wait":3},{"dump":"arena"},
+           {"click":{"button":"play"}},
+           {"waitUntil":{"window":"UIWRoundEnd","timeout":300}},{"wait":3},{"dump":"end"},
+           {"click":{"button":"restart"}},{"wait":3},{"dump":"back"}]})",
+        dumps);
+    ASSERT_EQ(run.ExitCode, 0) << run.Output;
+    ASSERT_EQ(dumps.size(), 4u);
+    EXPECT_EQ(dumps[0]["scene"], "MainScene");
+    EXPECT_EQ(dumps[0]["kit"], nullptr);
+    EXPECT_EQ(dumps[1]["scene"], "KitArena");
+    EXPECT_EQ(dumps[1]["window"], "UIWMain");
+    EXPECT_EQ(dumps[1]["level"], 2);
+    EXPECT_EQ(dumps[2]["window"], "UIWRoundEnd");
+    EXPECT_EQ(dumps[3]["scene"], "MainScene");
+    EXPECT_EQ(dumps[3]["window"], "UIWGameplay");
+    EXPECT_EQ(dumps[3]["level"], 2);
+}
+
+}  // namespace
