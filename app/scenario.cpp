@@ -23,6 +23,7 @@
 #include "game/app_managers/m_data.h"
 #include "game/app_managers/m_meta.h"
 #include "game/components/map_components.h"
+#include "game/ui/hud/ui_locked_land_taps.h"
 
 namespace Veltra::App {
 namespace {
@@ -200,6 +201,9 @@ bool Scenario::Append(const ordered_json& s, const std::string& where, std::stri
             } else if (arg.contains("lock")) {
                 step.Kind = "clickLock";
                 step.Id = whole(arg["lock"], "lock");
+            } else if (arg.contains("land")) {
+                step.Kind = "clickLand";
+                step.Id = whole(arg["land"], "land");
             } else {
                 throw std::invalid_argument(where +
                                             "click needs \"building\" or \"unlock\" (or \"lock\")");
@@ -295,6 +299,28 @@ bool Scenario::ScreenOfLock(int regionId, glm::vec2& screen) {
     return false;
 }
 
+bool Scenario::ScreenOfLand(int regionId, glm::vec2& screen) {
+    const Engine::Camera* camera = Engine::Camera::Main();
+    for (Components::CRegion* region : Components::CRegion::GetAllComponents()) {
+        if (region->UniqueID != regionId || region->AreaLock == nullptr || camera == nullptr) {
+            continue;
+        }
+        // Bare land beside the lock, clear of its padlock and tag.
+        const glm::vec3 lock = region->AreaLock->GetTransform().Position();
+        for (const glm::vec3 offset : {glm::vec3(0.0f, 0.7f, 0.0f), glm::vec3(0.0f, -0.7f, 0.0f),
+                                       glm::vec3(0.9f, 0.0f, 0.0f), glm::vec3(-0.9f, 0.0f, 0.0f)}) {
+            const glm::vec3 at = lock + offset;
+            if (UI::UILockedLandTaps::RegionAt({at.x, at.y}) == region) {
+                const glm::vec3 p = camera->WorldToScreenPoint(at);
+                screen = {p.x, p.y};
+                return true;
+            }
+        }
+    }
+    Fail("no bare land found beside the lock of region " + std::to_string(regionId));
+    return false;
+}
+
 bool Scenario::Begin(const Step& step) {
     glm::vec2 a;
     glm::vec2 b;
@@ -305,10 +331,11 @@ bool Scenario::Begin(const Step& step) {
         _windowWanted = step.Window;
         _waitUntil = Engine::Time::TimeSinceStart() + step.Seconds;
     } else if (step.Kind == "clickBuilding" || step.Kind == "clickUnlock" ||
-               step.Kind == "clickLock") {
+               step.Kind == "clickLock" || step.Kind == "clickLand") {
         const bool found = step.Kind == "clickBuilding" ? ScreenOfBuilding(step.Id, a)
                            : step.Kind == "clickUnlock" ? ScreenOfUnlockButton(step.Id, a)
-                                                        : ScreenOfLock(step.Id, a);
+                           : step.Kind == "clickLock"   ? ScreenOfLock(step.Id, a)
+                                                        : ScreenOfLand(step.Id, a);
         if (!found) {
             return false;
         }

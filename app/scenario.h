@@ -25,6 +25,7 @@ namespace Veltra::App {
 //   {"click": {"building": id}}                   a tap on a building
 //   {"click": {"unlock": regionId}}               a tap on a region's unlock button
 //   {"click": {"lock": regionId}}                 a tap on a region's padlock or price tag
+//   {"click": {"land": regionId}}                 a tap on a region's land beside its lock
 //   {"drag": {"from": id, "to": id}}              a finger dragged from one building to another
 //   {"click": {"button": name}}                   a tap on a named button of the top window
 //   {"key": "back"}                               the back key (Escape) pressed once
@@ -98,6 +99,8 @@ private:
     bool ScreenOfUnlockButton(int regionId, glm::vec2& screen);
     // The region's lock holder: its padlock, or its price tag.
     bool ScreenOfLock(int regionId, glm::vec2& screen);
+    // Bare land of the region beside its lock.
+    bool ScreenOfLand(int regionId, glm::vec2& screen);
     nlohmann::ordered_json State(const std::string& label) const;
     void Fail(const std::string& message);
 

@@ -100,11 +100,15 @@ Engine::Task<> MCamera::ManagerInitialization() {
                             [this](Engine::PointerEventData& event) { Pan(event.Delta); });
         catcher->SetTrigger(Kind::PointerUp,
                             [this](Engine::PointerEventData&) { CloseInGamePopups(); });
+        catcher->SetTrigger(Kind::PointerClick, [this](Engine::PointerEventData& event) {
+            OnMapTapped.Execute(event.Position);
+        });
         Engine::Ref<Brimlet::Modules::Input::Triggerable> catcherRef(catcher);
         LifetimeDisposables.Add([catcherRef] {
             if (auto* c = catcherRef.Get()) {
                 c->RemoveTrigger(Kind::Drag);
                 c->RemoveTrigger(Kind::PointerUp);
+                c->RemoveTrigger(Kind::PointerClick);
             }
         });
     }

@@ -12,6 +12,7 @@
 
 #include "engine/core/object.h"
 #include "engine/reactive/observable_value.h"
+#include "engine/reactive/signal.h"
 #include "engine/reactive/subscription_bag.h"
 #include "engine/tasks/routine.h"
 #include "framework/core/managers/manager.h"
@@ -71,6 +72,8 @@ public:
 
     // True while a smooth move or zoom runs; panning, pinching and MoveSmoothlyTo wait for it.
     bool CameraIsControlled = false;
+    // A tap on the bare map (no drag, no building under it), at its screen point.
+    Engine::Signal<glm::vec2> OnMapTapped;
 
     Engine::Camera* MainCamera() const { return _settings.MainCamera.Get(); }
     Engine::Transform* CamTrans() const;

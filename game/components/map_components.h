@@ -109,6 +109,8 @@ public:
     std::vector<Engine::SpriteRenderer*> DecorSprites;
     std::vector<CCity*> Cities;
     std::vector<CResource*> Resources;
+    // The area's land in the map's coordinates (its own local space), for taps on it.
+    std::vector<glm::vec2> Outline;
 };
 
 class CBuilding final : public EntityComponent<CBuilding> {

@@ -11,6 +11,7 @@
 #include "engine/ui/rect_transform.h"
 #include "framework/core/ui/ui_config.h"
 #include "framework/core/ui/ui_manager.h"
+#include "game/ui/hud/ui_locked_land_taps.h"
 #include "game/ui/hud/ui_map_mark_clearance.h"
 #include "game/ui/hud/ui_price_tag_clearance.h"
 #include "game/ui/panels/panel_templates.h"
@@ -45,6 +46,7 @@ void AddMainSceneUI(const std::filesystem::path& assetsFolder, const Configs::Co
     root.AddComponent<Brimlet::Core::UI::Manager::UIManager>().Configure(std::move(settings));
     root.AddComponent<UI::UIPriceTagClearance>();
     root.AddComponent<UI::UIMapMarkClearance>();
+    root.AddComponent<UI::UILockedLandTaps>();
     root.AddComponent<UI::UIBackNavigation>();
     root.SetActive(true);
 }

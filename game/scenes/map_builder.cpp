@@ -202,6 +202,9 @@ void BuildRegion(MapUnderConstruction& m, const World::RegionRecord& record, int
         region.ChildAreas.push_back(&area);
         m.Areas.push_back({&area, Ring(areaRecord.Polygon)});
         DressArea(area, m.Areas.back().Ring);
+        for (const World::MapPoint& p : areaRecord.Polygon) {
+            area.Outline.emplace_back(p.at(0), p.at(1));
+        }
     }
     if (record.UniqueID == startRegion) {
         m.Built.StartRegion = &region;

@@ -261,10 +261,14 @@ void ESRegionBehaviour::OnMoney(RegionRecord& record, double money) {
     }
 }
 
-std::string ESRegionBehaviour::WhyLocked(const CRegion& region) const {
-    const auto& csd = _mData->CSD;
+std::string ESRegionBehaviour::WhyLocked(const CRegion& region, const AppManagers::MData& data,
+                                         const AppManagers::MMeta& meta) {
+    const auto& csd = data.CSD;
     if (region.CurrentState.Value() == AreaState::CanUnlockForMoney) {
-        const double cost = _mMeta->CalculateAreaUnlockCost(csd.Level.Value());
+        const double cost = meta.CalculateAreaUnlockCost(csd.Level.Value());
+        if (cost <= csd.Money.Value()) {
+            return "Tap the price to buy this land";
+        }
         return "You need " + Utilities::UtilityCalculations::FormatDoubleShort(cost) +
                " coins to buy this land";
     }
@@ -282,7 +286,7 @@ std::string ESRegionBehaviour::WhyLocked(const CRegion& region) const {
 
 void ESRegionBehaviour::Explain(const CRegion& region) {
     if (region.CurrentState.Value() != AreaState::Unlocked) {
-        UI::MapHint::Flash(WhyLocked(region));
+        UI::MapHint::Flash(WhyLocked(region, *_mData, *_mMeta));
     }
 }
 
@@ -296,6 +300,8 @@ void ESRegionBehaviour::Purchase(RegionRecord& record) {
     region.UnlockedAtLevel = static_cast<int32_t>(csd.UnlockedRegions.size()) - 1;
     region.CurrentState.SetValue(AreaState::Unlocked);
     _mData->SaveCSD();
+    // Whatever was said about buying it is over.
+    UI::MapHint::Flash(std::string(), 0.0);
     AppManagers::Sounds::Play(Configs::SoundTypes::RegionBought);
     UI::CoinBursts::Spend(region.AreaLock != nullptr ? region.AreaLock->GetTransform()
                                                      : region.GetTransform());

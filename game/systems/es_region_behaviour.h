@@ -24,6 +24,9 @@ class ESRegionBehaviour final : public Brimlet::Core::ECS::OnEntitySystem {
     BRIMLET_SYSTEM(Veltra::Systems::ESRegionBehaviour, Brimlet::Core::ECS::OnEntitySystem)
 public:
     static void Declare(Brimlet::Core::ECS::SystemDeclarations& d);
+    // Why a tap on a region that is not the player's buys nothing, for the line over the map.
+    static std::string WhyLocked(const Components::CRegion& region, const AppManagers::MData& data,
+                                 const AppManagers::MMeta& meta);
 
 protected:
     Engine::Task<> OnSystemEnable() override;
@@ -42,8 +45,6 @@ private:
     void OnRegionState(RegionRecord& record, Components::AreaState state);
     void OnMoney(RegionRecord& record, double money);
     void Purchase(RegionRecord& record);
-    // Why a tap on the region buys nothing, for the line over the map.
-    std::string WhyLocked(const Components::CRegion& region) const;
     void Explain(const Components::CRegion& region);
 
     AppManagers::MData* _mData = nullptr;

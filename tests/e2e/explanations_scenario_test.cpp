@@ -51,22 +51,46 @@ TEST(Explanations, TheTutorialLineShowsWithTheFingerAndGoesWithIt) {
     }
 }
 
+// The steps of a tap on region `id`: on its padlock or price tag ("lock"), or on its bare land.
+std::string Tap(const std::string& where, int id) {
+    return R"({"click":{")" + where + R"(":)" + std::to_string(id) + "}}";
+}
+
 TEST(Explanations, ATapOnALockedRegionSaysWhatIsMissing) {
     // Region 2 borders the start region, 6 does not; at level 2 a region costs 600.
-    const json dumps = Play("hint-locks", R"(
-        {"wait":2}, {"click":{"lock":2}}, {"dump":"beside"},
-        {"click":{"lock":6}}, {"dump":"far"},
-        {"debugSet":{"CurrentLevel":2}}, {"debugSet":{"CurrentMoney":10}}, {"wait":0.5},
-        {"click":{"lock":2}}, {"dump":"too dear"},
-        {"wait":5}, {"dump":"later"})");
-    ASSERT_EQ(dumps.size(), 4u);
-    EXPECT_EQ(dumps[0]["hint"], "Reach level 2 to buy more land");
-    EXPECT_EQ(dumps[1]["hint"], "Buy a neighbouring region first");
-    EXPECT_EQ(dumps[2]["regions"]["2"], "CanUnlockForMoney");
-    EXPECT_EQ(dumps[2]["hint"], "You need 600 coins to buy this land");
-    EXPECT_EQ(dumps[2]["money"], 10.0) << "the tap bought nothing";
-    // A few seconds later the explanation has gone; the tutorial's line is back.
-    EXPECT_EQ(dumps[3]["hint"], "Drag from the power plant to the city");
+    for (const std::string where : {"lock", "land"}) {
+        SCOPED_TRACE(where);
+        const json dumps = Play("hint-" + where, R"({"wait":5}, )" + Tap(where, 2) +
+                                                     R"(, {"dump":"beside"}, )" + Tap(where, 6) +
+                                                     R"(, {"dump":"far"},
+            {"debugSet":{"CurrentLevel":2}}, {"debugSet":{"CurrentMoney":10}}, {"wait":0.5}, )" +
+                                                     Tap(where, 2) + R"(, {"dump":"too dear"},
+            {"wait":5}, {"dump":"later"})");
+        ASSERT_EQ(dumps.size(), 4u);
+        EXPECT_EQ(dumps[0]["hint"], "Reach level 2 to buy more land");
+        EXPECT_EQ(dumps[1]["hint"], "Buy a neighbouring region first");
+        EXPECT_EQ(dumps[2]["regions"]["2"], "CanUnlockForMoney");
+        EXPECT_EQ(dumps[2]["hint"], "You need 600 coins to buy this land");
+        EXPECT_EQ(dumps[2]["money"], 10.0) << "the tap bought nothing";
+        // A few seconds later the explanation has gone; the tutorial's line is back.
+        EXPECT_EQ(dumps[3]["hint"], "Drag from the power plant to the city");
+    }
+}
+
+TEST(Explanations, TheLandOfARegionTheMoneyReachesPointsAtItsPrice) {
+    const json dumps = Play("hint-affordable", R"({"wait":5},
+        {"debugSet":{"CurrentLevel":2}}, {"debugSet":{"CurrentMoney":5000}}, {"wait":0.5}, )" +
+                                                   Tap("land", 2) + R"(, {"dump":"affordable"},
+        {"click":{"unlock":2}}, {"wait":0.5}, {"dump":"bought"}, )" +
+                                                   Tap("land", 2) + R"(, {"dump":"own land"})");
+    ASSERT_EQ(dumps.size(), 3u);
+    EXPECT_EQ(dumps[0]["regions"]["2"], "CanUnlockForMoney") << "only the price buys it";
+    EXPECT_EQ(dumps[0]["hint"], "Tap the price to buy this land");
+    EXPECT_EQ(dumps[1]["regions"]["2"], "Unlocked");
+    // The explanation goes with the purchase, and the player's own land explains nothing.
+    EXPECT_NE(dumps[1]["hint"], "Tap the price to buy this land");
+    EXPECT_NE(dumps[2]["hint"], "Tap the price to buy this land");
+    EXPECT_NE(dumps[2]["hint"], "Buy a neighbouring region first");
 }
 
 TEST(Explanations, ALevelUpShowsABannerForAMomentWithoutStoppingPlay) {
