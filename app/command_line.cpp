@@ -118,7 +118,7 @@ const std::vector<OptionSpec>& Table() {
          }},
         {"--scene", "NAME",
          "scene to start (MainScene, KitArena for a round of the character kit, or RenderDemo / "
-         "Render3DDemo to try the engine)",
+         "Render3DDemo / KitDemo to try the engine)",
          [](Options& o, const std::string& v) {
              if (v.empty()) {
                  return std::string("expected a scene name, got an empty text");

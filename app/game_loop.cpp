@@ -10,6 +10,7 @@
 #include "app/demo_scene.h"
 #include "app/frame.h"
 #include "app/popup_demo_scene.h"
+#include "app/kit_demo_scene.h"
 #include "app/render3d_demo_scene.h"
 #include "app/scenario.h"
 #include "app/scenario_away.h"
@@ -85,6 +86,7 @@ void RegisterScenes(const std::string& assetsDir) {
     RegisterUIDemoScene(assetsDir);
     RegisterPopupDemoScene(assetsDir);
     RegisterRender3DDemoScene(assetsDir);
+    RegisterKitDemoScene();
     RegisterAnimationDemoScene(VELTRA_MODELS_DIR);
     Veltra::Scenes::RegisterKitArenaScene(assetsDir, VELTRA_MODELS_DIR);
 }
