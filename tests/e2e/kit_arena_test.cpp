@@ -24,21 +24,58 @@ fs::path Fresh(const std::string& name) {
 // The start window shows, play is tapped, and the round runs.
 constexpr const char* kStart = R"({"wait":2.5},{"click":{"button":"play"}})";
 
+// The saved progress record, read back through --print-store.
+json SavedRecord(const fs::path& data) {
+    const auto print = E2e::RunVeltra("--print-store --data-dir '" + data.string() + "'");
+    EXPECT_EQ(print.ExitCode, 0) << print.Output;
+    const json store = json::parse(print.Output, nullptr, false);
+    if (!store.is_object() || !store.contains("RegionsData")) {
+        return json();
+    }
+    return json::parse(store["RegionsData"]["value"].get<std::string>());
+}
+
+TEST(KitArena, HoldingTheStickTowardsTheFinishWinsAndTheLevelIsSavedOneHigher) {
+    const fs::path data = Fresh("arena-win");
+    json dumps;
+    // The stick pushed up: the way the camera looks, towards the finish at the far end.
+    const auto run = E2e::RunScenario(data,
+                                      std::string(R"({"steps":[)") + kStart +
+                                          R"(,{"wait":1.5},{"dump":"begun"},
+               {"stick":{"from":[270,250],"to":[270,400],"seconds":15}},
+               {"waitUntil":{"window":"UIWRoundEnd","timeout":30}},{"wait":3},{"dump":"won"}]})",
+                                      dumps, "--scene KitArena --seed 2");
+    ASSERT_EQ(run.ExitCode, 0) << run.Output;
+    ASSERT_EQ(dumps.size(), 2u);
+    const double startZ = dumps[0]["kit"]["player"]["position"][2];
+    const json& won = dumps[1];
+    EXPECT_GT(won["kit"]["player"]["position"][2].get<double>(), startZ + 25.0);
+    EXPECT_EQ(won["window"], "UIWRoundEnd");
+    EXPECT_EQ(won["kit"]["finishZone"]["entered"], true);
+    EXPECT_GT(won["kit"]["player"]["health"].get<double>(), 0.0);
+    EXPECT_EQ(won["kit"]["player"]["view"], "Dance");
+    EXPECT_EQ(won["level"], dumps[0]["level"].get<int>() + 1);
+    const json record = SavedRecord(data);
+    ASSERT_TRUE(record.is_object());
+    EXPECT_EQ(record["Level"]["value"], dumps[0]["level"].get<int>() + 1);
+    EXPECT_EQ(record["CanUnlockRegionsCount"]["value"], 1);
+}
+
 TEST(KitArena, StandingStillAmongChasingBotsTheHealthFallsAndTheRoundIsLost) {
     const fs::path data = Fresh("arena-lose");
     json dumps;
     const auto run = E2e::RunScenario(data,
                                       std::string(R"({"steps":[)") + kStart +
                                           R"(,{"dump":"begun"},{"wait":20},{"dump":"fighting"},
-               {"waitUntil":{"window":"UIWRoundEnd","timeout":300}},{"dump":"end"}]})",
+               {"waitUntil":{"window":"UIWRoundEnd","timeout":600}},{"dump":"end"}]})",
                                       dumps, "--scene KitArena --seed 3");
     ASSERT_EQ(run.ExitCode, 0) << run.Output;
     ASSERT_EQ(dumps.size(), 3u);
     const json& begun = dumps[0]["kit"];
-    EXPECT_EQ(begun["player"]["health"], 100.0);
+    EXPECT_EQ(begun["player"]["health"], 200.0);
     EXPECT_GT(begun["navMesh"]["polygons"].get<int>(), 0);
     EXPECT_EQ(begun["bots"].size(), 16u);
-    EXPECT_LT(dumps[1]["kit"]["player"]["health"].get<double>(), 100.0);
+    EXPECT_LT(dumps[1]["kit"]["player"]["health"].get<double>(), 200.0);
     const json& end = dumps[2];
     EXPECT_EQ(end["window"], "UIWRoundEnd");
     EXPECT_LE(end["kit"]["player"]["health"].get<double>(), 0.0);
@@ -47,6 +84,7 @@ TEST(KitArena, StandingStillAmongChasingBotsTheHealthFallsAndTheRoundIsLost) {
     EXPECT_EQ(end["kit"]["player"]["ragdoll"], true);
     EXPECT_EQ(end["level"], dumps[0]["level"]);  // a lost round raises nothing
     EXPECT_EQ(end["money"], dumps[0]["money"]);
+    EXPECT_EQ(SavedRecord(data)["Level"]["value"], dumps[0]["level"]);
     // The fallen bots lie dead with their dead faces, the coins they dropped picked once each.
     int dead = 0;
     for (const json& bot : end["kit"]["bots"]) {
@@ -93,9 +131,9 @@ TEST(KitArena, TheMapsRoundButtonLeadsIntoARoundAndItsEndBackToTheMap) {
         R"({"steps":[{"wait":2},{"dump":"map"},{"debugSet":{"CurrentLevel":2}},{"wait":0.5},
            {"click":{"button":"RoundButton"}},{"wait":3},{"dump":"arena"},
            {"click":{"button":"play"}},
-           {"waitUntil":{"window":"UIWRoundEnd","timeout":300}},{"wait":3},{"dump":"end"},
+           {"waitUntil":{"window":"UIWRoundEnd","timeout":600}},{"wait":3},{"dump":"end"},
            {"click":{"button":"restart"}},{"wait":3},{"dump":"back"}]})",
-        dumps);
+        dumps, "--seed 3");
     ASSERT_EQ(run.ExitCode, 0) << run.Output;
     ASSERT_EQ(dumps.size(), 4u);
     EXPECT_EQ(dumps[0]["scene"], "MainScene");

@@ -33,6 +33,10 @@
 #include "game/systems/kit/es_arena_player.h"
 #include "game/systems/kit/es_bullet.h"
 #include "game/systems/kit/es_bullet_shooter.h"
+#include "game/systems/kit/es_character_face.h"
+#include "game/systems/kit/es_character_movement.h"
+#include "game/systems/kit/es_character_ragdoll.h"
+#include "game/systems/kit/es_character_view.h"
 #include "game/systems/kit/es_health.h"
 #include "game/systems/kit/es_shot_damage.h"
 #include "game/systems/kit/es_targeting.h"
@@ -48,7 +52,7 @@ inline constexpr int kBulletLayer = 3;
 const Configs::WeaponPreset& PlayerRifle() {
     static const Configs::WeaponPreset rifle = [] {
         Configs::WeaponPreset p;
-        p.FireInterval = 0.3f;
+        p.FireInterval = 0.5f;
         p.BulletsVelocity = 30.0f;
         p.BulletDamage = 10.0f;
         p.BulletDespawnTime = 1.0f;
@@ -60,9 +64,9 @@ const Configs::WeaponPreset& PlayerRifle() {
 const Configs::WeaponPreset& BotRifle() {
     static const Configs::WeaponPreset rifle = [] {
         Configs::WeaponPreset p;
-        p.FireInterval = 0.7f;
+        p.FireInterval = 0.8f;
         p.BulletsVelocity = 18.0f;
-        p.BulletDamage = 8.0f;
+        p.BulletDamage = 6.0f;
         p.BulletDespawnTime = 1.2f;
         return p;
     }();
@@ -188,7 +192,7 @@ GameObject& BuildPlayer(const Look& look) {
     auto& shooter = *go.GetComponent<CBulletShooter>();
     shooter.FirePreset = &PlayerRifle();
     shooter.FirstShotDelay = 0.2f;
-    go.AddComponent<CHealth>().MaxHealth = 100.0f;
+    go.AddComponent<CHealth>().MaxHealth = 200.0f;
     go.AddComponent<CArenaPlayer>();
     go.SetActive(true);
     return go;
@@ -215,7 +219,7 @@ GameObject& BuildBot(int index, glm::vec3 at, const Look& look) {
     auto& shooter = *go.GetComponent<CBulletShooter>();
     shooter.FirePreset = &BotRifle();
     shooter.FirstShotDelay = 0.8f;
-    go.AddComponent<CHealth>().MaxHealth = 50.0f;
+    go.AddComponent<CHealth>().MaxHealth = 60.0f;
     auto& arena = go.AddComponent<CArenaBot>();
     arena.CoinPrefab = &CoinTemplate();
     arena.Id = index;
@@ -247,6 +251,10 @@ void AddCharacterSystems(GameObject& systems) {
     systems.AddComponent<Systems::ESBullet>();
     systems.AddComponent<Systems::ESShotDamage>();
     systems.AddComponent<Systems::ESHealth>();
+    systems.AddComponent<Systems::ESCharacterMovement>();
+    systems.AddComponent<Systems::ESCharacterView>();
+    systems.AddComponent<Systems::ESCharacterFace>();
+    systems.AddComponent<Systems::ESCharacterRagdoll>();
     systems.AddComponent<Systems::ESArenaBots>();
     systems.AddComponent<Systems::ESArenaPlayer>();
 }

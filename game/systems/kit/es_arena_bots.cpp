@@ -46,8 +46,23 @@ Engine::Task<> ESArenaBots::OnSystemEnable() {
             }
         }
     }));
-    LifetimeDisposables.Add(
-        AppCore::Events::RoundFinished().Subscribe([this](bool) { _roundRunning = false; }));
+    LifetimeDisposables.Add(AppCore::Events::RoundFinished().Subscribe([this](bool victory) {
+        _roundRunning = false;
+        // The fight is over: the bots stand, lower their guns, and dance over a fallen player.
+        for (Brimlet::Core::ECS::Entity* entity : AffectedEntities()) {
+            if (entity->EComponent<CArenaBot>()->Dead) {
+                continue;
+            }
+            entity->EComponent<CBotBehaviour>()->CurrentBehaviorState.SetValue(
+                BotBehaviorState::Idle);
+            if (auto* targeting = entity->EComponent<Components::CTargeting>()) {
+                targeting->Disable();
+            }
+            if (auto* view = entity->EComponent<Components::CCharacterView>(); view && !victory) {
+                view->CurrentState.SetValue(Components::CharacterViewStates::Dance);
+            }
+        }
+    }));
     _mGame = co_await Brimlet::Core::ManagersCore::Managers::ResolveAsync<AppManagers::MGame>();
 }
 

@@ -40,6 +40,23 @@ void ESArenaPlayer::OnEntityRegistered(Brimlet::Core::ECS::Entity& entity) {
             targeting->Enable();
         }
     }));
+    // A won round ends the fight too: the player stops, lowers the gun and dances.
+    AddToEntityDisposable(
+        entity, AppCore::Events::RoundFinished().Subscribe([&entity, &player](bool victory) {
+            if (player.Dead) {
+                return;
+            }
+            Engine::GameObject& go = entity.GetGameObject();
+            if (auto* movement = go.GetComponent<Components::CCharacterMovement>()) {
+                movement->Disable();
+            }
+            if (auto* targeting = go.GetComponent<Components::CTargeting>()) {
+                targeting->Disable();
+            }
+            if (auto* view = go.GetComponent<Components::CCharacterView>(); view && victory) {
+                view->CurrentState.SetValue(Components::CharacterViewStates::Dance);
+            }
+        }));
     AddToEntityDisposable(entity, entity.EComponent<CHealth>()->Died.Subscribe([&entity, &player] {
         if (player.Dead) {
             return;

@@ -1,5 +1,6 @@
 // ESArenaPlayer: the arena's player through a round. It neither moves nor aims until the round
-// starts; its death loses the round, and it falls with the dead view and face.
+// starts; its death loses the round, and it falls with the dead view and face. A won round
+// stops it, and it dances.
 #pragma once
 
 #include "framework/core/ecs/on_entity_system.h"
