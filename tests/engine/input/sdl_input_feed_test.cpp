@@ -1,5 +1,6 @@
 // SDL events into Input: touches arrive once, the mouse events SDL makes up from them are
-// dropped, and real mouse buttons and wheels come through, in pixels with y up.
+// dropped, and real mouse buttons and wheels come through, in pixels with y up; Escape and a
+// phone's Back are the back key, once per press.
 #include <SDL.h>
 
 #include <gtest/gtest.h>
@@ -75,6 +76,34 @@ TEST_F(SdlInputFeed, ARealMouseButtonAndWheelComeThrough) {
     EXPECT_EQ(Input::TouchCount(), 0);
     EXPECT_EQ(Input::MouseScrollDelta().y, -2.0f);
     EXPECT_FLOAT_EQ(Input::MousePosition().y, 960.0f - 1.0f - 60.0f);
+}
+
+TEST_F(SdlInputFeed, EscapeAndBackPressTheBackKeyForOneFrameAndOtherKeysDoNot) {
+    const struct {
+        const char* Name;
+        SDL_Keycode Key;
+        Uint32 Type;
+        Uint8 Repeat;
+        bool Back;
+    } cases[] = {
+        {"escape", SDLK_ESCAPE, SDL_KEYDOWN, 0, true},
+        {"a phone's back", SDLK_AC_BACK, SDL_KEYDOWN, 0, true},
+        {"escape held: repeats", SDLK_ESCAPE, SDL_KEYDOWN, 1, false},
+        {"escape let go", SDLK_ESCAPE, SDL_KEYUP, 0, false},
+        {"another key", SDLK_SPACE, SDL_KEYDOWN, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Input::BeginFrame();
+        SDL_Event e{};
+        e.type = c.Type;
+        e.key.repeat = c.Repeat;
+        e.key.keysym.sym = c.Key;
+        FeedSdlEvent(e);
+        EXPECT_EQ(Input::GetBackKeyDown(), c.Back);
+        Input::BeginFrame();
+        EXPECT_FALSE(Input::GetBackKeyDown()) << "the next frame";
+    }
 }
 
 }  // namespace
