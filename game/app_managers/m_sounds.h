@@ -35,7 +35,8 @@ public:
         double Time = 0.0;        // game time
         int64_t OutputFrame = 0;  // the device's output position then (0 without a device)
     };
-    // The last kPlayedKept sounds started, oldest first.
+    // The last kPlayedKept sounds the game started while sound was on, oldest first; the same
+    // with or without a device, so that a silent run tells the same story.
     size_t PlayedCount() const { return _playedCount; }
     const PlayedSound& Played(size_t i) const;
 

@@ -107,7 +107,7 @@ bool Audio::Open(std::string* problem) {
         return false;
     };
     if (!s.Allowed) {
-        return fail("this run uses no audio device");
+        return fail("this run asks for none");
     }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return fail(SDL_GetError());

@@ -188,7 +188,7 @@ TEST_F(SoundsTest, WithoutADeviceTheGameSaysSoOnceAndOtherwiseGoesOnAsBefore) {
     EXPECT_FALSE(sounds->DeviceOpen());
     EXPECT_EQ(log.Count(LogLevel::Info), 1u);
     EXPECT_TRUE(log.Contains(LogLevel::Info,
-                             "<b>[MSounds]:</b> No audio device (this run uses no audio device): "
+                             "<b>[MSounds]:</b> No audio device (this run asks for none): "
                              "the game runs silent"));
     EXPECT_TRUE(log.Messages(LogLevel::Error).empty());
     sounds->Play(SoundTypes::RoadBuilt);
