@@ -17,6 +17,7 @@
 #include "framework/core/ui/ui_window.h"
 #include "game/app_core/app_core.h"
 #include "game/app_core/debug_options.h"
+#include "game/app_managers/m_data.h"
 #include "game/app_managers/m_offline_income.h"
 #include "game/ui/panels/ui_p_welcome_back.h"
 #include "game/ui/windows/ui_w_gameplay.h"
@@ -165,10 +166,13 @@ void AddLaunchState(ordered_json& state) {
                                         : ordered_json();
     auto* ui = Managers::Resolve<UIManager>();
     auto* offline = Managers::Resolve<AppManagers::MOfflineIncome>();
+    auto* data = Managers::Resolve<AppManagers::MData>();
     auto* card = ui != nullptr ? ui->ResolveUIEntity<UI::UIPWelcomeBack>() : nullptr;
     state["offline"] =
         offline != nullptr
-            ? ordered_json{{"awaySeconds", offline->OfferedAwaySeconds()},
+            ? ordered_json{{"awaySeconds", offline->OfferedAwaySeconds() > 0.0 || data == nullptr
+                                               ? offline->OfferedAwaySeconds()
+                                               : data->MeasuredAwaySeconds()},
                            {"credited", offline->Credited()},
                            {"windowShown", card != nullptr && card->IsOpen().Value()}}
             : ordered_json();

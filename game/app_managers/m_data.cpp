@@ -233,6 +233,7 @@ bool MData::CheckAway() {
         return _awayPending;
     }
     const double away = Engine::Time::UtcNow() - *_lastSeen;
+    _measuredAway = away;
     if (away < 0.0) {
         // The clock was set back, or the stored time is not one this device could have
         // written: nothing is paid, and the next save stores the present time.

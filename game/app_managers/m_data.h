@@ -54,6 +54,9 @@ public:
     bool AwayPending() const { return _awayPending; }
     // Wall-clock seconds since the stored time while time away is pending, else 0.
     double AwaySeconds() const;
+    // The time away the last look found, paid or not: negative for a clock set back, 0 when no
+    // usable time was stored.
+    double MeasuredAwaySeconds() const { return _measuredAway; }
     // Adds `money` earned away (not experience) and saves it with the present time.
     void SettleAway(double money);
 
@@ -82,6 +85,7 @@ private:
     double _retryDelay = 0.0;
     double _retryAt = 0.0;
     bool _awayPending = false;
+    double _measuredAway = 0.0;
     std::optional<double> _lastSeen;  // what "LastSeenUtc" holds, when usable
 };
 

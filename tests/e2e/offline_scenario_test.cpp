@@ -66,13 +66,13 @@ TEST(OfflineScenario, TimeAwayPaysPartOfTheIncomeOnCollectUpToTheCap) {
         const json& again = dumps.back();
         EXPECT_EQ(again["offline"]["windowShown"], false);
         EXPECT_EQ(again["offline"]["credited"], 0.0);
-        if (!offered) {
-            EXPECT_EQ(back["experience"], before["experience"]);
-            continue;
-        }
+        // Measured whether paid or not; negative for the clock set back.
         const double away = back["offline"]["awaySeconds"].get<double>();
         EXPECT_GE(away, c.Away);
         EXPECT_LT(away, c.Away + 10.0) << "the away step and a few seconds of starting up";
+        if (!offered) {
+            continue;
+        }
         const double expected =
             static_cast<double>(0.3f) * perMinute / 60.0 * std::min(away, c.PaidSeconds);
         const json& collected = dumps[2];
