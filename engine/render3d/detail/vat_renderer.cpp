@@ -1,6 +1,8 @@
 // The playback program: positions and normals fetched by vertex and frame from the baked clip.
 #include "engine/render3d/vat_renderer.h"
 
+#include <bit>
+
 #include <glm/gtc/matrix_inverse.hpp>
 
 #include "engine/core/log.h"
@@ -30,20 +32,22 @@ uniform float _Offset;
 uniform float _TimeScale;
 uniform float _VatFrames;
 uniform float _VatDt;
-uniform float _VatStride;
+uniform int _VatStrideBits;  // log2 NextPow2(V)
+uniform int _VatWidthBits;   // log2 of the texture's width
 uniform float _VatLooping;
 uniform vec4 _MainTex_ST;
 out vec3 v_Normal;
 out vec2 v_Uv;
 out vec4 v_Color;
 
-ivec2 Texel(int frame, int vertex, int width) {
-    int index = frame * int(_VatStride) + vertex;
-    return ivec2(index % width, index / width);
+// Widths and strides are powers of two: shifts and masks instead of division, which costs
+// a software rasteriser dearly per vertex.
+ivec2 Texel(int frame, int vertex) {
+    int index = (frame << _VatStrideBits) + vertex;
+    return ivec2(index & ((1 << _VatWidthBits) - 1), index >> _VatWidthBits);
 }
 
 void main() {
-    int width = textureSize(_PosTex, 0).x;
     int frames = int(_VatFrames);
     float f = (u_Time * _TimeScale + _Offset) / _VatDt;
     int j0;
@@ -62,10 +66,10 @@ void main() {
         j1 = min(j0 + 1, frames - 1);
     }
     int v = gl_VertexID;
-    vec3 p = mix(texelFetch(_PosTex, Texel(j0, v, width), 0).xyz,
-                 texelFetch(_PosTex, Texel(j1, v, width), 0).xyz, w);
-    vec3 n = mix(texelFetch(_NormTex, Texel(j0, v, width), 0).xyz,
-                 texelFetch(_NormTex, Texel(j1, v, width), 0).xyz, w);
+    vec3 p = mix(texelFetch(_PosTex, Texel(j0, v), 0).xyz,
+                 texelFetch(_PosTex, Texel(j1, v), 0).xyz, w);
+    vec3 n = mix(texelFetch(_NormTex, Texel(j0, v), 0).xyz,
+                 texelFetch(_NormTex, Texel(j1, v), 0).xyz, w);
     v_Normal = u_NormalMatrix * n;
     v_Uv = a_Uv * _MainTex_ST.xy + _MainTex_ST.zw;
     v_Color = a_Color;
@@ -124,7 +128,10 @@ void VatRenderer::Draw(Pass3D& pass) const {
     program->SetInt(program->Uniform("_NormTex"), unit + 1);
     program->SetFloat(program->Uniform("_VatFrames"), static_cast<float>(layout.Frames));
     program->SetFloat(program->Uniform("_VatDt"), layout.Dt);
-    program->SetFloat(program->Uniform("_VatStride"), static_cast<float>(layout.VertexStride));
+    program->SetInt(program->Uniform("_VatStrideBits"),
+                    std::countr_zero(static_cast<unsigned>(layout.VertexStride)));
+    program->SetInt(program->Uniform("_VatWidthBits"),
+                    std::countr_zero(static_cast<unsigned>(layout.Width)));
     program->SetFloat(program->Uniform("_VatLooping"), layout.Looping ? 1.0f : 0.0f);
     const glm::mat4 model = GetTransform().LocalToWorldMatrix();
     program->SetMat4(program->Uniform("u_Model"), model);
