@@ -1,5 +1,6 @@
 // Navigation: building the arena's mesh against building its bare floor, and a frame of 100
-// bots (crowd, transforms and the bot systems) against the crowd's own step for the same agents.
+// bots (crowd, transforms and the four bot systems) against the crowd's own step for the same
+// agents.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -27,6 +28,7 @@
 #include "game/systems/kit/es_bot_behaviour.h"
 #include "game/systems/kit/es_distance_to_player.h"
 #include "game/systems/kit/es_nma_movement.h"
+#include "game/systems/kit/es_pick_up_item.h"
 
 namespace {
 using namespace Engine;
@@ -120,6 +122,7 @@ void BM_Bots_Frame100(benchmark::State& state) {
         systems.AddComponent<Systems::ESDistanceToPlayer>();
         systems.AddComponent<Systems::ESNMAMovement>();
         systems.AddComponent<Systems::ESBotBehaviour>();
+        systems.AddComponent<Systems::ESPickUpItem>();
         GameObject& player = GameObject::Create("Player");
         player.GetTransform().SetPosition(Arena::kPlayerSpawn);
         world.Player.SetValue(Ref<GameObject>(player));

@@ -169,7 +169,7 @@ void AddSystems(Engine::Scene& scene) {
 }
 
 void BuildKitArenaScene(Engine::Scene& scene, const std::filesystem::path& assets,
-                        const std::filesystem::path& models) {
+                        const std::filesystem::path& models, int bots) {
     using namespace AppManagers;
     std::vector<std::string> errors;
     Configs::ConfigSet configs = Configs::LoadConfigSet(assets, errors);
@@ -204,19 +204,19 @@ void BuildKitArenaScene(Engine::Scene& scene, const std::filesystem::path& asset
     AddTouchInput(scene);
 
     const KitArena::World arena = KitArena::BuildWorld();
-    const KitArena::Characters characters =
-        KitArena::BuildCharacters(arena, world, models, KitArena::kDefaultBots);
+    const KitArena::Characters characters = KitArena::BuildCharacters(arena, world, models, bots);
     AddCamera(*arena.Camera, characters.Player);
     AddSystems(scene);
 }
 
 }  // namespace
 
-void RegisterKitArenaScene(const std::filesystem::path& assets,
-                           const std::filesystem::path& models) {
-    Engine::SceneManager::RegisterScene(
-        AppCore::kKitArenaSceneName,
-        [assets, models](Engine::Scene& scene) { BuildKitArenaScene(scene, assets, models); });
+void RegisterKitArenaScene(const std::filesystem::path& assets, const std::filesystem::path& models,
+                           int bots) {
+    Engine::SceneManager::RegisterScene(AppCore::kKitArenaSceneName,
+                                        [assets, models, bots](Engine::Scene& scene) {
+                                            BuildKitArenaScene(scene, assets, models, bots);
+                                        });
 }
 
 }  // namespace Veltra::Scenes

@@ -7,8 +7,9 @@
 
 namespace Veltra::Scenes {
 
-// `models` holds the mannequin the characters are drawn with.
-void RegisterKitArenaScene(const std::filesystem::path& assets,
-                           const std::filesystem::path& models);
+// `models` holds the mannequin the characters are drawn with; `bots` how many stand in the
+// arena (the game's own arena, or more for a benchmark).
+void RegisterKitArenaScene(const std::filesystem::path& assets, const std::filesystem::path& models,
+                           int bots = 16);
 
 }  // namespace Veltra::Scenes
