@@ -160,6 +160,10 @@ bool View3DImpl::Start(std::string* error) {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
         return fail("no video subsystem (open a window first)");
     }
+    // Loaded once for the process: the driver is costly to load again for the next view, and
+    // its allocations stay attributable to it until exit.
+    static const bool kept = SDL_GL_LoadLibrary(nullptr) == 0;
+    (void)kept;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);

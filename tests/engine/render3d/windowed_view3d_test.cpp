@@ -26,6 +26,10 @@
 #include "engine/render3d/view3d.h"
 #include "support/headless_scene.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 using namespace Engine;
 
@@ -66,6 +70,14 @@ private:
 };
 
 TEST(WindowedView3D, TheLayerShowsUnderTheWindowsOwnDrawingFrameAfterFrame) {
+#if defined(__SANITIZE_ADDRESS__)
+    // SDL's X11 driver and the system's GL and D-Bus libraries keep memory they never free; the
+    // same code of ours runs under the leak checker in the headless tests.
+    __lsan_disable();
+    struct Enable {
+        ~Enable() { __lsan_enable(); }
+    } enableAgain;
+#endif
     setenv("LP_NUM_THREADS", "2", 0);
     PrivateXServer server;
     if (server.Display.empty()) {
