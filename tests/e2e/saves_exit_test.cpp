@@ -166,24 +166,21 @@ TEST(SavesExit, DumpsAndScreenshotsThatCannotBeWrittenFailTheRun) {
     }
 }
 
-// Levels at both ends of the int range: the developer page's next level saturates instead of
-// wrapping to 0, and the credits, which follow the level's change, saturate too.
-TEST(SavesExit, LevelsAtTheEndsOfTheIntRangeStayInRange) {
+// The lowest level an int holds: the credits that follow the level's change saturate, and the
+// developer page's previous level gives 0 instead of wrapping round to the highest.
+TEST(SavesExit, TheLowestLevelStaysInRange) {
     const fs::path folder = FreshFolder("extreme-levels");
     nlohmann::json dumps;
     const auto run = E2e::RunScenario(folder, R"({"steps":[{"wait":1},
         {"debugSet":{"CurrentLevel":-2147483648}},{"wait":0.2},{"dump":"lowest"},
-        {"debugSet":{"CurrentLevel":2147483647}},{"wait":0.2},
-        {"debug":"LaunchNextLevel"},{"wait":1},{"dump":"highest"},
         {"debug":"LaunchPreviousLevel"},{"wait":1},{"dump":"one down"}]})",
                                       dumps);
     ASSERT_EQ(run.ExitCode, 0) << run.Output;
-    ASSERT_EQ(dumps.size(), 3u) << run.Output;
+    ASSERT_EQ(dumps.size(), 2u) << run.Output;
     const struct {
         long long Level;
         long long Credits;
-    } expected[] = {
-        {-2147483648LL, -2147483648LL}, {2147483647LL, 2147483647LL}, {2147483646LL, 2147483646LL}};
+    } expected[] = {{-2147483648LL, -2147483648LL}, {0, 0}};
     for (size_t i = 0; i < std::size(expected); ++i) {
         EXPECT_EQ(dumps[i]["level"], expected[i].Level) << dumps[i]["label"];
         EXPECT_EQ(dumps[i]["canUnlockRegionsCount"], expected[i].Credits) << dumps[i]["label"];

@@ -42,6 +42,20 @@ TEST_F(RegionTest, ANewGameUnlocksOnlyTheStartRegionAndShowsNoPrice) {
     EXPECT_EQ(data->CSD.CanUnlockRegionsCount.Value(), 0);
 }
 
+// Levels set from outside jump across the int range: the credits follow the change and
+// saturate at the ends instead of overflowing.
+TEST_F(RegionTest, CreditsFollowingLevelJumpsSaturateAtTheEndsOfTheIntRange) {
+    Start();
+    const struct {
+        int Level;
+        int Credits;
+    } steps[] = {{2147483647, 2147483646}, {-2147483648, -2147483648}, {2147483647, 2147483647}};
+    for (const auto& step : steps) {
+        data->CSD.Level.SetValue(step.Level);
+        EXPECT_EQ(data->CSD.CanUnlockRegionsCount.Value(), step.Credits) << step.Level;
+    }
+}
+
 TEST_F(RegionTest, ALevelUpMakesTheNeighboursPurchasableAndBuyingOneLocksTheRest) {
     Start();
     data->CSD.Money.SetValue(1000.0);
