@@ -60,8 +60,9 @@ std::string LocalAnalyticsReporter::FormatLine(const std::string& name,
     nlohmann::ordered_json line;
     line["name"] = name;
     nlohmann::ordered_json values = nlohmann::ordered_json::object();
-    for (const auto& [key, value] : parameters) {
-        std::visit([&values, &key](const auto& v) { values[key] = v; }, value);
+    // A pair, not a structured binding: clang before 16 cannot capture a binding in a lambda.
+    for (const auto& entry : parameters) {
+        std::visit([&values, &entry](const auto& v) { values[entry.first] = v; }, entry.second);
     }
     line["parameters"] = std::move(values);
     line["time"] = time;
@@ -84,12 +85,27 @@ void LocalAnalyticsReporter::ProgressionEvent(ProgressionStatus status, const st
 }
 
 void LocalAnalyticsReporter::Append(const std::string& line) {
+    // Each trouble is told once per run: losing analytics must not flood the log or stop the
+    // game, and the file never grows past its cap.
+    auto warnOnce = [this](const std::string& message) {
+        if (!_failureReported) {
+            _failureReported = true;
+            Log::Warning(message);
+        }
+    };
+    if (line.size() + 1 > _maxBytes) {
+        warnOnce("Analytics: an event longer than the file's cap (" + std::to_string(_maxBytes) +
+                 " bytes) is left out of " + _file.string());
+        return;
+    }
     std::error_code error;
     const uintmax_t size = std::filesystem::file_size(_file, error);
     if (!error && size > 0 && size + line.size() + 1 > _maxBytes) {
         std::filesystem::rename(_file, RotatedFile(), error);
-        if (error && !_failureReported) {
-            Log::Warning("Analytics: cannot rotate " + _file.string() + ": " + error.message());
+        if (error) {
+            warnOnce("Analytics: cannot rotate " + _file.string() + ": " + error.message() +
+                     "; events are left out");
+            return;
         }
     }
     // Made private before the stream opens it, as the store's files are: the umask may be 000.
@@ -100,10 +116,8 @@ void LocalAnalyticsReporter::Append(const std::string& line) {
     std::ofstream out(_file, std::ios::binary | std::ios::app);
     out << line << '\n';
     out.flush();
-    if (!out && !_failureReported) {
-        // Once per run: losing analytics must not flood the log or stop the game.
-        _failureReported = true;
-        Log::Warning("Analytics: cannot write " + _file.string());
+    if (!out) {
+        warnOnce("Analytics: cannot write " + _file.string());
     }
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "engine/services/analytics.h"
 
 namespace {
@@ -108,6 +109,47 @@ TEST_F(LocalAnalyticsTest, FilesArePrivateWhateverTheUmask) {
         ASSERT_TRUE(fs::exists(written)) << written;
         EXPECT_EQ(fs::status(written).permissions(), fs::perms::owner_read | fs::perms::owner_write)
             << written;
+    }
+}
+
+// A file that cannot be rotated, or a line longer than the whole cap, never takes the file past
+// its cap; the trouble is told once, not at every event.
+TEST_F(LocalAnalyticsTest, TheCapHoldsAndTroubleIsToldOnceWhenTheFileCannotRotate) {
+    const struct {
+        const char* Name;
+        uintmax_t Cap;
+        bool BlockRotation;
+        int ParameterLength;
+        const char* Warning;
+    } cases[] = {
+        {"rotation blocked", 400, true, 1, "Analytics: cannot rotate "},
+        {"line over the cap", 60, false, 100, "Analytics: an event longer than the file's cap "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        const fs::path file = folder / LocalAnalyticsReporter::kFileName;
+        LocalAnalyticsReporter reporter(file, c.Cap);
+        if (c.BlockRotation) {
+            // A folder with something in it where the old file would go: rename must fail.
+            fs::create_directories(reporter.RotatedFile() / "kept");
+        }
+        LogCapture log;
+        for (int i = 0; i < 20; ++i) {
+            reporter.ReportEvent(
+                "level_completed",
+                {{"level", std::string(static_cast<size_t>(c.ParameterLength), 'x')}});
+            if (fs::exists(file)) {
+                ASSERT_LE(fs::file_size(file), c.Cap) << "after event " << i;
+            }
+        }
+        const auto warnings = log.Messages(LogLevel::Warning);
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_EQ(warnings[0].rfind(c.Warning, 0), 0u) << warnings[0];
+        for (const std::string& l : Lines(file)) {
+            EXPECT_TRUE(nlohmann::json::accept(l)) << l;
+        }
     }
 }
 
