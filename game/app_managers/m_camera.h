@@ -21,7 +21,7 @@ namespace Engine {
 class Camera;
 class Material;
 class Transform;
-struct PointerEventData;
+class PointerEventData;
 }  // namespace Engine
 
 namespace Brimlet::Modules::Input {

@@ -33,7 +33,8 @@ public:
         }
         // On an object that was never active a component is not created (and listed) yet.
         for (const auto& c : GetGameObject().Components()) {
-            if (typeid(*c) == typeid(T) && !c->DestroyRequested()) {
+            const Engine::Component& component = *c;
+            if (typeid(component) == typeid(T) && !component.DestroyRequested()) {
                 return static_cast<T&>(*c);
             }
         }

@@ -310,12 +310,14 @@ Engine::Task<UIEntity*> UIManager::ResolveUIEntityAsync(UIEntityType entityType,
         Engine::Ref<UIEntity> entity = co_await Engine::FirstValue(
             _newRegisteredEntity,
             [this, &entityType](const Engine::Ref<UIEntity>& e) {
-                return (e && std::type_index(typeid(*e.Get())) == entityType.Index) ||
+                const UIEntity* seen = e.Get();
+                return (seen != nullptr && std::type_index(typeid(*seen)) == entityType.Index) ||
                        ResolveUIEntity(entityType) != nullptr;
             },
             timer.Token());
-        if (entity && std::type_index(typeid(*entity.Get())) == entityType.Index) {
-            co_return entity.Get();
+        if (UIEntity* found = entity.Get();
+            found != nullptr && std::type_index(typeid(*found)) == entityType.Index) {
+            co_return found;
         }
         co_return ResolveUIEntity(entityType);
     } catch (const Engine::OperationCanceledError&) {
