@@ -40,10 +40,9 @@ public:
     static void Clear() { Table().clear(); }
 
 private:
-    static std::unordered_map<std::type_index, std::vector<std::shared_ptr<void>>>& Table() {
-        static std::unordered_map<std::type_index, std::vector<std::shared_ptr<void>>> table;
-        return table;
-    }
+    // Per run: a new runtime (a restarted game, the next test) starts with no assets, so a
+    // stale configuration added by an earlier run is never the first one found.
+    static std::unordered_map<std::type_index, std::vector<std::shared_ptr<void>>>& Table();
 };
 
 // Reads `file` as a JSON record of type T. A missing file, malformed text or a member of the

@@ -22,6 +22,7 @@
 #include "game/scenes/main_scene.h"
 #include "game/ui/popups/ui_p_city_upgrade_popup.h"
 #include "game/ui/popups/ui_p_cost_popup.h"
+#include "support/log_switch.h"
 
 namespace {
 using namespace Engine;
@@ -29,6 +30,7 @@ using namespace Veltra::AppManagers;
 using Brimlet::Core::ManagersCore::Managers;
 
 TEST(MainSceneCamera, FliesFromTheWholeContinentToTheStartAreaWithThePopupsReady) {
+    const TestSupport::LogSwitchKept logSwitch;  // start-up may switch the log off
     Screen::Set(540, 960);
     SettingsStore::Install(std::make_unique<MemoryKeyValueStore>());
     {

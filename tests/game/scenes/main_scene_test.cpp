@@ -12,6 +12,7 @@
 #include "game/app_managers/m_road_builder.h"
 #include "game/components/map_components.h"
 #include "game/scenes/main_scene.h"
+#include "support/log_switch.h"
 
 namespace {
 using namespace Engine;
@@ -19,6 +20,7 @@ using namespace Veltra::AppManagers;
 using Brimlet::Core::ManagersCore::Managers;
 
 TEST(MainScene, ShippedContentStartsANewGameWithEveryManagerRegistered) {
+    const TestSupport::LogSwitchKept logSwitch;  // start-up may switch the log off
     SettingsStore::Install(std::make_unique<MemoryKeyValueStore>());
     {
         Runtime runtime;

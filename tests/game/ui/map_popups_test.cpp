@@ -54,14 +54,15 @@ struct PopupsFixture : CameraFixture {
     }
     void SetMoney(double money) { data->CSD.Money.SetValue(money); }
     // A HUD piece 100 pixels tall along the top (edge 1) or the bottom (edge 0) of the screen.
-    void CoverStrip(float edge) {
+    // The strip's cover: other covers may exist where an earlier test registered the windows.
+    Veltra::UI::UIMapCover& CoverStrip(float edge) {
         GameObject& hud = GameObject::Create("Hud");
         auto& strip = hud.AddComponent<RectTransform>();
         strip.AnchorMin = {0.0f, edge};
         strip.AnchorMax = {1.0f, edge};
         strip.Pivot = {0.5f, edge};
         strip.SizeDelta = {0.0f, 100.0f};
-        hud.AddComponent<Veltra::UI::UIMapCover>();
+        return hud.AddComponent<Veltra::UI::UIMapCover>();
     }
 
     UIPCityUpgradePopup* city = nullptr;
@@ -251,8 +252,8 @@ TEST_F(PopupsFixture, ThePopupsInkReadsOnItsPlateWithAndWithoutTheMoney) {
 
 TEST_F(PopupsFixture, TheCostPopupHangsUnderItsPointWhereTheHudWouldCoverItAndAboveElsewhere) {
     // A HUD strip over the top 100 pixels of the 540 x 960 screen.
-    CoverStrip(1.0f);
-    ASSERT_NEAR(Veltra::UI::UIMapCover::AllEnabled().front()->ScreenRect().Min.y, 860.0f, 1.0f);
+    const Veltra::UI::UIMapCover& strip = CoverStrip(1.0f);
+    ASSERT_NEAR(strip.ScreenRect().Min.y, 860.0f, 1.0f);
 
     SetMoney(1000.0);
     // The camera looks at (3, 2) from 4 units: 120 pixels a unit, (3, 2) at (270, 480).

@@ -163,6 +163,8 @@ struct HudCoinsTest : CameraFixture {
 
 TEST_F(HudCoinsTest, ARewardSendsCoinsToTheMoneyLabelThroughAPanelNobodyShowedYet) {
     StartHud();
+    // The scatter is random: the same draw whatever ran before.
+    Engine::Random::Seed(5);
     ASSERT_NE(flying, nullptr);
     ASSERT_NE(hud, nullptr);
     EXPECT_FALSE(flying->IsOpen().Value());
@@ -178,13 +180,19 @@ TEST_F(HudCoinsTest, ARewardSendsCoinsToTheMoneyLabelThroughAPanelNobodyShowedYe
     EXPECT_EQ(flying->ItemsInFlight(), Veltra::UI::CoinBursts::kRewardCoins);
     runtime.RunFrames(static_cast<int>(Veltra::UI::CoinBursts::kFlightSeconds * 1.2f * 60.0f));
     EXPECT_EQ(landed, Veltra::UI::CoinBursts::kRewardCoins);
-    // The last places the coins were drawn at are on the money label.
+    // The last place each coin was drawn at, a frame before it lands, touches the money label:
+    // how far short of the centre that frame leaves it depends on its scatter.
     const UIRect target = money.ScreenRect();
+    int drawn = 0;
     for (const auto& item : flying->PoolOf(Engine::IconSprite(Engine::UIIcon::Coin))->ItemList) {
         if (item.Progress > 1000.0f) {
-            EXPECT_LT(glm::distance(item.Trans->ScreenRect().Center(), target.Center()), 40.0f);
+            ++drawn;
+            const UIRect coin = item.Trans->ScreenRect();
+            EXPECT_TRUE(coin.Overlaps(target))
+                << "coin at " << coin.Center().x << "," << coin.Center().y << " off the label";
         }
     }
+    EXPECT_EQ(drawn, Veltra::UI::CoinBursts::kRewardCoins);
 }
 
 TEST_F(HudCoinsTest, SpentCoinsLeaveFromThePillsCoinAndKeepClearOfTheAmount) {
