@@ -65,6 +65,37 @@ TEST(LaunchScenario, TheInitializedFlagComesWithinTheFirstSecond) {
     EXPECT_TRUE(dumps[1]["appInitialized"].get<bool>());
 }
 
+// The won round's card offers only its continue button: the ad offer's part stays hidden.
+TEST(LaunchScenario, TheWonRoundsCardTakesContinueAndRefusesTheAdOffersButtons) {
+    const struct {
+        const char* Button;
+        int Exit;
+        const char* Message;
+    } cases[] = {
+        {"continue", 0, ""},
+        {"noThanks", 1, "shows no button \"noThanks\""},
+        {"getX3", 1, "shows no button \"getX3\""},
+    };
+    for (const auto& c : cases) {
+        const fs::path data = E2e::IsolatedDataHome() / (std::string("card-") + c.Button);
+        fs::remove_all(data);
+        fs::create_directories(data);
+        json dumps;
+        const auto run =
+            E2e::RunScenario(data,
+                             std::string(R"({"steps":[{"wait":1}, {"debug":"WinRound"}, {"wait":2},
+                {"click":{"button":")") +
+                                 c.Button + R"("}}, {"wait":1}, {"dump":"after"}]})",
+                             dumps);
+        EXPECT_EQ(run.ExitCode, c.Exit) << c.Button << "\n" << run.Output;
+        EXPECT_NE(run.Output.find(c.Message), std::string::npos) << c.Button << "\n" << run.Output;
+        if (c.Exit == 0) {
+            ASSERT_EQ(dumps.size(), 1u);
+            EXPECT_EQ(dumps[0]["window"], "UIWGameplay");
+        }
+    }
+}
+
 TEST(LaunchScenario, ScriptedButtonTapsNameWhatIsMissing) {
     const fs::path data = E2e::IsolatedDataHome() / "launch-bad";
     fs::remove_all(data);
