@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "engine/core/game_object.h"
@@ -35,7 +36,8 @@ void UIPLevelProgress::OnShowBegin() {
             _currentLevelText->Text = std::to_string(level);
         }
         if (_nextLevelText != nullptr) {
-            _nextLevelText->Text = std::to_string(level + 1);
+            // Wide: the last level an int holds still has a next one to show.
+            _nextLevelText->Text = std::to_string(static_cast<int64_t>(level) + 1);
         }
     }));
     // The bar shows the experience gathered towards the next level.
@@ -52,13 +54,17 @@ void UIPLevelProgress::OnShowBegin() {
 
 void UIPLevelProgress::SetProgress(float progress) {
     progress = std::clamp(progress, 0.0f, 1.0f);
+    const int percent = static_cast<int>(progress * 100.0f);
     if (_fillImage != nullptr) {
         const auto* rect = _fillImage->GetGameObject().GetComponent<Engine::RectTransform>();
+        // The smallest fill is a round dot as wide as the bar is high; it waits until the
+        // text says more than 0%, so the two never disagree.
+        const float shown = percent > 0 ? progress : 0.0f;
         _fillImage->FillAmount =
-            RoundedBarFill(progress, rect != nullptr ? rect->ScreenRect().Size() : glm::vec2(0));
+            RoundedBarFill(shown, rect != nullptr ? rect->ScreenRect().Size() : glm::vec2(0));
     }
     if (_withText && _progressText != nullptr) {
-        _progressText->Text = std::to_string(static_cast<int>(progress * 100.0f)) + "%";
+        _progressText->Text = std::to_string(percent) + "%";
     }
 }
 

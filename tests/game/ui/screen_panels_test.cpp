@@ -2,6 +2,7 @@
 // pool growth), the level and lives panels, the joystick and the camera-facing billboard.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <numbers>
 #include <string>
 #include <tuple>
@@ -540,20 +541,28 @@ TEST_F(PanelsFixture, LevelPanelShowsTheStoredLevelAsTheHudDoesAndFollowsItsChan
     data->CSD.Level.SetValue(0);
     auto& level = ShownPanel<UIPLevelProgress>();
     // The stored level is the player's (a new game stores 1): the same number as the HUD's star.
-    for (const int stored : {0, 1, 7}) {
+    const std::tuple<int, const char*, const char*> cases[] = {
+        {0, "0", "1"},
+        {1, "1", "2"},
+        {7, "7", "8"},
+        {std::numeric_limits<int>::max(), "2147483647", "2147483648"},  // no overflow
+    };
+    for (const auto& [stored, current, next] : cases) {
         data->CSD.Level.SetValue(stored);
-        EXPECT_EQ(level._currentLevelText->Text, std::to_string(stored));
-        EXPECT_EQ(level._nextLevelText->Text, std::to_string(stored + 1));
+        EXPECT_EQ(level._currentLevelText->Text, current);
+        EXPECT_EQ(level._nextLevelText->Text, next);
     }
 }
 
 TEST_F(PanelsFixture, LevelPanelClampsItsProgressAndKeepsANearlyEmptyFillRound) {
     auto& level = ShownPanel<UIPLevelProgress>();
     // The bar is ten times as long as it is high: below a tenth the rounded fill would be
-    // thinner than high, so it stays a round dot at the bar's start.
+    // thinner than high, so it stays a round dot at the bar's start, but only once the text
+    // says more than 0%: no dot beside "0%".
     const std::tuple<float, float, const char*> cases[] = {
-        {1.5f, 1.0f, "100%"}, {-1.0f, 0.0f, "0%"}, {0.0f, 0.0f, "0%"},  {0.999f, 0.999f, "99%"},
-        {0.5f, 0.5f, "50%"},  {0.05f, 0.1f, "5%"}, {0.1f, 0.1f, "10%"}, {0.25f, 0.25f, "25%"}};
+        {1.5f, 1.0f, "100%"},  {-1.0f, 0.0f, "0%"}, {0.0f, 0.0f, "0%"},      {0.004f, 0.0f, "0%"},
+        {0.0099f, 0.0f, "0%"}, {0.01f, 0.1f, "1%"}, {0.999f, 0.999f, "99%"}, {0.5f, 0.5f, "50%"},
+        {0.05f, 0.1f, "5%"},   {0.1f, 0.1f, "10%"}, {0.25f, 0.25f, "25%"}};
     for (auto [progress, fill, text] : cases) {
         SCOPED_TRACE(progress);
         level.SetProgress(progress);
