@@ -1,6 +1,9 @@
 // The game's UI building blocks.
 #include "game/ui/ui_kit.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/ui/rect_transform.h"
@@ -66,10 +69,13 @@ Brimlet::Core::UI::PIButton& Button(Engine::Transform& parent, const std::string
     Engine::GameObject& faceObject = Fill(go.GetTransform(), "Face");
     auto& facePart = faceObject.AddComponent<Engine::UIImage>();
     facePart.RaycastTarget = false;
-    auto& text = Label(faceObject.GetTransform(), "Label", label, Engine::TypeScale::Button,
-                       Engine::Color::White());
-    text.ShadowTint = Palette::TextShadow;
-    text.ShadowOffset = {0.0f, -3.0f};
+    auto& text =
+        Label(faceObject.GetTransform(), "Label", label, Engine::TypeScale::Button, InkOn(face));
+    // A shadow lifts white off its face; under dark ink it would only blur it.
+    if (text.Tint == Engine::Color::White()) {
+        text.ShadowTint = Palette::TextShadow;
+        text.ShadowOffset = {0.0f, -3.0f};
+    }
     auto& button = go.AddComponent<Brimlet::Core::UI::PIButton>();
     button.MainPartPI = &facePart;
     button.ShadowPartPI = &shadowPart;
@@ -79,6 +85,23 @@ Brimlet::Core::UI::PIButton& Button(Engine::Transform& parent, const std::string
     button.SetShadowHeight(std::min(place.Size.y * 0.12f, 18.0f));
     button.UpdateView();
     return button;
+}
+
+double ContrastRatio(Engine::Color a, Engine::Color b) {
+    auto channel = [](float c) {
+        return c <= 0.04045f ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    auto luminance = [&](Engine::Color c) {
+        return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+Engine::Color InkOn(Engine::Color plate) {
+    const Engine::Color white = Engine::Color::White();
+    return ContrastRatio(Palette::Ink, plate) >= ContrastRatio(white, plate) ? Palette::Ink : white;
 }
 
 }  // namespace Veltra::UI::Kit

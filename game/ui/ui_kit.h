@@ -42,7 +42,15 @@ inline constexpr Engine::Color Red = Engine::Color::Hex(0xFF5A5F);
 inline constexpr Engine::Color RedShadow = Engine::Color::Hex(0xC9393E);
 inline constexpr Engine::Color Gold = Engine::Color::Hex(0xFFD54A);
 inline constexpr Engine::Color TextShadow = Engine::Color(0.0f, 0.0f, 0.0f, 0.35f);
+// A bar's fill that white text reads on (5:1), as it does on the dark track beside it.
+inline constexpr Engine::Color GreenDeep = Engine::Color::Hex(0x2E7D32);
 }  // namespace Palette
+
+// The ink that reads better on an opaque `plate`: the dark ink on the bright faces (lime,
+// orange, sky blue, gold, light red), white on dark ones; either reads at 4.5:1 or more there.
+Engine::Color InkOn(Engine::Color plate);
+// The same ratio the choice is made by (1 for equal colours, 21 for black on white).
+double ContrastRatio(Engine::Color a, Engine::Color b);
 
 // Anchor, pivot and position of a box inside its parent.
 struct Place {

@@ -82,7 +82,7 @@ void BuildLevelProgress(GameObject& root) {
                                Color(0.0f, 0.0f, 0.0f, 0.45f), 20.0f, {});
     GameObject& fill = Kit::Fill(track.GetGameObject().GetTransform(), "Fill");
     auto& fillImage = fill.AddComponent<UIImage>();
-    fillImage.Tint = Palette::Green;
+    fillImage.Tint = Palette::GreenDeep;
     fillImage.CornerRadius = 20.0f;
     fillImage.FillFromLeft = true;
     fillImage.FillAmount = 0.0f;
@@ -101,8 +101,7 @@ void BuildLevelProgress(GameObject& root) {
         UIImage& b = Kit::Card(p, name, {{x, 0.5f}, {x < 0.5f ? 56.0f : -56.0f, 0.0f}, {84, 84}},
                                color, 42.0f, {});
         auto& text = Kit::Label(b.GetGameObject().GetTransform(), "Text", "1",
-                                Engine::TypeScale::Heading, Color::White());
-        text.ShadowTint = Palette::TextShadow;
+                                Engine::TypeScale::Heading, Kit::InkOn(color));
         text.GetGameObject().AddComponent<UIFitText>().MaxWidth = 64.0f;
         return text;
     };
@@ -146,8 +145,13 @@ UIElementOffScreenObjectPointer& MakePointer(Transform& parent) {
                               {{0.5f, 0.5f}, {0.0f, 0.0f}, {70, 70}});
     icon.RaycastTarget = false;
     pointer._iconImage = &icon;
-    GameObject& label =
-        Kit::Box(upright.GetTransform(), "Label", {{0.5f, 0.0f}, {0.0f, -20.0f}, {220, 50}});
+    // On a dark plate of its own: the label reads the same over the land of every scheme and
+    // over the badge it may overlap.
+    UIImage& labelPlate =
+        Kit::Card(upright.GetTransform(), "Label", {{0.5f, 0.0f}, {0.0f, -20.0f}, {220, 50}},
+                  Palette::Pill, 25.0f, {});
+    labelPlate.RaycastTarget = false;
+    GameObject& label = labelPlate.GetGameObject();
     pointer._labelText =
         &Kit::Label(label.GetTransform(), "Text", "", Engine::TypeScale::Caption, Color::White());
     // Bold with a firm shadow: the label sits on the light map.

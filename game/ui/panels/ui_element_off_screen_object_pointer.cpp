@@ -169,6 +169,13 @@ void UIElementOffScreenObjectPointer::PlaceLabel() {
     if (box == nullptr) {
         return;
     }
+    // The label's plate shows only with words on it.
+    if (auto* plate = box->GetGameObject().GetComponent<Engine::UIImage>()) {
+        const bool worded = !_labelText->Text.empty();
+        if (plate->Enabled() != worded) {
+            plate->SetEnabled(worded);
+        }
+    }
     // Sideways arrows (about 90 degrees) keep their label under.
     const bool above = std::abs(_rotation) > 100.0f;
     const float edge = above ? 1.0f : 0.0f;

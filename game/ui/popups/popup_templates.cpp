@@ -132,9 +132,8 @@ void BuildCityUpgradePopup(GameObject& root) {
     // The power level in a badge, and the income it gives beside it.
     Engine::UIImage& badge = Kit::Card(c, "GradeBadge", {{0.0f, 1.0f}, {40.0f, -40.0f}, {128, 128}},
                                        Palette::Blue, 64.0f, kNoShadow);
-    popup.GradeLabel =
-        &Kit::Label(badge.GetTransform(), "Grade", "1", Engine::TypeScale::Heading, Color::White());
-    popup.GradeLabel->ShadowTint = Palette::TextShadow;
+    popup.GradeLabel = &Kit::Label(badge.GetTransform(), "Grade", "1", Engine::TypeScale::Heading,
+                                   Kit::InkOn(Palette::Blue));
     popup.GradeLabel->GetGameObject().AddComponent<UIFitText>().MaxWidth = 100.0f;
     PlacedLabel(c, "GradeCaption", {{0.0f, 1.0f}, {196.0f, -44.0f}, {340.0f, 56.0f}}, "Power level",
                 {40, Engine::FontWeight::Bold}, Palette::Ink, Engine::TextAlignment::Left);
@@ -144,9 +143,9 @@ void BuildCityUpgradePopup(GameObject& root) {
         &PlacedLabel(c, "Power", {{1.0f, 1.0f}, {-40.0f, -100.0f}, {200.0f, 64.0f}}, "100%",
                      Engine::TypeScale::Heading, kPositive, Engine::TextAlignment::Right);
 
-    popup.UpgradeButtonEnough =
-        &UpgradeButton(c, "UpgradeEnough", Palette::Green, Palette::GreenShadow, Color::White(),
-                       Color::White(), true, popup.UpgradeCostLabelEnough);
+    popup.UpgradeButtonEnough = &UpgradeButton(
+        c, "UpgradeEnough", Palette::Green, Palette::GreenShadow, Kit::InkOn(Palette::Green),
+        Kit::InkOn(Palette::Green), false, popup.UpgradeCostLabelEnough);
     auto& notEnough = UpgradeButton(c, "UpgradeNotEnough", kGrey, kGreyShadow, kInkOnGrey,
                                     kShortOnGrey, false, popup.UpgradeCostLabelNotEnough);
     // A look-alike: it takes no clicks and keeps its grey.

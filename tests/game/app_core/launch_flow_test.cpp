@@ -22,6 +22,7 @@
 #include "engine/tasks/run_parallel.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
@@ -259,6 +260,69 @@ public:
 private:
     MemoryKeyValueStore _inner;
 };
+
+// Every shown text against the plate drawn under its middle: the last plain, nearly opaque
+// image before it in drawing order whose rectangle holds that point. A bar's fill counts whole,
+// since the text may stand on it at any progress.
+struct TextOnPlate {
+    std::string Path;
+    std::string Text;
+    double Ratio;
+};
+void CollectTextContrast(const Engine::Transform& t, const std::string& path,
+                         std::vector<std::pair<Engine::UIRect, Engine::Color>>& plates,
+                         std::vector<TextOnPlate>& out) {
+    const Engine::GameObject& go = t.GetGameObject();
+    if (!go.ActiveSelf()) {
+        return;
+    }
+    const std::string here = path + "/" + go.Name();
+    const auto* rect = go.GetComponent<Engine::RectTransform>();
+    if (rect != nullptr) {
+        if (const auto* image = go.GetComponent<Engine::UIImage>();
+            image != nullptr && image->Enabled() && image->SpriteImage == nullptr &&
+            image->Softness <= 0.0f && image->Tint.a >= 0.85f) {
+            plates.emplace_back(rect->ScreenRect(), image->Tint);
+        }
+        if (const auto* text = go.GetComponent<Engine::UIText>();
+            text != nullptr && text->Enabled() && !text->Text.empty() && text->Tint.a > 0.5f) {
+            const glm::vec2 middle = rect->ScreenRect().Center();
+            for (auto it = plates.rbegin(); it != plates.rend(); ++it) {
+                if (it->first.Contains(middle)) {
+                    out.push_back(
+                        {here, text->Text, TestSupport::ContrastRatio(text->Tint, it->second)});
+                    break;
+                }
+            }
+        }
+    }
+    for (int i = 0; i < t.ChildCount(); ++i) {
+        CollectTextContrast(t.GetChild(i), here, plates, out);
+    }
+}
+
+TEST_F(LaunchTest, EveryTextOnAButtonOrPlateReadsAtFourAndAHalfToOne) {
+    Launch();
+    auto* ui = Managers::Resolve<UIManager>();
+    data->CSD.Experience.SetValue(0.5 * Managers::Resolve<AppManagers::MMeta>()->ExpToNextLvl);
+    auto check = [&](const char* screen) {
+        runtime->RunForSeconds(1.0);
+        std::vector<std::pair<Engine::UIRect, Engine::Color>> plates;
+        std::vector<TextOnPlate> texts;
+        CollectTextContrast(ui->GetGameObject().GetTransform(), "", plates, texts);
+        EXPECT_FALSE(texts.empty()) << screen;
+        for (const TextOnPlate& t : texts) {
+            EXPECT_GE(t.Ratio, 4.5) << screen << ": \"" << t.Text << "\" at " << t.Path;
+        }
+    };
+    check("gameplay");
+    RunParallel(ui->ShowWindow<UI::UIWMain>());
+    check("start window");
+    RunParallel(ui->ShowWindow<UI::UIWGameplay>());
+    LaunchRound();
+    AppCore::Events::WinConditionReached().Execute();
+    check("won round");
+}
 
 TEST_F(LaunchTest, HudTellsThePlayerWhileProgressIsNotSaved) {
     auto owned = std::make_unique<SwitchableStore>();
