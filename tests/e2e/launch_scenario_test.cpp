@@ -81,12 +81,13 @@ TEST(LaunchScenario, TheWonRoundsCardTakesContinueAndRefusesTheAdOffersButtons) 
         fs::remove_all(data);
         fs::create_directories(data);
         json dumps;
-        const auto run =
-            E2e::RunScenario(data,
-                             std::string(R"({"steps":[{"wait":1}, {"debug":"WinRound"}, {"wait":2},
+        const auto run = E2e::RunScenario(
+            data,
+            std::string(R"({"steps":[{"wait":1}, {"debug":"LaunchNextLevel"}, {"wait":2},
+                {"debug":"WinRound"}, {"wait":2},
                 {"click":{"button":")") +
-                                 c.Button + R"("}}, {"wait":1}, {"dump":"after"}]})",
-                             dumps);
+                c.Button + R"("}}, {"wait":1}, {"dump":"after"}]})",
+            dumps);
         EXPECT_EQ(run.ExitCode, c.Exit) << c.Button << "\n" << run.Output;
         EXPECT_NE(run.Output.find(c.Message), std::string::npos) << c.Button << "\n" << run.Output;
         if (c.Exit == 0) {

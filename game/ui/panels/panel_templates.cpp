@@ -101,12 +101,14 @@ void BuildLevelProgress(GameObject& root) {
         UIImage& b = Kit::Card(p, name, {{x, 0.5f}, {x < 0.5f ? 56.0f : -56.0f, 0.0f}, {84, 84}},
                                color, 42.0f, {});
         auto& text = Kit::Label(b.GetGameObject().GetTransform(), "Text", "1",
-                                Engine::TypeScale::Heading, Kit::InkOn(color));
+                                Engine::TypeScale::Heading, Color::White());
+        text.ShadowTint = Palette::TextShadow;
         text.GetGameObject().AddComponent<UIFitText>().MaxWidth = 64.0f;
         return text;
     };
-    panel._currentLevelText = &badge("Current", 0.0f, Palette::Blue);
-    panel._nextLevelText = &badge("Next", 1.0f, Palette::Orange);
+    // Deep enough for their white numbers to read at 4.5:1.
+    panel._currentLevelText = &badge("Current", 0.0f, Palette::BlueShadow);
+    panel._nextLevelText = &badge("Next", 1.0f, Color::Hex(0xA85A00));
 }
 
 void BuildLivesIndicator(GameObject& root) {
