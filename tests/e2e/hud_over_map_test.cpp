@@ -140,7 +140,9 @@ TEST(HudOverMap, TheLevelStarAndTheLevelPanelShowTheSameLevelThroughALevelUpAndA
     }
 }
 
-TEST(HudOverMap, BothBarsShowTheFirstDeliveriesExperienceAsARoundDot) {
+// The HUD's bar shows the first delivery's experience as a round dot; the level panel, whose
+// text still reads "0%", shows no fill beside it.
+TEST(HudOverMap, TheHudsBarShowsTheFirstDeliveriesExperienceAsARoundDotAndThePanelNoFill) {
     json dumps;
     // One delivery: under one percent of the way to level 2.
     const auto image = PlayAndShoot(
@@ -170,12 +172,13 @@ TEST(HudOverMap, BothBarsShowTheFirstDeliveriesExperienceAsARoundDot) {
                        20);
     }
     {
-        SCOPED_TRACE("the level panel's bar, green, out from under the current level's badge");
-        ExpectRoundDot(ColumnCounts(*image, levelPanel, 0,
-                                    [](const Engine::Rgba8& p) {
-                                        return p.g > 180 && p.r > 110 && p.r < 210 && p.b < 80;
-                                    }),
-                       20);
+        SCOPED_TRACE("the level panel's bar, deep green: nothing while it reads 0%");
+        ASSERT_LT(progress, 0.01);
+        const std::vector<int> counts = ColumnCounts(
+            *image, levelPanel, 0,
+            [](const Engine::Rgba8& p) { return p.g > 100 && p.g < 150 && p.r < 80 && p.b < 80; });
+        ASSERT_FALSE(counts.empty());
+        EXPECT_EQ(*std::max_element(counts.begin(), counts.end()), 0);
     }
 }
 
