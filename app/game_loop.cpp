@@ -9,8 +9,8 @@
 #include "app/animation_demo_scene.h"
 #include "app/demo_scene.h"
 #include "app/frame.h"
-#include "app/popup_demo_scene.h"
 #include "app/kit_demo_scene.h"
+#include "app/popup_demo_scene.h"
 #include "app/render3d_demo_scene.h"
 #include "app/scenario.h"
 #include "app/scenario_away.h"
@@ -93,44 +93,41 @@ void RegisterScenes(const std::string& assetsDir) {
 
 namespace {
 
-// One run of the game in the headless loop: its runtime and the frame around it.
-struct HeadlessRun {
-    std::unique_ptr<Engine::Runtime> Game;
-    std::unique_ptr<Veltra::App::Frame> Loop;
-};
-
-HeadlessRun OpenHeadlessRun(Window* window, const Options& options, Scenario* scenario,
-                            std::optional<double> utcStart) {
+std::unique_ptr<Engine::Runtime> NewHeadlessRuntime(std::optional<double> utcStart) {
     auto clock = std::make_unique<SimulatedClock>();
     if (utcStart) {
         clock->SetUtcStart(*utcStart);
     }
-    HeadlessRun run;
-    run.Game = std::make_unique<Engine::Runtime>(std::move(clock));
-    run.Loop = std::make_unique<Veltra::App::Frame>(*run.Game, window, options.DevPanel);
+    return std::make_unique<Engine::Runtime>(std::move(clock));
+}
+
+std::unique_ptr<Frame> NewHeadlessFrame(Engine::Runtime& runtime, Window* window,
+                                        const Options& options, Scenario* scenario) {
+    auto frame = std::make_unique<Frame>(runtime, window, options.DevPanel);
     // Headless, the panel starts open so that screenshots show it.
-    if (DebugPanel* panel = run.Loop->Panel()) {
+    if (DebugPanel* panel = frame->Panel()) {
         panel->SetOpen(true);
         panel->Profiler().SetActive(true);
     }
     if (scenario != nullptr) {
-        run.Loop->AddBeforeStep([scenario] { scenario->BeforeFrame(); });
-        run.Loop->AddAfterStep([scenario] { scenario->AfterFrame(); });
+        frame->AddBeforeStep([scenario] { scenario->BeforeFrame(); });
+        frame->AddAfterStep([scenario] { scenario->AfterFrame(); });
     }
-    return run;
+    return frame;
 }
 
 // The scenario's time away: the game quits, the stored time of its last save goes back by
 // `seconds` (forward when negative: a clock set back), and the game starts again on the same
 // store, its wall clock going on from where the first run's stood.
-void RestartAfterAway(HeadlessRun& run, Window* window, const Options& options, Scenario& scenario,
-                      double seconds) {
-    const double utcNow = run.Game->GetClock().UtcSeconds();
-    run.Game->Shutdown();
-    run.Loop.reset();
-    run.Game.reset();
+void RestartAfterAway(std::unique_ptr<Engine::Runtime>& runtime, std::unique_ptr<Frame>& frame,
+                      Window* window, const Options& options, Scenario& scenario, double seconds) {
+    const double utcNow = runtime->GetClock().UtcSeconds();
+    runtime->Shutdown();
+    frame.reset();
+    runtime.reset();
     MoveStoredLastSeen(-seconds);
-    run = OpenHeadlessRun(window, options, &scenario, utcNow);
+    runtime = NewHeadlessRuntime(utcNow);
+    frame = NewHeadlessFrame(*runtime, window, options, &scenario);
     RegisterScenes(options.AssetsDir.empty() ? VELTRA_ASSETS_DIR : options.AssetsDir);
     SceneManager::LoadScene(Veltra::Scenes::FirstSceneFor(options.SceneName));
 }
@@ -175,6 +172,8 @@ int RunHeadless(const Options& options, bool displayMissing) {
             return 2;
         }
     }
+    // The runtime comes before the window and the frame, and goes after them.
+    std::unique_ptr<Runtime> runtime = NewHeadlessRuntime(std::nullopt);
     std::string error;
     WindowOptions windowOptions;
     windowOptions.Width = options.Width;
@@ -190,7 +189,8 @@ int RunHeadless(const Options& options, bool displayMissing) {
         std::fprintf(stderr, "veltra: no offscreen renderer (%s); frames are not drawn\n",
                      error.c_str());
     }
-    HeadlessRun run = OpenHeadlessRun(window.get(), options, scenario.get(), std::nullopt);
+    std::unique_ptr<Frame> frame =
+        NewHeadlessFrame(*runtime, window.get(), options, scenario.get());
     if (!StartGame(options)) {
         return 2;
     }
@@ -208,25 +208,25 @@ int RunHeadless(const Options& options, bool displayMissing) {
     AudioPace audioPace;
     // Nobody looks at a headless frame unless it is the screenshot's: play runs every frame,
     // drawing only when asked.
-    for (int i = 0; i < frames && !run.Game->QuitRequested(); ++i) {
-        run.Loop->Play();
+    for (int i = 0; i < frames && !runtime->QuitRequested(); ++i) {
+        frame->Play();
         if (scenario) {
             if (const std::optional<double> away = scenario->TakeAway()) {
-                RestartAfterAway(run, window.get(), options, *scenario, *away);
+                RestartAfterAway(runtime, frame, window.get(), options, *scenario, *away);
                 audioPace = AudioPace();
                 continue;
             }
         }
         audioPace.AfterFrame();
         const bool last =
-            i + 1 == frames || run.Game->QuitRequested() || (scenario && scenario->Finished());
+            i + 1 == frames || runtime->QuitRequested() || (scenario && scenario->Finished());
         const bool shoot = last && !options.ScreenshotPath.empty();
         if (options.DrawEveryFrame || shoot) {
-            run.Loop->Draw(shoot);
-            if (shoot && !run.Loop->Screenshot(options.ScreenshotPath)) {
+            frame->Draw(shoot);
+            if (shoot && !frame->Screenshot(options.ScreenshotPath)) {
                 status = 1;
             }
-            run.Loop->Present();
+            frame->Present();
         }
         if (scenario && scenario->Finished()) {
             break;
