@@ -1,11 +1,14 @@
 // The HUD's bindings to the progress record.
 #include "game/ui/windows/ui_w_gameplay.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "engine/core/game_object.h"
-#include "engine/core/time.h"
 #include "engine/core/scene.h"
+#include "engine/core/time.h"
 #include "engine/reactive/timers.h"
 #include "engine/storage/settings_store.h"
 #include "engine/tasks/run_parallel.h"
@@ -51,7 +54,10 @@ void UIWGameplay::OnShowBegin() {
             if (UIPunch* pop = _parts.LevelBadge.Get()) {
                 pop->Play();
             }
-            ShowLevelUp(level, level - _shownLevel);
+            // Wide: a level set from outside may rise across the whole int range.
+            const int64_t gained = int64_t{level} - int64_t{_shownLevel};
+            ShowLevelUp(level, static_cast<int>(
+                                   std::min<int64_t>(gained, std::numeric_limits<int>::max())));
         }
         _shownLevel = level;
     }));
