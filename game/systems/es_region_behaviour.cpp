@@ -281,7 +281,9 @@ std::string ESRegionBehaviour::WhyLocked(const CRegion& region, const AppManager
     if (!besideOwnLand) {
         return "Buy a neighbouring region first";
     }
-    return "Reach level " + std::to_string(csd.Level.Value() + 1) + " to buy more land";
+    // Wide enough for the level after the last one an int holds.
+    return "Reach level " + std::to_string(static_cast<int64_t>(csd.Level.Value()) + 1) +
+           " to buy more land";
 }
 
 void ESRegionBehaviour::Explain(const CRegion& region) {

@@ -100,7 +100,7 @@ void SetShown(Engine::GameObject* object, bool show) {
 }
 }  // namespace
 
-void UIWGameplay::ShowLevelUp(int level, int gained) {
+void UIWGameplay::ShowLevelUp(int level, int64_t gained) {
     _bannerLevel = level;
     _bannerUntil = Engine::Time::RealtimeSinceStartup() + kBannerSeconds;
     if (Engine::UIText* title = _parts.LevelUpTitle.Get()) {

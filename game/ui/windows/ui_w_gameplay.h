@@ -2,6 +2,7 @@
 // level, money.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/core/object.h"
@@ -65,7 +66,8 @@ protected:
     void OnShowBegin() override;
 
 private:
-    void ShowLevelUp(int level, int gained);
+    // `gained` is wide: a level set from the developer page may jump across the whole range.
+    void ShowLevelUp(int level, int64_t gained);
     void EveryFrame();
     // The tutorial's line while its finger shows, else nothing.
     const char* TutorialLine();
