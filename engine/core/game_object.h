@@ -34,7 +34,7 @@ public:
     template <class T>
     T* GetComponent() const {
         for (const auto& c : _components) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !c->DestroyRequested()) {
+            if (T* t = CastComponent<T>(c.get()); t != nullptr && !c->DestroyRequested()) {
                 return t;
             }
         }
@@ -43,7 +43,7 @@ public:
     template <class T>
     void GetComponents(std::vector<T*>& out) const {
         for (const auto& c : _components) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !c->DestroyRequested()) {
+            if (T* t = CastComponent<T>(c.get()); t != nullptr && !c->DestroyRequested()) {
                 out.push_back(t);
             }
         }
@@ -85,6 +85,18 @@ public:
     ~GameObject() override;
 
 private:
+    // A class that declares its identity is found by walking the component's identity chain, a
+    // few pointer steps; the run-time cast (which compares type names) is kept for interfaces
+    // and classes that only inherit an identity.
+    template <class T>
+    static T* CastComponent(Component* c) {
+        if constexpr (DeclaresOwnType<T> && requires { static_cast<T*>(c); }) {
+            return c->GetType().IsSameOrSubclassOf(T::StaticType()) ? static_cast<T*>(c) : nullptr;
+        } else {
+            return dynamic_cast<T*>(c);
+        }
+    }
+
     friend class Scene;
     friend class Transform;
     friend class Runtime;

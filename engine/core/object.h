@@ -32,6 +32,7 @@ void EndLinks(IntrusiveList<LifetimeLink>& links);
 
 class Object {
 public:
+    using EngineDeclaredType = Object;
     static const TypeInfo& StaticType() {
         static const TypeInfo info{"Engine::Object", nullptr, &typeid(Object)};
         return info;

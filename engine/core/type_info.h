@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 
 namespace Engine {
@@ -34,6 +35,10 @@ struct TypeInfo {
 
     friend bool operator==(const TypeInfo& a, const TypeInfo& b) { return &a == &b; }
 };
+
+// True when T declares its identity itself (ENGINE_TYPE) rather than inheriting its base's.
+template <class T>
+concept DeclaresOwnType = std::is_same_v<typename T::EngineDeclaredType, T>;
 
 namespace detail {
 // The compiler spells the full, namespace-qualified name of T in __PRETTY_FUNCTION__.
@@ -78,7 +83,9 @@ const TypeInfo& TypeOf() {
 // StaticType/GetType pair). Put it in the public part of the class body.
 #define ENGINE_TYPE(Self, BaseClass)                                                   \
 public:                                                                                \
+    using EngineDeclaredType = Self;                                                   \
     static const ::Engine::TypeInfo& StaticType() {                                    \
+        static_assert(std::is_base_of_v<BaseClass, Self>, "not a base of this class"); \
         static const ::Engine::TypeInfo info{::Engine::TypeNameOf<Self>(),             \
                                              &BaseClass::StaticType(), &typeid(Self)}; \
         return info;                                                                   \

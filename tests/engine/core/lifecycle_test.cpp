@@ -273,4 +273,103 @@ TEST(TypeIdentity, FullNamesAndBases) {
     EXPECT_FALSE(Component::StaticType().IsSameOrSubclassOf(Behaviour::StaticType()));
 }
 
+// Finding components by class: one that declares its identity, a subclass that only inherits it,
+// a subclass of that declaring its own again, and one that also takes an interface.
+class Named : public Behaviour {
+    ENGINE_TYPE(Named, Behaviour)
+};
+class Plain : public Named {};
+class Deeper : public Plain {
+    ENGINE_TYPE(Deeper, Plain)
+};
+struct IMarker {
+    virtual ~IMarker() = default;
+};
+class Marked : public Behaviour, public IMarker {
+    ENGINE_TYPE(Marked, Behaviour)
+};
+
+enum class Kind { Named, Plain, Deeper, Marked, Passive };
+
+// Index in the object's components of what GetComponent<T> returns, -1 for none, and how many
+// GetComponents<T> lists.
+template <class T>
+std::pair<int, int> Lookup(const GameObject& go) {
+    const T* found = go.GetComponent<T>();
+    int index = -1;
+    for (size_t i = 0; i < go.Components().size(); ++i) {
+        if (found != nullptr && dynamic_cast<const T*>(go.Components()[i].get()) == found) {
+            index = static_cast<int>(i);
+        }
+    }
+    std::vector<T*> all;
+    go.GetComponents<T>(all);
+    return {index, static_cast<int>(all.size())};
+}
+
+TEST(GetComponent, FindsTheFirstOfTheClassOrDerivedFromItWhicheverWayItsIdentityIsDeclared) {
+    struct Case {
+        const char* what;
+        std::vector<Kind> components;  // after the transform, index 0
+        int destroyed;                 // index destroyed before looking, or -1
+        std::pair<int, int> (*lookup)(const GameObject&);
+        std::pair<int, int> expected;
+    };
+    const Case cases[] = {
+        {"declared, exact", {Kind::Passive, Kind::Named}, -1, &Lookup<Named>, {2, 1}},
+        {"declared base finds a subclass inheriting its identity",
+         {Kind::Passive, Kind::Plain},
+         -1,
+         &Lookup<Named>,
+         {2, 1}},
+        {"inherited identity does not make the base a subclass",
+         {Kind::Named, Kind::Plain},
+         -1,
+         &Lookup<Plain>,
+         {2, 1}},
+        {"declared over an undeclared base", {Kind::Deeper}, -1, &Lookup<Plain>, {1, 1}},
+        {"all three under the declared root",
+         {Kind::Deeper, Kind::Plain, Kind::Named},
+         -1,
+         &Lookup<Named>,
+         {1, 3}},
+        {"a sibling class is not found",
+         {Kind::Passive, Kind::Marked},
+         -1,
+         &Lookup<Named>,
+         {-1, 0}},
+        {"by interface", {Kind::Named, Kind::Marked}, -1, &Lookup<IMarker>, {2, 1}},
+        {"engine base class", {Kind::Marked, Kind::Named}, -1, &Lookup<Behaviour>, {1, 2}},
+        {"the transform", {Kind::Named}, -1, &Lookup<Transform>, {0, 1}},
+        {"a destroyed one is skipped", {Kind::Named, Kind::Deeper}, 1, &Lookup<Named>, {2, 1}},
+    };
+    for (const Case& c : cases) {
+        Runtime runtime;
+        GameObject& go = GameObject::Create("a");
+        for (Kind kind : c.components) {
+            switch (kind) {
+                case Kind::Named:
+                    go.AddComponent<Named>();
+                    break;
+                case Kind::Plain:
+                    go.AddComponent<Plain>();
+                    break;
+                case Kind::Deeper:
+                    go.AddComponent<Deeper>();
+                    break;
+                case Kind::Marked:
+                    go.AddComponent<Marked>();
+                    break;
+                case Kind::Passive:
+                    go.AddComponent<Passive>();
+                    break;
+            }
+        }
+        if (c.destroyed >= 0) {
+            Object::Destroy(go.Components()[static_cast<size_t>(c.destroyed)].get());
+        }
+        EXPECT_EQ(c.lookup(go), c.expected) << c.what;
+    }
+}
+
 }  // namespace
