@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/core/detail/indexed_registry.h"
 #include "engine/core/transform.h"
 #include "engine/render/material.h"
 
@@ -21,15 +22,7 @@ Renderer::~Renderer() {
 }
 
 void Renderer::Unlist() {
-    if (_registryIndex < 0) {
-        return;
-    }
-    auto& registry = Registry();
-    const auto index = static_cast<size_t>(_registryIndex);
-    registry[index] = registry.back();
-    registry[index]->_registryIndex = _registryIndex;
-    registry.pop_back();
-    _registryIndex = -1;
+    detail::UnlistFrom(Registry(), this, &Renderer::_registryIndex);
 }
 
 const std::shared_ptr<Material>& Renderer::DefaultMaterial() {
@@ -59,10 +52,7 @@ const std::vector<Renderer*>& Renderer::AllEnabled() {
 }
 
 void Renderer::OnEnable() {
-    if (_registryIndex < 0) {
-        _registryIndex = static_cast<int>(Registry().size());
-        Registry().push_back(this);
-    }
+    detail::ListIn(Registry(), this, &Renderer::_registryIndex);
 }
 
 void Renderer::OnDisable() {

@@ -1,6 +1,7 @@
 // Renderer3D: the registry of enabled 3-D renderers.
 #include "engine/render3d/renderer3d.h"
 
+#include "engine/core/detail/indexed_registry.h"
 #include "engine/core/transform.h"
 
 namespace Engine {
@@ -16,15 +17,7 @@ Renderer3D::~Renderer3D() {
 }
 
 void Renderer3D::Unlist() {
-    if (_registryIndex < 0) {
-        return;
-    }
-    auto& registry = Registry();
-    const auto index = static_cast<size_t>(_registryIndex);
-    registry[index] = registry.back();
-    registry[index]->_registryIndex = _registryIndex;
-    registry.pop_back();
-    _registryIndex = -1;
+    detail::UnlistFrom(Registry(), this, &Renderer3D::_registryIndex);
 }
 
 glm::vec3 Renderer3D::SortPoint() const {
@@ -36,10 +29,7 @@ const std::vector<Renderer3D*>& Renderer3D::AllEnabled() {
 }
 
 void Renderer3D::OnEnable() {
-    if (_registryIndex < 0) {
-        _registryIndex = static_cast<int>(Registry().size());
-        Registry().push_back(this);
-    }
+    detail::ListIn(Registry(), this, &Renderer3D::_registryIndex);
     OnRendererEnable();
 }
 
