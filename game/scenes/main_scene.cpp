@@ -35,6 +35,7 @@
 #include "game/scenes/map_builder.h"
 #include "game/scenes/map_systems.h"
 #include "game/scenes/road_and_city_systems.h"
+#include "game/scenes/scene_content.h"
 #include "game/utilities/animation_curves/curves.h"
 #include "game/world/map_file.h"
 #include "game/world/map_validation.h"
@@ -55,21 +56,7 @@ std::filesystem::path SoundsFolder(const std::filesystem::path& assets) {
 
 void BuildMainScene(Engine::Scene& scene, const std::filesystem::path& assets) {
     using namespace AppManagers;
-    std::vector<std::string> errors;
-    Configs::ConfigSet configs = Configs::LoadConfigSet(assets, errors);
-    // Every problem reaches the terminal whatever the log's switch; the managers then only say
-    // which configuration they lack.
-    for (const std::string& e : errors) {
-        Engine::Log::ForPlayer(e);
-    }
-    configs.Problems.clear();
-    // Nothing is played, and so nothing stored, on content that did not load.
-    if (!errors.empty()) {
-        Engine::Application::FailRun();
-    }
-    Configs::RegisterAsAssets(configs);
-    Utilities::AnimationCurves::Curves::FillAfterFirstSceneLoad();
-    RegisterGameTemplates(configs.Core.get());
+    Configs::ConfigSet configs = LoadSceneContent(assets);
 
     scene.CreateGameObject("AppParameters").AddComponent<AppCore::AppParameters>(false, false);
 

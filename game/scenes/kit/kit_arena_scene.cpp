@@ -35,12 +35,12 @@
 #include "game/app_operations/preload_operation.h"
 #include "game/components/map_components.h"
 #include "game/configs/config_set.h"
-#include "game/scenes/game_templates.h"
 #include "game/scenes/kit/arena_follow_camera.h"
 #include "game/scenes/kit/kit_arena_characters.h"
 #include "game/scenes/kit/kit_arena_layout.h"
 #include "game/scenes/kit/kit_arena_world.h"
 #include "game/scenes/main_scene_ui.h"
+#include "game/scenes/scene_content.h"
 #include "game/systems/es_region_behaviour.h"
 #include "game/systems/kit/es_bot_behaviour.h"
 #include "game/systems/kit/es_distance_to_player.h"
@@ -171,18 +171,7 @@ void AddSystems(Engine::Scene& scene) {
 void BuildKitArenaScene(Engine::Scene& scene, const std::filesystem::path& assets,
                         const std::filesystem::path& models, int bots) {
     using namespace AppManagers;
-    std::vector<std::string> errors;
-    Configs::ConfigSet configs = Configs::LoadConfigSet(assets, errors);
-    for (const std::string& e : errors) {
-        Engine::Log::ForPlayer(e);
-    }
-    configs.Problems.clear();
-    if (!errors.empty()) {
-        Engine::Application::FailRun();
-    }
-    Configs::RegisterAsAssets(configs);
-    Utilities::AnimationCurves::Curves::FillAfterFirstSceneLoad();
-    RegisterGameTemplates(configs.Core.get());
+    Configs::ConfigSet configs = LoadSceneContent(assets);
     KitArena::CoinTemplate();
 
     // The level is the scene itself: a round starts on it without loading anything.
