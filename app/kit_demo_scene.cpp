@@ -20,11 +20,9 @@
 #include "engine/render3d/mesh.h"
 #include "engine/render3d/mesh_renderer.h"
 #include "engine/render3d/trail_renderer.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/rect_transform.h"
-#include "engine/ui/ui_image.h"
 #include "game/app_managers/m_pool.h"
 #include "game/components/kit/shooting_components.h"
+#include "game/scenes/kit/health_bar_view.h"
 #include "game/systems/kit/es_bullet.h"
 #include "game/systems/kit/es_bullet_shooter.h"
 #include "game/systems/kit/es_health.h"
@@ -133,18 +131,8 @@ void Shooter(const std::string& name, glm::vec3 at, int group, Color color, Tran
     go.AddComponent<CBulletHittable>();
     auto& health = go.AddComponent<CHealth>();
 
-    GameObject& bar = GameObject::Create(name + " bar", &canvas);
-    auto& rect = bar.AddComponent<RectTransform>();
-    rect.AnchorMin = rect.AnchorMax = {0.0f, 0.0f};
-    rect.SizeDelta = {60.0f, 8.0f};
-    bar.AddComponent<UIImage>().Tint = Color(0.1f, 0.1f, 0.1f, 0.8f);
-    GameObject& fill = GameObject::Create("fill", &bar.GetTransform());
-    fill.AddComponent<RectTransform>().Stretch();
-    auto& image = fill.AddComponent<UIImage>();
-    image.Tint = group == 0 ? Color::Hex(0xe8483b) : Color::Hex(0x3b8ee8);
-    image.FillFromLeft = true;
-    health.ProgressBarObject = &bar;
-    health.ProgressBarImage = &image;
+    Scenes::KitArena::AttachHealthBar(health, canvas, name,
+                                      group == 0 ? Color::Hex(0xe8483b) : Color::Hex(0x3b8ee8));
 
     // What this arena does with a death: the fighter stops and topples over.
     Ref<GameObject> self(&go);
@@ -194,10 +182,7 @@ void Build() {
     Block("Wall", {-2.2f, 1.0f, 0.5f}, {2.0f, 2.0f, 0.4f}, Color::Hex(0xb9b2a3), kWalls);
     Block("Wall", {2.6f, 1.0f, -1.0f}, {1.6f, 2.0f, 0.4f}, Color::Hex(0xb9b2a3), kWalls);
 
-    GameObject& canvasObject = GameObject::Create("Canvas");
-    canvasObject.AddComponent<RectTransform>().Stretch();
-    canvasObject.AddComponent<Canvas>();
-    Transform& canvas = canvasObject.GetTransform();
+    Transform& canvas = Scenes::KitArena::CreateHealthBarCanvas(0);
     const float xs[] = {-3.0f, 0.0f, 3.0f};
     for (int i = 0; i < 3; ++i) {
         Shooter("red " + std::to_string(i), {xs[i], 0.0f, -5.0f}, 0, Color::Hex(0xd9533b), canvas);

@@ -36,29 +36,34 @@ json SavedRecord(const fs::path& data) {
 }
 
 TEST(KitArena, HoldingTheStickTowardsTheFinishWinsAndTheLevelIsSavedOneHigher) {
-    const fs::path data = Fresh("arena-win");
-    json dumps;
-    // The stick pushed up: the way the camera looks, towards the finish at the far end.
-    const auto run = E2e::RunScenario(data,
-                                      std::string(R"({"steps":[)") + kStart +
-                                          R"(,{"wait":1.5},{"dump":"begun"},
+    // Seeds whose bots once walled the player in on the way (chasing into it and standing there
+    // as immovable bodies) or stood in its path.
+    for (const int seed : {2, 4, 8, 10, 27}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const fs::path data = Fresh("arena-win-" + std::to_string(seed));
+        json dumps;
+        // The stick pushed up: the way the camera looks, towards the finish at the far end.
+        const auto run = E2e::RunScenario(data,
+                                          std::string(R"({"steps":[)") + kStart +
+                                              R"(,{"wait":1.5},{"dump":"begun"},
                {"stick":{"from":[270,250],"to":[270,400],"seconds":15}},
                {"waitUntil":{"window":"UIWRoundEnd","timeout":30}},{"wait":3},{"dump":"won"}]})",
-                                      dumps, "--scene KitArena --seed 2");
-    ASSERT_EQ(run.ExitCode, 0) << run.Output;
-    ASSERT_EQ(dumps.size(), 2u);
-    const double startZ = dumps[0]["kit"]["player"]["position"][2];
-    const json& won = dumps[1];
-    EXPECT_GT(won["kit"]["player"]["position"][2].get<double>(), startZ + 25.0);
-    EXPECT_EQ(won["window"], "UIWRoundEnd");
-    EXPECT_EQ(won["kit"]["finishZone"]["entered"], true);
-    EXPECT_GT(won["kit"]["player"]["health"].get<double>(), 0.0);
-    EXPECT_EQ(won["kit"]["player"]["view"], "Dance");
-    EXPECT_EQ(won["level"], dumps[0]["level"].get<int>() + 1);
-    const json record = SavedRecord(data);
-    ASSERT_TRUE(record.is_object());
-    EXPECT_EQ(record["Level"]["value"], dumps[0]["level"].get<int>() + 1);
-    EXPECT_EQ(record["CanUnlockRegionsCount"]["value"], 1);
+                                          dumps, "--scene KitArena --seed " + std::to_string(seed));
+        ASSERT_EQ(run.ExitCode, 0) << run.Output;
+        ASSERT_EQ(dumps.size(), 2u);
+        const double startZ = dumps[0]["kit"]["player"]["position"][2];
+        const json& won = dumps[1];
+        EXPECT_GT(won["kit"]["player"]["position"][2].get<double>(), startZ + 25.0);
+        EXPECT_EQ(won["window"], "UIWRoundEnd");
+        EXPECT_EQ(won["kit"]["finishZone"]["entered"], true);
+        EXPECT_GT(won["kit"]["player"]["health"].get<double>(), 0.0);
+        EXPECT_EQ(won["kit"]["player"]["view"], "Dance");
+        EXPECT_EQ(won["level"], dumps[0]["level"].get<int>() + 1);
+        const json record = SavedRecord(data);
+        ASSERT_TRUE(record.is_object());
+        EXPECT_EQ(record["Level"]["value"], dumps[0]["level"].get<int>() + 1);
+        EXPECT_EQ(record["CanUnlockRegionsCount"]["value"], 1);
+    }
 }
 
 TEST(KitArena, StandingStillAmongChasingBotsTheHealthFallsAndTheRoundIsLost) {
@@ -76,6 +81,12 @@ TEST(KitArena, StandingStillAmongChasingBotsTheHealthFallsAndTheRoundIsLost) {
     EXPECT_GT(begun["navMesh"]["polygons"].get<int>(), 0);
     EXPECT_EQ(begun["bots"].size(), 16u);
     EXPECT_LT(dumps[1]["kit"]["player"]["health"].get<double>(), 200.0);
+    // The chasers fight from a few steps away instead of walking into the player.
+    for (const json& bot : dumps[1]["kit"]["bots"]) {
+        if (!bot["dead"].get<bool>()) {
+            EXPECT_GT(bot["distanceToPlayerSqr"].get<double>(), 2.0 * 2.0) << bot.dump();
+        }
+    }
     const json& end = dumps[2];
     EXPECT_EQ(end["window"], "UIWRoundEnd");
     EXPECT_LE(end["kit"]["player"]["health"].get<double>(), 0.0);

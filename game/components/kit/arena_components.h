@@ -19,6 +19,10 @@ public:
     float ChaseRadius = 11.0f;  // the bot chases a player this near, and wanders otherwise
     float WanderSpeed = 2.0f;
     float ChaseSpeed = 3.6f;
+    // A chasing bot stops this near the player and fights from there: walked into the player,
+    // its body (moved by its agent, not pushed) walled the player in.
+    float StandOffDistance = 3.0f;
+    float CurrentSpeed = 0.0f;  // the speed last given to its agent
     int CoinsOnDeath = 3;
     const Engine::Template* CoinPrefab = nullptr;
     bool Dead = false;

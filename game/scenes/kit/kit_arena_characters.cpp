@@ -14,6 +14,7 @@
 #include "engine/core/transform.h"
 #include "engine/navigation/nav_agent.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics_3d.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/material.h"
 #include "engine/render/sprite.h"
@@ -27,6 +28,7 @@
 #include "game/components/kit/navigation_components.h"
 #include "game/components/kit/shooting_components.h"
 #include "game/configs/kit/weapon_preset.h"
+#include "game/scenes/kit/health_bar_view.h"
 #include "game/scenes/kit/kit_arena_layout.h"
 #include "game/scenes/kit/kit_arena_world.h"
 #include "game/systems/kit/es_arena_bots.h"
@@ -38,6 +40,7 @@
 #include "game/systems/kit/es_character_ragdoll.h"
 #include "game/systems/kit/es_character_view.h"
 #include "game/systems/kit/es_health.h"
+#include "game/systems/kit/es_health_bar.h"
 #include "game/systems/kit/es_shot_damage.h"
 #include "game/systems/kit/es_targeting.h"
 
@@ -127,7 +130,7 @@ Look LoadLook(const std::filesystem::path& models, const char* file) {
 // What a player and a bot share: a capsule on a body, a gun, health, the mannequin's view and
 // face, and a ragdoll switch.
 GameObject& Character(const std::string& name, glm::vec3 at, const Look& look, Engine::Color tint,
-                      int group) {
+                      int group, Engine::Transform& bars) {
     GameObject& go = GameObject::Create(name);
     go.SetActive(false);
     go.GetTransform().SetPosition(at);
@@ -174,12 +177,15 @@ GameObject& Character(const std::string& name, glm::vec3 at, const Look& look, E
     auto& shooter = go.AddComponent<CBulletShooter>();
     shooter.BulletSpawnPointT = &muzzle.GetTransform();
     shooter.BulletPrefab = &BulletTemplate();
+    AttachHealthBar(
+        go.AddComponent<CHealth>(), bars, name,
+        group == kPlayerGroup ? Engine::Color::Hex(0x3fb4ff) : Engine::Color::Hex(0xff5a4a));
     return go;
 }
 
-GameObject& BuildPlayer(const Look& look) {
+GameObject& BuildPlayer(const Look& look, Engine::Transform& bars) {
     GameObject& go =
-        Character("Player", kPlayerSpawn, look, Engine::Color::Hex(0x4f8ef7), kPlayerGroup);
+        Character("Player", kPlayerSpawn, look, Engine::Color::Hex(0x4f8ef7), kPlayerGroup, bars);
     go.AddComponent<CPlayer>();
     auto& movement = go.AddComponent<CCharacterMovement>();
     movement.RB = go.GetComponent<Engine::Rigidbody>();
@@ -192,15 +198,15 @@ GameObject& BuildPlayer(const Look& look) {
     auto& shooter = *go.GetComponent<CBulletShooter>();
     shooter.FirePreset = &PlayerRifle();
     shooter.FirstShotDelay = 0.2f;
-    go.AddComponent<CHealth>().MaxHealth = 200.0f;
+    go.GetComponent<CHealth>()->MaxHealth = 200.0f;
     go.AddComponent<CArenaPlayer>();
     go.SetActive(true);
     return go;
 }
 
-GameObject& BuildBot(int index, glm::vec3 at, const Look& look) {
+GameObject& BuildBot(int index, glm::vec3 at, const Look& look, Engine::Transform& bars) {
     GameObject& go = Character("Bot " + std::to_string(index), at, look,
-                               Engine::Color::Hex(0xe0574f), kBotGroup);
+                               Engine::Color::Hex(0xe0574f), kBotGroup, bars);
     // Walked by its agent; the body only follows, so that bullets and the player meet it.
     go.GetComponent<Engine::Rigidbody>()->SetIsKinematic(true);
     auto& agent = go.AddComponent<Engine::NavAgent>();
@@ -219,7 +225,7 @@ GameObject& BuildBot(int index, glm::vec3 at, const Look& look) {
     auto& shooter = *go.GetComponent<CBulletShooter>();
     shooter.FirePreset = &BotRifle();
     shooter.FirstShotDelay = 0.8f;
-    go.AddComponent<CHealth>().MaxHealth = 60.0f;
+    go.GetComponent<CHealth>()->MaxHealth = 60.0f;
     auto& arena = go.AddComponent<CArenaBot>();
     arena.CoinPrefab = &CoinTemplate();
     arena.Id = index;
@@ -234,23 +240,29 @@ GameObject& BuildBot(int index, glm::vec3 at, const Look& look) {
 Characters BuildCharacters(const World&, AppManagers::MWorld& world,
                            const std::filesystem::path& models, int bots) {
     Characters built;
+    // Bots are walked by their agents and never give way: touching the player, they walled it
+    // in. Characters pass each other; the crowd keeps the bots apart.
+    Engine::Physics3D::IgnoreLayerCollision(kCharacterLayer, kCharacterLayer);
     const Look player = LoadLook(models, "mannequin.gltf");
     const Look crowd = LoadLook(models, "mannequin_crowd.gltf");
-    built.Player = &BuildPlayer(player);
+    // Under the windows and over the touch input's canvas, which is at -10.
+    Engine::Transform& bars = CreateHealthBarCanvas(-5);
+    built.Player = &BuildPlayer(player, bars);
     world.Player.SetValue(Engine::Ref<GameObject>(built.Player));
     int index = 1;
     for (const glm::vec3& at : BotSpawns(bots)) {
-        built.Bots.push_back(&BuildBot(index++, at, crowd));
+        built.Bots.push_back(&BuildBot(index++, at, crowd, bars));
     }
     return built;
 }
 
-void AddCharacterSystems(GameObject& systems) {
+void AddCharacterSystems(GameObject& systems, Engine::Camera& camera) {
     systems.AddComponent<Systems::ESTargeting>();
     systems.AddComponent<Systems::ESBulletShooter>();
     systems.AddComponent<Systems::ESBullet>();
     systems.AddComponent<Systems::ESShotDamage>();
     systems.AddComponent<Systems::ESHealth>();
+    systems.AddComponent<Systems::ESHealthBar>().SetCamera(&camera);
     systems.AddComponent<Systems::ESCharacterMovement>();
     systems.AddComponent<Systems::ESCharacterView>();
     systems.AddComponent<Systems::ESCharacterFace>();

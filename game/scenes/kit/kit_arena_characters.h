@@ -6,8 +6,9 @@
 #include <vector>
 
 namespace Engine {
+class Camera;
 class GameObject;
-}
+}  // namespace Engine
 namespace Veltra::AppManagers {
 class MWorld;
 }
@@ -29,7 +30,8 @@ struct Characters {
 // a body to draw, and an error says so.
 Characters BuildCharacters(const World& arena, AppManagers::MWorld& world,
                            const std::filesystem::path& models, int bots);
-// The kit's character and combat systems and the arena's round rules.
-void AddCharacterSystems(Engine::GameObject& systems);
+// The kit's character and combat systems and the arena's round rules; the health bars are
+// placed through `camera`.
+void AddCharacterSystems(Engine::GameObject& systems, Engine::Camera& camera);
 
 }  // namespace Veltra::Scenes::KitArena

@@ -156,7 +156,7 @@ void AddCamera(Engine::Camera& camera, GameObject* player) {
     manager.SetActive(true);
 }
 
-void AddSystems(Engine::Scene& scene) {
+void AddSystems(Engine::Scene& scene, Engine::Camera& camera) {
     GameObject& systems = scene.CreateGameObject("Systems");
     systems.AddComponent<Systems::ESDistanceToPlayer>();
     systems.AddComponent<Systems::ESNMAMovement>();
@@ -165,7 +165,7 @@ void AddSystems(Engine::Scene& scene) {
     systems.AddComponent<Systems::ESFinishZone>();
     // The map's own rule for a level-up: one more region to buy (and the record saved).
     systems.AddComponent<Systems::ESRegionBehaviour>();
-    KitArena::AddCharacterSystems(systems);
+    KitArena::AddCharacterSystems(systems, camera);
 }
 
 void BuildKitArenaScene(Engine::Scene& scene, const std::filesystem::path& assets,
@@ -195,7 +195,7 @@ void BuildKitArenaScene(Engine::Scene& scene, const std::filesystem::path& asset
     const KitArena::World arena = KitArena::BuildWorld();
     const KitArena::Characters characters = KitArena::BuildCharacters(arena, world, models, bots);
     AddCamera(*arena.Camera, characters.Player);
-    AddSystems(scene);
+    AddSystems(scene, *arena.Camera);
 }
 
 }  // namespace

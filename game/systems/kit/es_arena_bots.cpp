@@ -70,6 +70,7 @@ void ESArenaBots::OnEntityRegistered(Brimlet::Core::ECS::Entity& entity) {
     CArenaBot& bot = *entity.EComponent<CArenaBot>();
     CHealth& health = *entity.EComponent<CHealth>();
     bot.Dead = false;
+    bot.CurrentSpeed = -1.0f;  // none given yet
     // Nobody fights before the round.
     if (auto* targeting = entity.EComponent<Components::CTargeting>();
         targeting && !_roundRunning) {
@@ -101,10 +102,14 @@ void ESArenaBots::OnSystemUpdate() {
         const BotBehaviorState wanted = d2 <= bot.ChaseRadius * bot.ChaseRadius
                                             ? BotBehaviorState::ChasePlayer
                                             : BotBehaviorState::RandomMovement;
+        const float speed = wanted == BotBehaviorState::RandomMovement          ? bot.WanderSpeed
+                            : d2 <= bot.StandOffDistance * bot.StandOffDistance ? 0.0f
+                                                                                : bot.ChaseSpeed;
+        if (speed != bot.CurrentSpeed) {
+            bot.CurrentSpeed = speed;
+            entity->EComponent<CNMAMovement>()->SetMovespeed.Execute(speed);
+        }
         if (behaviour.CurrentBehaviorState.Value() != wanted) {
-            CNMAMovement& movement = *entity->EComponent<CNMAMovement>();
-            movement.SetMovespeed.Execute(
-                wanted == BotBehaviorState::ChasePlayer ? bot.ChaseSpeed : bot.WanderSpeed);
             behaviour.CurrentBehaviorState.SetValue(wanted);
         }
     }
