@@ -291,6 +291,17 @@ void Animator::PoseWithClip(const AnimationClip& clip, float time) {
     ++_poseVersion;
 }
 
+bool Animator::SetPose(std::span<const NodeTransform> local) {
+    if (!_skeleton || local.size() != _local.size()) {
+        return false;
+    }
+    std::copy(local.begin(), local.end(), _local.begin());
+    _skeleton->ComputeGlobals(_local, _global);
+    _skeleton->ComputeJointMatrices(_global, _joints);
+    ++_poseVersion;
+    return true;
+}
+
 void Animator::OnEnable() {
     PlayerLoop::Enqueue(LoopTiming::Update, _evaluator);
 }

@@ -87,6 +87,10 @@ public:
     // Poses the skeleton with `clip` alone at `time` (clamped into the clip), states untouched:
     // what a baker samples.
     void PoseWithClip(const AnimationClip& clip, float time);
+    // Poses the skeleton with `local` (one transform per node), states untouched: what drives a
+    // disabled animator's mesh from outside, as a ragdoll does. Refused (false) when the count
+    // does not match the skeleton's nodes.
+    bool SetPose(std::span<const NodeTransform> local);
 
     std::span<const NodeTransform> LocalPose() const { return _local; }
     std::span<const glm::mat4> GlobalMatrices() const { return _global; }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "engine/animation/skeleton.h"
 #include "engine/core/game_object.h"
@@ -169,6 +170,30 @@ TEST(AnimatorTest, DisabledAnimatorKeepsItsPoseAndResumesWhenEnabled) {
     hero.Anim.SetEnabled(true);
     runtime.RunFrames(15);
     EXPECT_NEAR(hero.X(), 0.5f, 1e-4f);
+}
+
+TEST(AnimatorTest, PoseSetFromOutsideHoldsWhileDisabledAndAWrongSizeIsRefused) {
+    Runtime runtime;
+    Character hero;
+    runtime.RunFrames(15);
+    hero.Anim.SetEnabled(false);
+    const uint64_t version = hero.Anim.PoseVersion();
+    NodeTransform moved;
+    moved.Translation = {3.0f, 1.0f, 0.0f};
+    const std::vector<NodeTransform> pose = {moved};
+    ASSERT_TRUE(hero.Anim.SetPose(pose));
+    EXPECT_GT(hero.Anim.PoseVersion(), version);
+    EXPECT_FLOAT_EQ(hero.Anim.GlobalMatrices()[0][3].x, 3.0f);
+    EXPECT_FLOAT_EQ(hero.Anim.JointMatrices()[0][3].y, 1.0f);
+    runtime.RunFrames(10);
+    EXPECT_FLOAT_EQ(hero.X(), 3.0f) << "a disabled animator keeps the pose it was given";
+    const std::vector<NodeTransform> two(2);
+    EXPECT_FALSE(hero.Anim.SetPose(two));
+    EXPECT_FALSE(hero.Anim.SetPose({}));
+    EXPECT_FLOAT_EQ(hero.X(), 3.0f);
+    hero.Anim.SetEnabled(true);
+    runtime.RunFrames(1);
+    EXPECT_LT(hero.X(), 1.0f) << "enabled again, it plays its own clip";
 }
 
 TEST(AnimatorTest, OnlyLayerZeroExists) {
