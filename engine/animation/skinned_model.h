@@ -23,6 +23,8 @@ struct SkinnedModelLoad {
     std::string Error;                          // "path: reason" on failure
 };
 
+// Both ways the file's axes become this world's as GltfAxes says, as Model::Load reads them.
+//
 // Reads the first node that has both a mesh and a skin (.gltf or .glb). Its primitives are
 // joined into one mesh of triangles; clips come from every animation, a clip's extras
 // "looping" (default true) saying whether it loops. Refused with the path and the reason: an

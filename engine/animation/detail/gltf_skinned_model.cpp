@@ -1,4 +1,5 @@
 // The glTF side of skinned models: accessors to arrays, nodes to a parents-first skeleton.
+// Everything goes through GltfAxes both ways, so a file reads as the static loader reads it.
 #include <tiny_gltf.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <glm/gtx/matrix_decompose.hpp>
 
 #include "engine/animation/skinned_model.h"
+#include "engine/render3d/gltf_axes.h"
 
 namespace Engine {
 namespace {
@@ -99,7 +101,7 @@ std::vector<float> ReadFloats(const tinygltf::Model& model, int accessorIndex, i
     return out;
 }
 
-NodeTransform RestOf(const tinygltf::Node& node) {
+NodeTransform FileRestOf(const tinygltf::Node& node) {
     NodeTransform t;
     if (node.matrix.size() == 16) {
         glm::dmat4 m = glm::make_mat4(node.matrix.data());
@@ -127,6 +129,13 @@ NodeTransform RestOf(const tinygltf::Node& node) {
     if (node.scale.size() == 3) {
         t.Scale = glm::vec3(glm::make_vec3(node.scale.data()));
     }
+    return t;
+}
+
+NodeTransform RestOf(const tinygltf::Node& node) {
+    NodeTransform t = FileRestOf(node);
+    t.Translation = GltfAxes::Point(t.Translation);
+    t.Rotation = GltfAxes::Rotation(t.Rotation);
     return t;
 }
 
@@ -218,17 +227,19 @@ SkinnedMeshData ReadMesh(const tinygltf::Model& model, const tinygltf::Mesh& mes
         const std::vector<float> weights = optional("WEIGHTS_0", 4);
         const uint32_t base = static_cast<uint32_t>(out.Positions.size());
         for (size_t v = 0; v < n; ++v) {
-            out.Positions.emplace_back(positions[v * 3], positions[v * 3 + 1],
-                                       positions[v * 3 + 2]);
-            out.Normals.push_back(normals.empty() ? glm::vec3(0, 1, 0)
-                                                  : glm::vec3(normals[v * 3], normals[v * 3 + 1],
-                                                              normals[v * 3 + 2]));
+            out.Positions.push_back(
+                GltfAxes::Point({positions[v * 3], positions[v * 3 + 1], positions[v * 3 + 2]}));
+            out.Normals.push_back(normals.empty()
+                                      ? glm::vec3(0, 1, 0)
+                                      : GltfAxes::Direction({normals[v * 3], normals[v * 3 + 1],
+                                                             normals[v * 3 + 2]}));
             if (!tangents.empty()) {
-                out.Tangents.emplace_back(tangents[v * 4], tangents[v * 4 + 1], tangents[v * 4 + 2],
-                                          tangents[v * 4 + 3]);
+                out.Tangents.push_back(
+                    GltfAxes::Tangent({tangents[v * 4], tangents[v * 4 + 1], tangents[v * 4 + 2],
+                                       tangents[v * 4 + 3]}));
             }
             out.Uvs.push_back(uvs.empty() ? glm::vec2(0.0f)
-                                          : glm::vec2(uvs[v * 2], uvs[v * 2 + 1]));
+                                          : GltfAxes::Uv({uvs[v * 2], uvs[v * 2 + 1]}));
             if (!colors.empty()) {
                 out.Colors.emplace_back(colors[v * 4], colors[v * 4 + 1], colors[v * 4 + 2],
                                         colors[v * 4 + 3]);
@@ -315,16 +326,18 @@ std::shared_ptr<const AnimationClip> ReadClip(const tinygltf::Model& model,
             found->Rotation.Interpolation = mode;
             found->Rotation.Times = std::move(times);
             for (size_t k = 0; k < found->Rotation.Times.size(); ++k) {
-                found->Rotation.Values.push_back(glm::normalize(glm::quat(
-                    values[k * 4 + 3], values[k * 4], values[k * 4 + 1], values[k * 4 + 2])));
+                found->Rotation.Values.push_back(GltfAxes::Rotation(glm::normalize(glm::quat(
+                    values[k * 4 + 3], values[k * 4], values[k * 4 + 1], values[k * 4 + 2]))));
             }
         } else {
             KeyTrack<glm::vec3>& track =
                 channel.target_path == "translation" ? found->Translation : found->Scale;
             track.Interpolation = mode;
             track.Times = std::move(times);
+            const bool translation = &track == &found->Translation;
             for (size_t k = 0; k < track.Times.size(); ++k) {
-                track.Values.emplace_back(values[k * 3], values[k * 3 + 1], values[k * 3 + 2]);
+                const glm::vec3 value(values[k * 3], values[k * 3 + 1], values[k * 3 + 2]);
+                track.Values.push_back(translation ? GltfAxes::Point(value) : value);
             }
         }
     }
@@ -368,7 +381,7 @@ std::shared_ptr<const SkinnedModel> Read(const tinygltf::Model& model) {
                           "\": inverse bind matrices and joints differ in number"};
         }
         for (size_t j = 0; j < skin.joints.size(); ++j) {
-            skeleton->InverseBind.push_back(glm::make_mat4(m.data() + j * 16));
+            skeleton->InverseBind.push_back(GltfAxes::Matrix(glm::make_mat4(m.data() + j * 16)));
         }
     } else {
         skeleton->InverseBind.assign(skin.joints.size(), glm::mat4(1.0f));
@@ -494,6 +507,17 @@ std::vector<float> Flat(const std::vector<glm::quat>& v) {
     return out;
 }
 
+// This world's values in the file's axes: each conversion is its own inverse.
+template <class T, class Convert>
+std::vector<T> InFileAxes(const std::vector<T>& values, Convert convert) {
+    std::vector<T> out;
+    out.reserve(values.size());
+    for (const T& v : values) {
+        out.push_back(convert(v));
+    }
+    return out;
+}
+
 std::string InterpolationName(KeyInterpolation mode) {
     return mode == KeyInterpolation::Step ? "STEP" : "LINEAR";
 }
@@ -513,8 +537,10 @@ bool SaveSkinnedModel(const SkinnedModel& source, const std::string& path, std::
         tinygltf::Node node;
         node.name = skeleton.NodeNames[static_cast<size_t>(i)];
         const NodeTransform& rest = skeleton.Rest[static_cast<size_t>(i)];
-        node.translation = {rest.Translation.x, rest.Translation.y, rest.Translation.z};
-        node.rotation = {rest.Rotation.x, rest.Rotation.y, rest.Rotation.z, rest.Rotation.w};
+        const glm::vec3 t = GltfAxes::Point(rest.Translation);
+        const glm::quat r = GltfAxes::Rotation(rest.Rotation);
+        node.translation = {t.x, t.y, t.z};
+        node.rotation = {r.x, r.y, r.z, r.w};
         node.scale = {rest.Scale.x, rest.Scale.y, rest.Scale.z};
         if (skeleton.Parents[static_cast<size_t>(i)] < 0) {
             scene.nodes.push_back(i);
@@ -527,31 +553,33 @@ bool SaveSkinnedModel(const SkinnedModel& source, const std::string& path, std::
 
     tinygltf::Primitive primitive;
     primitive.mode = TINYGLTF_MODE_TRIANGLES;
+    const std::vector<glm::vec3> filePositions = InFileAxes(mesh.Positions, GltfAxes::Point);
     primitive.attributes["POSITION"] =
-        writer.Add(Flat(mesh.Positions), TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3,
+        writer.Add(Flat(filePositions), TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3,
                    TINYGLTF_TARGET_ARRAY_BUFFER);
     {
         tinygltf::Accessor& positions = model.accessors.back();
-        glm::vec3 lo(mesh.Positions.empty() ? glm::vec3(0.0f) : mesh.Positions[0]);
+        glm::vec3 lo(filePositions.empty() ? glm::vec3(0.0f) : filePositions[0]);
         glm::vec3 hi = lo;
-        for (const glm::vec3& p : mesh.Positions) {
+        for (const glm::vec3& p : filePositions) {
             lo = glm::min(lo, p);
             hi = glm::max(hi, p);
         }
         positions.minValues = {lo.x, lo.y, lo.z};
         positions.maxValues = {hi.x, hi.y, hi.z};
     }
-    primitive.attributes["NORMAL"] = writer.Add(Flat(mesh.Normals), TINYGLTF_COMPONENT_TYPE_FLOAT,
-                                                TINYGLTF_TYPE_VEC3, TINYGLTF_TARGET_ARRAY_BUFFER);
+    primitive.attributes["NORMAL"] =
+        writer.Add(Flat(InFileAxes(mesh.Normals, GltfAxes::Direction)),
+                   TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, TINYGLTF_TARGET_ARRAY_BUFFER);
     if (!mesh.Tangents.empty()) {
-        primitive.attributes["TANGENT"] =
-            writer.Add(Flat(mesh.Tangents), TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC4,
-                       TINYGLTF_TARGET_ARRAY_BUFFER);
+        primitive.attributes["TANGENT"] = writer.Add(
+            Flat(InFileAxes(mesh.Tangents, GltfAxes::Tangent)), TINYGLTF_COMPONENT_TYPE_FLOAT,
+            TINYGLTF_TYPE_VEC4, TINYGLTF_TARGET_ARRAY_BUFFER);
     }
     if (!mesh.Uvs.empty()) {
         primitive.attributes["TEXCOORD_0"] =
-            writer.Add(Flat(mesh.Uvs), TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC2,
-                       TINYGLTF_TARGET_ARRAY_BUFFER);
+            writer.Add(Flat(InFileAxes(mesh.Uvs, GltfAxes::Uv)), TINYGLTF_COMPONENT_TYPE_FLOAT,
+                       TINYGLTF_TYPE_VEC2, TINYGLTF_TARGET_ARRAY_BUFFER);
     }
     if (!mesh.Colors.empty()) {
         primitive.attributes["COLOR_0"] =
@@ -580,7 +608,8 @@ bool SaveSkinnedModel(const SkinnedModel& source, const std::string& path, std::
     skin.name = source.Name;
     skin.joints = skeleton.Joints;
     std::vector<float> inverse;
-    for (const glm::mat4& m : skeleton.InverseBind) {
+    for (const glm::mat4& bind : skeleton.InverseBind) {
+        const glm::mat4 m = GltfAxes::Matrix(bind);
         const float* p = glm::value_ptr(m);
         inverse.insert(inverse.end(), p, p + 16);
     }
@@ -622,11 +651,13 @@ bool SaveSkinnedModel(const SkinnedModel& source, const std::string& path, std::
         };
         for (const NodeChannels& c : clip->Channels) {
             if (!c.Translation.Empty()) {
-                addChannel(c.Node, "translation", c.Translation.Times, Flat(c.Translation.Values),
+                addChannel(c.Node, "translation", c.Translation.Times,
+                           Flat(InFileAxes(c.Translation.Values, GltfAxes::Point)),
                            TINYGLTF_TYPE_VEC3, c.Translation.Interpolation);
             }
             if (!c.Rotation.Empty()) {
-                addChannel(c.Node, "rotation", c.Rotation.Times, Flat(c.Rotation.Values),
+                addChannel(c.Node, "rotation", c.Rotation.Times,
+                           Flat(InFileAxes(c.Rotation.Values, GltfAxes::Rotation)),
                            TINYGLTF_TYPE_VEC4, c.Rotation.Interpolation);
             }
             if (!c.Scale.Empty()) {

@@ -9,6 +9,10 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/runtime.h"
+#include "engine/render3d/mesh.h"
+#include "engine/render3d/model.h"
+
 namespace {
 using namespace Engine;
 
@@ -100,6 +104,79 @@ TEST_F(SkinnedModelTest, WhatIsWrittenIsReadBack) {
     clip.Sample(1.5f, pose);
     EXPECT_FLOAT_EQ(pose[1].Translation.x, 0.7f);             // stepped
     EXPECT_NEAR(glm::angle(pose[1].Rotation), 0.75f, 1e-5f);  // linear
+}
+
+// A file reads into the same world whichever loader reads it: the static model's mesh and node
+// placement equal the skinned model's, and both equal what was written. The rest pose is turned
+// and placed off every axis, so a conversion left out of a channel, of the bind matrices or of
+// the clip's keys shows.
+TEST_F(SkinnedModelTest, ReadsTheFilesAxesAsTheStaticLoaderDoes) {
+    SkinnedModel model = SmallModel();
+    auto skeleton = std::make_shared<Skeleton>(*model.Bones);
+    skeleton->Rest[0] = {{0.25f, 1.0f, -0.5f},
+                         glm::angleAxis(0.6f, glm::normalize(glm::vec3(1, 2, 3)))};
+    skeleton->Rest[1] = {{0.5f, 0.125f, 0.75f},
+                         glm::angleAxis(-0.4f, glm::normalize(glm::vec3(3, -1, 2)))};
+    std::vector<glm::mat4> global(2);
+    skeleton->ComputeGlobals(skeleton->Rest, global);
+    skeleton->InverseBind = {glm::inverse(global[0]), glm::inverse(global[1])};
+    auto mesh = std::make_shared<SkinnedMeshData>(*model.Mesh);
+    mesh->Positions = {{0.5f, 1, 0.25f}, {1, 1.5f, 0}, {0, 2, -0.5f}};
+    mesh->Normals = {{0.6f, 0, 0.8f}, {0, 0.6f, 0.8f}, {0.8f, 0.6f, 0}};
+    mesh->Tangents = {{0.8f, 0, -0.6f, 1}, {1, 0, 0, -1}, {0, 0, 1, 1}};
+    mesh->Uvs = {{0.25f, 0.125f}, {1, 0.5f}, {0, 0.75f}};
+    model.Bones = skeleton;
+    model.Mesh = mesh;
+    auto clip = std::make_shared<AnimationClip>(*model.Clips[0]);
+    clip->Channels[0].Translation.Values[0] = skeleton->Rest[1].Translation;
+    clip->Channels[0].Rotation.Values[0] = skeleton->Rest[1].Rotation;
+    model.Clips = {clip};
+    const std::string path = (dir / "turned.gltf").string();
+    ASSERT_TRUE(SaveSkinnedModel(model, path, nullptr));
+
+    const SkinnedModelLoad skinned = LoadSkinnedModel(path);
+    ASSERT_TRUE(skinned.Model) << skinned.Error;
+    const Runtime runtime;
+    std::string error;
+    const std::shared_ptr<Model> still = Model::Load(path, &error);
+    ASSERT_NE(still, nullptr) << error;
+    ASSERT_EQ(still->Meshes.size(), 1u);
+    const Mesh& drawn = *still->Meshes[0].Geometry;
+    const SkinnedMeshData& read = *skinned.Model->Mesh;
+    const auto near = [](const auto& a, const auto& b) {
+        return glm::all(glm::lessThan(glm::abs(a - b), decltype(a - b)(1e-5f)));
+    };
+    for (size_t v = 0; v < 3; ++v) {
+        EXPECT_EQ(read.Positions[v], drawn.Positions[v]) << v;
+        EXPECT_EQ(read.Positions[v], mesh->Positions[v]) << v;
+        EXPECT_EQ(read.Normals[v], drawn.Normals[v]) << v;
+        EXPECT_EQ(read.Tangents[v], drawn.Tangents[v]) << v;
+        EXPECT_EQ(read.Uvs[v], drawn.Uvs[v]) << v;
+        EXPECT_TRUE(near(read.Uvs[v], mesh->Uvs[v])) << v;
+    }
+    const Skeleton& bones = *skinned.Model->Bones;
+    for (const char* name : {"root", "arm"}) {
+        const int node = bones.FindNode(name);
+        ASSERT_GE(node, 0) << name;
+        const auto placed = std::find_if(still->Nodes.begin(), still->Nodes.end(),
+                                         [&](const Model::Node& n) { return n.Name == name; });
+        ASSERT_NE(placed, still->Nodes.end()) << name;
+        const NodeTransform& rest = bones.Rest[static_cast<size_t>(node)];
+        EXPECT_TRUE(near(rest.Translation, placed->Position)) << name;
+        EXPECT_NEAR(std::abs(glm::dot(rest.Rotation, placed->Rotation)), 1.0f, 1e-5f) << name;
+    }
+    // The bind matrices undo the rest pose, and the clip's first keys are the arm's rest.
+    std::vector<NodeTransform> pose = bones.Rest;
+    skinned.Model->Clips[0]->Sample(0.0f, pose);
+    std::vector<glm::mat4> posed(static_cast<size_t>(bones.NodeCount()));
+    bones.ComputeGlobals(pose, posed);
+    std::vector<glm::mat4> joints(static_cast<size_t>(bones.JointCount()));
+    bones.ComputeJointMatrices(posed, joints);
+    SkinnedVertices out;
+    SkinVertices(read, joints, out);
+    for (size_t v = 0; v < 3; ++v) {
+        EXPECT_TRUE(near(out.Positions[v], mesh->Positions[v])) << v;
+    }
 }
 
 TEST_F(SkinnedModelTest, BadFilesAreRefusedWithThePathAndTheReason) {
