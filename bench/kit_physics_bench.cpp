@@ -1,5 +1,6 @@
 // Character kit physics: one 0.02 s step of 100 velocity-driven characters and 10 active ragdolls
-// of 11 bodies (100 joints), in bare Bullet (the baseline) and through the engine layer; and
+// of 11 bodies (100 joints), in bare Bullet set up as the engine (the baseline) and as it comes,
+// and through the engine layer; and
 // ESTargeting's step for 100 shooters and 100 targets with walls checked, against the same frame
 // without it. Allocations are counted per step.
 #include <benchmark/benchmark.h>
@@ -27,8 +28,8 @@ using namespace Bench;
 
 constexpr int kWarmSteps = 100;
 
-void BM_BareBulletStep(benchmark::State& state) {
-    BareBulletScene scene;
+void BareBulletSteps(benchmark::State& state, BulletSetup setup) {
+    BareBulletScene scene(setup);
     int n = 0;
     for (; n < kWarmSteps; ++n) {
         scene.Step(n);
@@ -41,7 +42,18 @@ void BM_BareBulletStep(benchmark::State& state) {
     state.counters["bodies"] = scene.Bodies();
     state.counters["joints"] = scene.Joints();
 }
+
+// The baseline: Bullet set up as the engine sets it up, without the engine around it.
+void BM_BareBulletStep(benchmark::State& state) {
+    BareBulletSteps(state, BulletSetup::AsTheEngine);
+}
 BENCHMARK(BM_BareBulletStep)->Unit(benchmark::kMillisecond);
+
+// What that setup gains over Bullet as it comes.
+void BM_BareBulletDefaultsStep(benchmark::State& state) {
+    BareBulletSteps(state, BulletSetup::Defaults);
+}
+BENCHMARK(BM_BareBulletDefaultsStep)->Unit(benchmark::kMillisecond);
 
 struct EngineScene {
     Runtime runtime;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "detail/physics_scene.h"
+#include "engine/physics/detail/world_3d.h"
 
 namespace Bench {
 
@@ -37,8 +38,11 @@ struct BareBulletScene::Impl {
     }
 };
 
-BareBulletScene::BareBulletScene() : _impl(new Impl) {
+BareBulletScene::BareBulletScene(BulletSetup setup) : _impl(new Impl) {
     Impl& s = *_impl;
+    if (setup == BulletSetup::AsTheEngine) {
+        Engine::detail::ConfigureNativeWorld(s.world, s.dispatcher);
+    }
     s.world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
     s.Add(s.groundShape, 0.0f, btVector3(0.0f, -0.5f, 0.0f));
     for (int i = 0; i < kCharacters; ++i) {

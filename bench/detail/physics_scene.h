@@ -47,10 +47,12 @@ inline glm::vec3 CharacterVelocity(int i, int n) {
     return {5.0f * std::sin(heading), 0.0f, 5.0f * std::cos(heading)};
 }
 
-// The scene in bare Bullet, without the engine.
+// The scene in bare Bullet, without the engine: set up as the engine sets up its world, or as
+// Bullet comes.
+enum class BulletSetup { AsTheEngine, Defaults };
 class BareBulletScene {
 public:
-    BareBulletScene();
+    explicit BareBulletScene(BulletSetup setup);
     ~BareBulletScene();
     BareBulletScene(const BareBulletScene&) = delete;
     BareBulletScene& operator=(const BareBulletScene&) = delete;

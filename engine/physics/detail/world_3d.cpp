@@ -13,6 +13,7 @@
 #include "engine/core/vector_math.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/detail/message.h"
+#include "engine/physics/detail/shape_pair_contacts.h"
 #include "engine/physics/joints.h"
 
 namespace Engine::detail {
@@ -72,6 +73,12 @@ bool IsTriggerObject(const btCollisionObject* object) {
 
 }  // namespace
 
+void ConfigureNativeWorld(btDiscreteDynamicsWorld& world, btCollisionDispatcher& dispatcher) {
+    RegisterShapePairContacts(dispatcher);
+    // Static shapes get their bounds refreshed when they move, not every step.
+    world.setForceUpdateAllAabbs(false);
+}
+
 struct Native3D {
     btDefaultCollisionConfiguration Configuration;
     btCollisionDispatcher Dispatcher{&Configuration};
@@ -83,8 +90,7 @@ struct Native3D {
 
     Native3D() {
         World.getPairCache()->setOverlapFilterCallback(&Filter);
-        // Static shapes get their bounds refreshed when they move, not every step.
-        World.setForceUpdateAllAabbs(false);
+        ConfigureNativeWorld(World, Dispatcher);
     }
     ~Native3D() {
         // Every object is gone by now; the constraints go with their joints.

@@ -18,6 +18,9 @@
 #include "engine/physics/physics_3d.h"
 #include "engine/physics/rigidbody.h"
 
+class btCollisionDispatcher;
+class btDiscreteDynamicsWorld;
+
 namespace Engine {
 class Collider;
 class GameObject;
@@ -25,6 +28,11 @@ class Joint;
 }  // namespace Engine
 
 namespace Engine::detail {
+
+// What the engine's world is stepped with beyond Bullet's defaults, so that a bare world can be
+// measured alike: the closed-form sphere-box and capsule-box contacts, and static bounds refreshed
+// only when a static collider moves.
+void ConfigureNativeWorld(btDiscreteDynamicsWorld& world, btCollisionDispatcher& dispatcher);
 
 struct Native3D;
 struct NativeObject3D;

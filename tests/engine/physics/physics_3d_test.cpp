@@ -416,6 +416,97 @@ TEST_F(Physics3DTest, CollidersOfNoSizeAreRefusedWhenMade) {
                              "positive and finite; refused"));
 }
 
+// Capsules and balls against boxes take a closed-form contact test: each case comes to rest with
+// its core one radius off the ground's top face (flat or sloped), whichever of the two was made
+// first, a lying capsule on both ends.
+TEST_F(Physics3DTest, CapsulesAndBallsComeToRestOneRadiusOffABox) {
+    struct Case {
+        const char* label;
+        bool capsule;         // else a ball of the capsule's radius
+        bool boxFirst;        // the pair's order inside the physics follows the order of making
+        int direction;        // the capsule's axis
+        float tiltDegrees;    // the body's, about z, at the start
+        bool freezeRotation;  // as a character's capsule
+        glm::vec3 start;
+        glm::vec3 velocity;
+        float slopeDegrees;  // the ground's, about z
+        float wallX;         // where the centre stops against the wall, or 0 for no check
+    };
+    const float r = 0.3f;
+    const float half = 1.0f - r;  // the core's half length
+    const Case cases[] = {
+        {"upright", true, true, 1, 0, true, {0, 3, 0}, {}, 0, 0},
+        {"upright, capsule made first", true, false, 1, 0, true, {0, 3, 0}, {}, 0, 0},
+        {"lying along x", true, true, 0, 0, false, {0, 1, 0}, {}, 0, 0},
+        {"lying along z, capsule made first", true, false, 2, 0, false, {0, 1, 0}, {}, 0, 0},
+        {"tilted, falls over", true, true, 1, 25, false, {0, 2, 0}, {}, 0, 0},
+        {"half sunk, pushed out on top", true, true, 1, 0, true, {0, 0.5f, 0}, {}, 0, 0},
+        {"upright on a slope, held by friction", true, true, 1, 0, true, {0, 3, 0}, {}, 10, 0},
+        {"runs into the wall", true, true, 1, 0, true, {2, 1, 0}, {6, 0, 0}, 0, 5.0f - r},
+        {"ball", false, true, 1, 0, false, {0, 2, 0}, {}, 0, 0},
+        {"ball, made first", false, false, 1, 0, false, {0, 2, 0}, {}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        Runtime again;
+        const glm::quat slope = glm::angleAxis(glm::radians(c.slopeDegrees), glm::vec3(0, 0, 1));
+        const glm::vec3 groundCentre(0.0f, -0.5f, 0.0f);
+        auto ground = [&] {
+            GameObject& go = Object("ground", groundCentre);
+            go.GetTransform().SetRotation(slope);
+            go.AddComponent<BoxCollider>().SetSize({40.0f, 1.0f, 40.0f});
+            GameObject& wall = Object("wall", {6.0f, 1.0f, 0.0f});
+            wall.AddComponent<BoxCollider>().SetSize({2.0f, 2.0f, 4.0f});
+        };
+        if (c.boxFirst) {
+            ground();
+        }
+        GameObject& go = Object(c.label, c.start);
+        go.GetTransform().SetRotation(
+            glm::angleAxis(glm::radians(c.tiltDegrees), glm::vec3(0, 0, 1)));
+        auto& body = go.AddComponent<Rigidbody>();
+        if (c.freezeRotation) {
+            body.SetConstraints(FreezeRotation);
+        }
+        glm::vec3 axis(0.0f);
+        if (c.capsule) {
+            auto& capsule = go.AddComponent<CapsuleCollider>();
+            capsule.SetRadius(r);
+            capsule.SetHeight(2.0f);
+            capsule.SetDirection(c.direction);
+            axis[c.direction] = half;
+        } else {
+            go.AddComponent<SphereCollider>().SetRadius(r);
+        }
+        if (!c.boxFirst) {
+            ground();
+        }
+        body.SetVelocity(c.velocity);
+        const glm::vec3 up = slope * glm::vec3(0, 1, 0);
+        // The heights of the core's ends over the ground's top face.
+        auto ends = [&] {
+            const glm::vec3 at = go.GetTransform().Position();
+            const glm::vec3 along = go.GetTransform().Rotation() * axis;
+            return glm::vec2(glm::dot(at - along - groundCentre, up) - 0.5f,
+                             glm::dot(at + along - groundCentre, up) - 0.5f);
+        };
+        float tilt = 0.0f;
+        for (int frame = 0; frame < 180; ++frame) {
+            again.RunFrames(1);
+            tilt = std::max(tilt, std::abs(ends().x - ends().y));
+        }
+
+        const glm::vec3 at = go.GetTransform().Position();
+        EXPECT_NEAR(std::min(ends().x, ends().y), r, 0.02f) << c.label;
+        if (c.capsule && c.direction != 1) {
+            EXPECT_LT(tilt, 0.01f) << c.label << ": lands and lies on both ends";
+        }
+        if (c.wallX != 0.0f) {
+            EXPECT_NEAR(at.x, c.wallX, 0.02f) << c.label;
+        }
+        EXPECT_LT(glm::length(body.Velocity()), 0.05f) << c.label << " is at rest";
+    }
+}
+
 TEST_F(Physics3DTest, AStaticMeshHoldsBodiesUp) {
     GameObject& floor = Object("floor", {0.0f, 0.0f, 0.0f});
     floor.AddComponent<MeshCollider>().SetMesh(
