@@ -148,24 +148,13 @@ void UIDrawer::Collect(const detail::PixelRect& screen) {
         } else if (const auto* text = dynamic_cast<const UIText*>(g.Element)) {
             const int size = static_cast<int>(static_cast<float>(text->FontSize) * scale);
             const bool bold = text->Weight == FontWeight::Bold;
-            // A texture in the colour drawn is copied without modulation; white takes any.
-            auto texture = [&](const Color& c, Rgba8& modulation) {
-                modulation = {255, 255, 255, 255};
-                if (text->Text.empty()) {
-                    return TextTexture{};
-                }
-                const TextTexture white = _textures->ForText(text->Text, size, bold);
-                const TextTexture inColor =
-                    _textures->ForTextInColor(text->Text, size, bold, Bytes(c, 1.0f));
-                if (inColor.Texture != nullptr) {
-                    return inColor;
-                }
-                modulation = Bytes(c, 1.0f);
-                return white;
-            };
-            Rgba8 modulation;
-            const TextTexture t = texture(text->Tint, modulation);
-            if (t.Texture == nullptr) {
+            if (text->Text.empty()) {
+                continue;
+            }
+            // Every colour from the one white text: one texture, one way of drawing.
+            const Image* coverage = nullptr;
+            const TextTexture t = _textures->ForText(text->Text, size, bold, &coverage);
+            if (t.Texture == nullptr || coverage == nullptr) {
                 continue;
             }
             const glm::vec2 extent{static_cast<float>(t.Width), static_cast<float>(t.Height)};
@@ -177,26 +166,18 @@ void UIDrawer::Collect(const detail::PixelRect& screen) {
             }
             min = glm::round(min);
             Step s;
-            s.What = Step::Kind::Copy;
-            s.Source = {0, 0, t.Width, t.Height};
+            s.What = Step::Kind::Text;
+            s.Texture = t.Texture;
+            s.Coverage = coverage;
             if (text->ShadowTint.a > 0.0f) {
-                Rgba8 shadeModulation;
-                const TextTexture shade = texture(text->ShadowTint, shadeModulation);
                 const glm::vec2 offset = glm::round(text->ShadowOffset * scale);
                 const float alpha = text->ShadowTint.a * g.Alpha / std::max(text->Tint.a, 1e-4f);
-                // Same size either way: one font and one text.
-                if (shade.Texture != nullptr) {
-                    s.Texture = shade.Texture;
-                    s.Rect = DevicePixels(min + offset, min + offset + extent);
-                    s.Color = shadeModulation;
-                    s.Color.a = Color::ToByte(std::min(alpha, 1.0f));
-                    AddStep(s);
-                }
+                s.Rect = DevicePixels(min + offset, min + offset + extent);
+                s.Color = Bytes(text->ShadowTint, std::min(alpha, 1.0f));
+                AddStep(s);
             }
-            s.Texture = t.Texture;
             s.Rect = DevicePixels(min, min + extent);
-            s.Color = modulation;
-            s.Color.a = Color::ToByte(g.Alpha);
+            s.Color = Bytes(text->Tint, g.Alpha);
             AddStep(s);
         }
     }
@@ -212,6 +193,9 @@ void UIDrawer::Draw(const Step& s) {
             break;
         case Step::Kind::Copy:
             _painter.Copy(s.Texture, s.Source, s.Rect, s.Color);
+            break;
+        case Step::Kind::Text:
+            _painter.Text(*s.Coverage, s.Texture, s.Rect, s.Color);
             break;
         case Step::Kind::Quad: {
             const float xy[8] = {s.Min.x, s.Min.y, s.Max.x, s.Min.y,

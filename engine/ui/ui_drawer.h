@@ -41,15 +41,16 @@ private:
     // One drawing step in device pixels; the whole frame's steps are known before the first is
     // drawn, so each can leave out what a later opaque one covers.
     struct Step {
-        enum class Kind { Fill, Rounded, Copy, Quad };
+        enum class Kind { Fill, Rounded, Copy, Quad, Text };
         Kind What = Kind::Fill;
         detail::PixelRect Rect;
         Rgba8 Color;
         int Radius = 0;
         int Softness = 0;
         SDL_Texture* Texture = nullptr;
-        detail::PixelRect Source;        // Copy
-        glm::vec2 Min{0.0f}, Max{0.0f};  // Quad: device corners, for a scaled copy off the edge
+        detail::PixelRect Source;         // Copy
+        const Image* Coverage = nullptr;  // Text: its glyphs' coverage, Texture the white text
+        glm::vec2 Min{0.0f}, Max{0.0f};   // Quad: device corners, for a scaled copy off the edge
         glm::vec2 UvMax{1.0f};
         size_t CoversAfter = 0;  // later steps' covers start here in _covers
         friend bool operator==(const Step&, const Step&) = default;

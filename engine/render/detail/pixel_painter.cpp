@@ -251,6 +251,20 @@ void PixelPainter::Copy(SDL_Texture* texture, const PixelRect& source, const Pix
     SDL_RenderCopy(_device, texture, &from, &to);
 }
 
+void PixelPainter::Text(const Image& coverage, SDL_Texture* texture, const PixelRect& dest,
+                        Rgba8 color) {
+    if (color.a == 0 || Intersection(dest, _screen).Empty()) {
+        return;
+    }
+    NearHoles(dest);
+    int pitch = 0;
+    if (DirectPixels(&pitch) != nullptr) {
+        BlendMaskMinusHoles(coverage, color, 0, 0, dest);
+        return;
+    }
+    Copy(texture, {0, 0, coverage.Width(), coverage.Height()}, dest, color);
+}
+
 void PixelPainter::Quad(SDL_Texture* texture, const float* xy, const float* uv, Rgba8 color) {
     _queued = true;
     const SDL_Color c{color.r, color.g, color.b, color.a};

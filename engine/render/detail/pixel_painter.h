@@ -65,6 +65,10 @@ public:
     // `modulation`'s, blended.
     void Copy(SDL_Texture* texture, const PixelRect& source, const PixelRect& dest,
               Rgba8 modulation);
+    // Text onto `dest` (its size) in `color`, alpha included: its glyphs' `coverage` blended
+    // into the window's pixels as a rounded rectangle's mask is, else the white `texture` of it
+    // modulated. One way for every colour, so the pixels never depend on the frames before.
+    void Text(const Image& coverage, SDL_Texture* texture, const PixelRect& dest, Rgba8 color);
     // Two textured triangles, for what a copy cannot do; `xy` and `uv` are four corners.
     void Quad(SDL_Texture* texture, const float* xy, const float* uv, Rgba8 color);
 

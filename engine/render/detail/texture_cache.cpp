@@ -226,63 +226,66 @@ TTF_Font* TextureCache::FontOfSize(int pixelSize, bool bold) {
 }
 
 namespace {
-uint64_t TextStyle(int pixelSize, bool bold, uint32_t rgb) {
-    return static_cast<uint64_t>(static_cast<uint32_t>(pixelSize * 2 + (bold ? 1 : 0))) << 24 | rgb;
+int TextStyle(int pixelSize, bool bold) {
+    return pixelSize * 2 + (bold ? 1 : 0);
 }
 }  // namespace
 
-TextTexture TextureCache::ForText(std::string_view text, int pixelSize, bool bold) {
-    auto key = std::make_pair(TextStyle(pixelSize, bold, 0xffffff), std::string(text));
+TextTexture TextureCache::ForText(std::string_view text, int pixelSize, bool bold,
+                                  const Image** coverage) {
+    auto key = std::make_pair(TextStyle(pixelSize, bold), std::string(text));
+    TextEntry* entry = nullptr;
     if (auto it = _texts.find(key); it != _texts.end()) {
-        it->second.LastUsed = _frame;
-        return it->second.Texture;
+        entry = &it->second;
+        entry->LastUsed = _frame;
+    } else {
+        entry = MakeText(std::move(key), pixelSize, bold);
     }
-    return MakeText(std::move(key), pixelSize, bold, {255, 255, 255, 255});
+    if (coverage != nullptr) {
+        *coverage = entry != nullptr ? &entry->Coverage : nullptr;
+    }
+    return entry != nullptr ? entry->Texture : TextTexture{};
 }
 
-TextTexture TextureCache::ForTextInColor(std::string_view text, int pixelSize, bool bold,
-                                         Rgba8 color) {
-    const uint32_t rgb = (uint32_t{color.r} << 16) | (uint32_t{color.g} << 8) | color.b;
-    auto key = std::make_pair(TextStyle(pixelSize, bold, rgb), std::string(text));
-    if (auto it = _texts.find(key); it != _texts.end()) {
-        it->second.LastUsed = _frame;
-        return it->second.Texture;
-    }
-    auto white = _texts.find(std::make_pair(TextStyle(pixelSize, bold, 0xffffff), key.second));
-    if (white == _texts.end()) {
-        return {};
-    }
-    // Its colours (a text and its shadow) are made on one frame; another soon after is a tween.
-    Entry& w = white->second;
-    const bool recent =
-        w.ColorMade != UINT64_MAX && w.ColorMade != _frame && _frame - w.ColorMade < kSteadyFrames;
-    if (_frame - w.Made < kSteadyFrames || recent) {
-        return {};
-    }
-    w.ColorMade = _frame;
-    return MakeText(std::move(key), pixelSize, bold, color);
-}
-
-TextTexture TextureCache::MakeText(std::pair<uint64_t, std::string> key, int pixelSize, bool bold,
-                                   Rgba8 color) {
+TextureCache::TextEntry* TextureCache::MakeText(std::pair<int, std::string> key, int pixelSize,
+                                                bool bold) {
     TTF_Font* font = FontOfSize(pixelSize, bold);
     if (font == nullptr) {
-        return {};
+        return nullptr;
     }
-    SDL_Surface* surface =
-        TTF_RenderUTF8_Blended(font, key.second.c_str(), {color.r, color.g, color.b, 255});
-    if (surface == nullptr) {
-        return {};
+    SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, key.second.c_str(), {255, 255, 255, 255});
+    if (rendered == nullptr) {
+        return nullptr;
     }
+    // Read in a known layout: the coverage is the alpha of each pixel.
+    SDL_Surface* surface = rendered;
+    if (rendered->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        surface = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(rendered);
+        if (surface == nullptr) {
+            return nullptr;
+        }
+    }
+    Image coverage(surface->w, surface->h, {255, 255, 255, 0});
+    SDL_LockSurface(surface);
+    for (int row = 0; row < surface->h; ++row) {
+        const auto* pixels =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) +
+                                              static_cast<ptrdiff_t>(row) * surface->pitch);
+        for (int x = 0; x < surface->w; ++x) {
+            coverage.At(x, row).a = static_cast<uint8_t>(pixels[x] >> 24);
+        }
+    }
+    SDL_UnlockSurface(surface);
     SDL_Texture* texture = SDL_CreateTextureFromSurface(_renderer, surface);
     const TextTexture result{texture, surface->w, surface->h};
     SDL_FreeSurface(surface);
     if (texture == nullptr) {
-        return {};
+        return nullptr;
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    _texts.emplace(std::move(key), Entry{result, _frame, _frame});
-    return result;
+    return &_texts.emplace(std::move(key), TextEntry{result, _frame, std::move(coverage)})
+                .first->second;
 }
 
 void TextureCache::EndFrame() {

@@ -34,12 +34,11 @@ public:
     // it has held still for a few frames; null while the sprite's size or colour animates:
     // that is not worth a texture a frame.
     SDL_Texture* ForScaledSprite(const Sprite& sprite, int width, int height, Rgba8 tint);
-    // White text, to take its colour by modulation.
-    TextTexture ForText(std::string_view text, int pixelSize, bool bold = false);
-    // Text in `color` (its alpha is left to the drawing), copied without modulation. Empty until
-    // the white text (ForText) has been shown for a few frames, and while coloured copies of it
-    // were just made: a changing text or an animating colour is drawn from the white one.
-    TextTexture ForTextInColor(std::string_view text, int pixelSize, bool bold, Rgba8 color);
+    // White text, to take its colour by modulation; `coverage`, when asked for, is its glyphs'
+    // coverage (alpha) as a picture the size of the texture, to be blended in any colour
+    // without a texture per colour. Both stay valid until EndFrame.
+    TextTexture ForText(std::string_view text, int pixelSize, bool bold = false,
+                        const Image** coverage = nullptr);
     // The rounded-rectangle coverage of that radius and softness (see rounded_mask.h).
     const RoundedMask& Mask(int radius, int softness);
     // That mask as a texture in `color`: the colour in every pixel, the mask's coverage times
@@ -62,9 +61,11 @@ private:
     struct Entry {
         TextTexture Texture;
         uint64_t LastUsed = 0;
-        uint64_t Made = 0;
-        // White text: when a coloured copy of it was last made.
-        uint64_t ColorMade = UINT64_MAX;
+    };
+    struct TextEntry {
+        TextTexture Texture;
+        uint64_t LastUsed = 0;
+        Image Coverage;
     };
     struct ScaledKey {
         uint64_t Sprite;
@@ -86,8 +87,8 @@ private:
     uint64_t _frame = 0;
     uint64_t _evictions = 0;
     std::unordered_map<uint64_t, Entry> _sprites;
-    // Size and weight (as for fonts) above the colour's 24 bits, and the text.
-    std::map<std::pair<uint64_t, std::string>, Entry, std::less<>> _texts;
+    // Size and weight (as for fonts), and the text.
+    std::map<std::pair<int, std::string>, TextEntry, std::less<>> _texts;
     // Size and weight share one key: pixel size * 2 + bold.
     std::unordered_map<int, TTF_Font*> _fonts;
     struct MaskEntry {
@@ -105,8 +106,7 @@ private:
         uint64_t Last;
     };
     std::unordered_map<uint64_t, Miss> _scaledMisses;
-    TextTexture MakeText(std::pair<uint64_t, std::string> key, int pixelSize, bool bold,
-                         Rgba8 color);
+    TextEntry* MakeText(std::pair<int, std::string> key, int pixelSize, bool bold);
     std::vector<uint32_t> _upload;  // pixels on their way to a texture
     std::string _fontPath;
     std::string _boldPath;

@@ -283,39 +283,57 @@ TEST_F(PixelPainterTest, UnusedScaledSpritesStayWhileSmallAndGoOnceTheyAddUpToMe
     EXPECT_EQ(textures->ScaledSpriteTextureCount(), 0u);
 }
 
-TEST_F(PixelPainterTest, TextInItsColoursIsMadeOnceTheTextHoldsAndNotWhileAColourAnimates) {
-    const Rgba8 ink{20, 30, 40, 255};
-    const Rgba8 shade{0, 0, 0, 255};
-    // One frame drawing the text in `color` over its shadow: whether both came in colour.
-    auto frame = [&](Rgba8 color) {
-        const bool white = textures->ForText("Level 3", 24).Texture != nullptr;
-        const bool a = textures->ForTextInColor("Level 3", 24, false, shade).Texture != nullptr;
-        const bool b = textures->ForTextInColor("Level 3", 24, false, color).Texture != nullptr;
-        textures->EndFrame();
-        EXPECT_EQ(a, b);
-        return white && a && b;
-    };
-    ASSERT_NE(textures->ForText("Level 3", 24).Texture, nullptr) << "no font here";
-    // A text just shown (a counter changing every frame never gets further) is drawn white.
-    EXPECT_FALSE(frame(ink));
-    bool made = false;
-    for (int i = 0; i < 20 && !made; ++i) {
-        made = frame(ink);
+TEST_F(PixelPainterTest, TextInEveryColourIsBlendedFromItsOneCoverageAndMakesNoTextureOfItsOwn) {
+    const Image* coverage = nullptr;
+    const TextTexture white = textures->ForText("Level 3", 24, false, &coverage);
+    ASSERT_NE(white.Texture, nullptr) << "no font here";
+    ASSERT_NE(coverage, nullptr);
+    ASSERT_EQ(coverage->Width(), white.Width);
+    ASSERT_EQ(coverage->Height(), white.Height);
+    const PixelRect at{30, 40, 30 + white.Width, 40 + white.Height};
+    // Dark ink, a shadow's translucent black, white, and a tween's colour each frame: every one
+    // the exact blend of its coverage, drawn the first time it is asked for.
+    const Rgba8 colors[] = {{31, 38, 51, 255}, {0, 0, 0, 89},     {255, 255, 255, 255},
+                            {21, 30, 40, 255}, {22, 30, 40, 255}, {23, 30, 40, 128}};
+    for (const bool intoTexture : {false, true}) {
+        for (const Rgba8& color : colors) {
+            SCOPED_TRACE(std::to_string(color.r) + "," + std::to_string(color.g) + "," +
+                         std::to_string(color.b) + "," + std::to_string(color.a) +
+                         (intoTexture ? " into a texture" : " into the window"));
+            Begin(intoTexture);
+            textures->ForText("Level 3", 24, false, &coverage);
+            painter->Text(*coverage, white.Texture, at, color);
+            const Image frame = window->ReadPixels();
+            textures->EndFrame();
+            int wrong = 0;
+            bool inked = false;
+            for (int y = 0; y < 200 && wrong < 5; ++y) {
+                for (int x = 0; x < 200 && wrong < 5; ++x) {
+                    const bool inside = x >= at.X0 && x < at.X1 && y >= at.Y0 && y < at.Y1;
+                    const int a = inside ? coverage->At(x - at.X0, y - at.Y0).a * color.a / 255 : 0;
+                    inked = inked || a > color.a / 2;
+                    auto blend = [a](int src, int dst) {
+                        return (src * a + dst * (255 - a)) / 255;
+                    };
+                    const Rgba8 got = frame.At(x, y);
+                    const int want[3] = {blend(color.r, kBackground.r),
+                                         blend(color.g, kBackground.g),
+                                         blend(color.b, kBackground.b)};
+                    // Exact in the window; the device's own blending rounds a little otherwise.
+                    const int slack = intoTexture ? 2 : 0;
+                    if (std::abs(got.r - want[0]) > slack || std::abs(got.g - want[1]) > slack ||
+                        std::abs(got.b - want[2]) > slack) {
+                        ++wrong;
+                        ADD_FAILURE() << "at " << x << "," << y << ": " << int(got.r) << ","
+                                      << int(got.g) << "," << int(got.b) << " wanted " << want[0]
+                                      << "," << want[1] << "," << want[2];
+                    }
+                }
+            }
+            EXPECT_TRUE(inked);
+        }
     }
-    EXPECT_TRUE(made);
-    EXPECT_TRUE(frame(ink));
-    // Then a colour a frame (a tween): none made at once.
-    const size_t count = textures->TextTextureCount();
-    for (int i = 1; i <= 5; ++i) {
-        EXPECT_FALSE(
-            textures
-                ->ForTextInColor("Level 3", 24, false, {static_cast<uint8_t>(20 + i), 30, 40, 255})
-                .Texture != nullptr)
-            << i;
-        textures->ForText("Level 3", 24);
-        textures->EndFrame();
-    }
-    EXPECT_EQ(textures->TextTextureCount(), count);
+    EXPECT_EQ(textures->TextTextureCount(), 1u);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "engine/ui/ui_drawer.h"
 #include "engine/ui/ui_icons.h"
 #include "engine/ui/ui_image.h"
+#include "engine/ui/ui_text.h"
 #include "support/headless_scene.h"
 
 namespace {
@@ -180,6 +181,53 @@ TEST_F(UIDrawingTest, AnOpaqueShapeHidesWhatIsBeneathItButNotWhatComesAfter) {
     EXPECT_NEAR(square.b, 128, 2);
     // The shadow still shows beside the card.
     EXPECT_GT(frame.AtBottomUp(100, 34).g, 60);
+}
+
+// A frame's pixels come from what it shows, not from the frames drawn before it: a headless run
+// draws only the frame it takes a picture of, a windowed one draws them all.
+TEST_F(UIDrawingTest, TextDrawsTheSamePixelsWhetherOrNotTheFramesBeforeWereDrawn) {
+    Image({0.0f, 0.0f}, {200.0f, 200.0f}, Color::Hex(0xA5E000));
+    GameObject& go = GameObject::Create("text", &canvas->GetTransform());
+    go.AddComponent<RectTransform>().Stretch();
+    auto& text = go.AddComponent<UIText>();
+    text.Text = "Upgrade 300";
+    text.FontSize = 28;
+    text.Weight = FontWeight::Bold;
+    struct Case {
+        const char* name;
+        Color ink;
+        Color shadow;
+        float alpha;
+    };
+    const Case cases[] = {
+        {"dark ink", Color::Hex(0x1F2633), Color::Clear(), 1.0f},
+        {"white with a shadow", Color::White(), Color(0.0f, 0.0f, 0.0f, 0.35f), 1.0f},
+        {"mid grey, half faded", Color::Hex(0x565F6E), Color::Clear(), 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        text.Tint = Color(c.ink.r, c.ink.g, c.ink.b, c.alpha);
+        text.ShadowTint = c.shadow;
+        // A fresh drawer meets the text on its first frame; the kept one has drawn it for a
+        // while.
+        for (int frame = 0; frame < 30; ++frame) {
+            Draw();
+        }
+        const Engine::Image steady = Draw();
+        drawer = std::make_unique<UIDrawer>(*window);
+        const Engine::Image first = Draw();
+        bool inked = false;
+        int differing = 0;
+        for (int y = 0; y < 200; ++y) {
+            for (int x = 0; x < 200; ++x) {
+                const Rgba8 p = steady.AtBottomUp(x, y);
+                inked = inked || !(p == Rgba8{0xA5, 0xE0, 0x00, 255});
+                differing += p == first.AtBottomUp(x, y) ? 0 : 1;
+            }
+        }
+        EXPECT_TRUE(inked) << "no text drawn (no font here?)";
+        EXPECT_EQ(differing, 0);
+    }
 }
 
 TEST(UIIconsTest, EveryIconIsPaintedOnceWithAShapeAndClearMargins) {
