@@ -169,6 +169,7 @@ private:
     uint64_t _generation = 0;
     size_t _indexCount = 0;
     size_t _vertexCount = 0;
+    size_t _indexBytes = sizeof(uint32_t);
     bool _hasColors = false;
 };
 

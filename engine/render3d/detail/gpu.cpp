@@ -399,9 +399,19 @@ std::unique_ptr<GpuMesh> GpuMesh::Upload(const Mesh& mesh) {
     const GLuint ibo = m->NewBuffer();
     glBindVertexArray(m->_vao);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(mesh.Indices.size() * sizeof(uint32_t)),
-                 mesh.Indices.data(), GL_STATIC_DRAW);
+    // Half the index bytes to fetch where every vertex has a 16-bit number.
+    if (mesh.VertexCount() <= 65536) {
+        const std::vector<uint16_t> shorts(mesh.Indices.begin(), mesh.Indices.end());
+        m->_indexBytes = sizeof(uint16_t);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(shorts.size() * sizeof(uint16_t)), shorts.data(),
+                     GL_STATIC_DRAW);
+    } else {
+        m->_indexBytes = sizeof(uint32_t);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(mesh.Indices.size() * sizeof(uint32_t)),
+                     mesh.Indices.data(), GL_STATIC_DRAW);
+    }
     glBindVertexArray(0);
     return m;
 }
@@ -459,12 +469,13 @@ void GpuMesh::Bind() const {
 
 void GpuMesh::Draw(size_t firstIndex, size_t indexCount, int instances) const {
     Bind();
-    const auto* offset = reinterpret_cast<const void*>(firstIndex * sizeof(uint32_t));
+    const auto* offset = reinterpret_cast<const void*>(firstIndex * _indexBytes);
+    const GLenum type = _indexBytes == sizeof(uint16_t) ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
     if (instances == 1) {
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_INT, offset);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexCount), type, offset);
     } else {
-        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_INT,
-                                offset, instances);
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(indexCount), type, offset,
+                                instances);
     }
 }
 

@@ -5,10 +5,9 @@
 
 #include "engine/animation/animator.h"
 #include "engine/animation/skinned_model.h"
-#include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/render/material.h"
-#include "engine/render3d/detail/lit_shader.h"
+#include "engine/render3d/detail/lit_programs.h"
 #include "engine/render3d/gpu.h"
 #include "engine/render3d/mesh.h"
 #include "engine/render3d/mesh_renderer.h"
@@ -20,46 +19,25 @@ namespace {
 constexpr int kJointsLocation = GpuMesh::kFirstFree;
 constexpr int kWeightsLocation = GpuMesh::kFirstFree + 1;
 
-constexpr const char* kSkinnedVertex = R"(#version 300 es
+constexpr const char* kSkinnedVertex = R"(
 layout(location = 0) in vec3 a_Position;
 layout(location = 1) in vec3 a_Normal;
-layout(location = 3) in vec2 a_Uv;
-layout(location = 4) in vec4 a_Color;
 layout(location = 5) in ivec4 a_Joints;
 layout(location = 6) in vec4 a_Weights;
-uniform mat4 u_Model;
-uniform mat3 u_NormalMatrix;
-uniform mat4 u_ViewProj;
+uniform mat4 u_ModelViewProj;
 uniform mat4 u_Joints[64];
-uniform vec4 _MainTex_ST;
-out vec3 v_Normal;
-out vec2 v_Uv;
-out vec4 v_Color;
 void main() {
     mat4 skin = u_Joints[a_Joints.x] * a_Weights.x + u_Joints[a_Joints.y] * a_Weights.y +
                 u_Joints[a_Joints.z] * a_Weights.z + u_Joints[a_Joints.w] * a_Weights.w;
-    v_Normal = u_NormalMatrix * (mat3(skin) * a_Normal);
-    v_Uv = a_Uv * _MainTex_ST.xy + _MainTex_ST.zw;
-    v_Color = a_Color;
-    gl_Position = u_ViewProj * (u_Model * (skin * vec4(a_Position, 1.0)));
+    PassSurface(mat3(skin) * a_Normal);
+    gl_Position = u_ModelViewProj * (skin * vec4(a_Position, 1.0));
 }
 )";
 
-// One program per context, shared by every skinned renderer.
-const ShaderProgram* SkinningProgram() {
-    static std::unique_ptr<ShaderProgram> program;
-    static uint64_t generation = 0;
-    static bool failed = false;
-    if (generation != Gpu::ContextGeneration()) {
-        generation = Gpu::ContextGeneration();
-        std::string error;
-        program = ShaderProgram::Compile(kSkinnedVertex, detail::kLitFragment, &error);
-        failed = program == nullptr;
-        if (failed) {
-            Log::Error("SkinnedMeshRenderer: " + error);
-        }
-    }
-    return program.get();
+// One set per context, shared by every skinned renderer.
+detail::LitPrograms& SkinningPrograms() {
+    static detail::LitPrograms programs(kSkinnedVertex, "SkinnedMeshRenderer");
+    return programs;
 }
 
 // The pose of `model` to draw: the animator's, or the bind pose.
@@ -143,9 +121,14 @@ void SkinnedMeshRenderer::Draw(Pass3D& pass) const {
     if (!_model || _bindMesh->Indices.empty()) {
         return;
     }
-    const ShaderProgram* program = SkinningProgram();
     GpuMesh* device = _bindMesh->DeviceMesh();
-    if (program == nullptr || device == nullptr) {
+    if (device == nullptr) {
+        return;
+    }
+    const MaterialPropertyBlock* block = _block.Empty() ? nullptr : &_block;
+    const ShaderProgram* program =
+        SkinningPrograms().Get(detail::LitVariantFor(*_material, block, device->HasColors()));
+    if (program == nullptr) {
         return;
     }
     if (_streamsOn != device || _streamsGeneration != Gpu::ContextGeneration()) {
@@ -160,8 +143,8 @@ void SkinnedMeshRenderer::Draw(Pass3D& pass) const {
     const glm::mat4 model = GetTransform().LocalToWorldMatrix();
     program->Use();
     pass.ApplyFrame(*program);
-    pass.ApplyMaterial(*program, *_material, _block.Empty() ? nullptr : &_block, 0);
-    program->SetMat4(program->Uniform("u_Model"), model);
+    pass.ApplyMaterial(*program, *_material, block, 0);
+    program->SetMat4(program->Uniform("u_ModelViewProj"), pass.ViewProjection() * model);
     program->SetMat3(program->Uniform("u_NormalMatrix"), glm::inverseTranspose(glm::mat3(model)));
     program->SetMat4Array(program->Uniform("u_Joints"), joints.data(),
                           static_cast<int>(joints.size()));

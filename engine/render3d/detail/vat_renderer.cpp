@@ -5,10 +5,9 @@
 
 #include <glm/gtc/matrix_inverse.hpp>
 
-#include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/render/material.h"
-#include "engine/render3d/detail/lit_shader.h"
+#include "engine/render3d/detail/lit_programs.h"
 #include "engine/render3d/gpu.h"
 #include "engine/render3d/mesh.h"
 #include "engine/render3d/mesh_renderer.h"
@@ -19,12 +18,8 @@ namespace {
 
 // The baked textures' layout: texel of (frame j, vertex v) at linear index
 // j x NextPow2(V) + v, row-major: x = index mod width, y = index div width. RGBA16F, (x, y, z, 1).
-constexpr const char* kPlaybackVertex = R"(#version 300 es
-layout(location = 3) in vec2 a_Uv;
-layout(location = 4) in vec4 a_Color;
-uniform mat4 u_Model;
-uniform mat3 u_NormalMatrix;
-uniform mat4 u_ViewProj;
+constexpr const char* kPlaybackVertex = R"(
+uniform mat4 u_ModelViewProj;
 uniform float u_Time;
 uniform highp sampler2D _PosTex;
 uniform highp sampler2D _NormTex;
@@ -35,10 +30,6 @@ uniform float _VatDt;
 uniform int _VatStrideBits;  // log2 NextPow2(V)
 uniform int _VatWidthBits;   // log2 of the texture's width
 uniform float _VatLooping;
-uniform vec4 _MainTex_ST;
-out vec3 v_Normal;
-out vec2 v_Uv;
-out vec4 v_Color;
 
 // Widths and strides are powers of two: shifts and masks instead of division, which costs
 // a software rasteriser dearly per vertex.
@@ -70,25 +61,14 @@ void main() {
                  texelFetch(_PosTex, Texel(j1, v), 0).xyz, w);
     vec3 n = mix(texelFetch(_NormTex, Texel(j0, v), 0).xyz,
                  texelFetch(_NormTex, Texel(j1, v), 0).xyz, w);
-    v_Normal = u_NormalMatrix * n;
-    v_Uv = a_Uv * _MainTex_ST.xy + _MainTex_ST.zw;
-    v_Color = a_Color;
-    gl_Position = u_ViewProj * (u_Model * vec4(p, 1.0));
+    PassSurface(n);
+    gl_Position = u_ModelViewProj * vec4(p, 1.0);
 }
 )";
 
-const ShaderProgram* PlaybackProgram() {
-    static std::unique_ptr<ShaderProgram> program;
-    static uint64_t generation = 0;
-    if (generation != Gpu::ContextGeneration()) {
-        generation = Gpu::ContextGeneration();
-        std::string error;
-        program = ShaderProgram::Compile(kPlaybackVertex, detail::kLitFragment, &error);
-        if (program == nullptr) {
-            Log::Error("VatRenderer: " + error);
-        }
-    }
-    return program.get();
+detail::LitPrograms& PlaybackPrograms() {
+    static detail::LitPrograms programs(kPlaybackVertex, "VatRenderer");
+    return programs;
 }
 
 }  // namespace
@@ -113,9 +93,13 @@ void VatRenderer::Draw(Pass3D& pass) const {
         !_clip->EnsureOnDevice()) {
         return;
     }
-    const ShaderProgram* program = PlaybackProgram();
     GpuMesh* device = _mesh->DeviceMesh();
-    if (program == nullptr || device == nullptr) {
+    if (device == nullptr) {
+        return;
+    }
+    const ShaderProgram* program =
+        PlaybackPrograms().Get(detail::LitVariantFor(*_material, &_block, device->HasColors()));
+    if (program == nullptr) {
         return;
     }
     const VatLayout& layout = _clip->Layout;
@@ -134,7 +118,7 @@ void VatRenderer::Draw(Pass3D& pass) const {
                     std::countr_zero(static_cast<unsigned>(layout.Width)));
     program->SetFloat(program->Uniform("_VatLooping"), layout.Looping ? 1.0f : 0.0f);
     const glm::mat4 model = GetTransform().LocalToWorldMatrix();
-    program->SetMat4(program->Uniform("u_Model"), model);
+    program->SetMat4(program->Uniform("u_ModelViewProj"), pass.ViewProjection() * model);
     program->SetMat3(program->Uniform("u_NormalMatrix"), glm::inverseTranspose(glm::mat3(model)));
     device->Draw(0, _mesh->Indices.size());
     pass.CountDraw(_mesh->Indices.size() / 3);

@@ -21,6 +21,7 @@
 #include "engine/render/render_settings.h"
 #include "engine/render/sprite.h"
 #include "engine/render3d/detail/gl_state.h"
+#include "engine/render3d/detail/lit_programs.h"
 #include "engine/render3d/detail/lit_shader.h"
 #include "engine/render3d/gpu.h"
 #include "engine/render3d/light.h"
@@ -53,7 +54,7 @@ public:
     glm::vec3 LightDirection() const override { return _lightDirection; }
     glm::vec3 LightColor() const override { return _lightColor; }
     glm::vec3 Ambient() const override { return _ambient; }
-    const ShaderProgram& LitProgram() override { return *_lit; }
+    const ShaderProgram& LitProgram() override { return *_litPrograms.Get({}); }
     void ApplyFrame(const ShaderProgram& program) const override;
     int ApplyMaterial(const ShaderProgram& program, const Material& material,
                       const MaterialPropertyBlock* block, int firstUnit) override;
@@ -92,8 +93,7 @@ private:
     SDL_Renderer* _copyDevice = nullptr;
     int _copyWidth = 0, _copyHeight = 0;
 
-    std::unique_ptr<ShaderProgram> _lit;       // with vertex colours
-    std::unique_ptr<ShaderProgram> _litPlain;  // without
+    LitPrograms _litPrograms{kLitVertexMain, "3-D view"};
     std::shared_ptr<GpuTexture> _white;
     std::unordered_map<uint64_t, std::shared_ptr<GpuTexture>> _spriteTextures;
 
@@ -124,8 +124,7 @@ View3DImpl::~View3DImpl() {
     }
     if (_context != nullptr) {
         SDL_GL_MakeCurrent(_window, _context);
-        _lit.reset();
-        _litPlain.reset();
+        _litPrograms.Release();
         _dynamic.reset();
         _white.reset();
         glDeleteVertexArrays(1, &_dynamicVao);
@@ -197,12 +196,7 @@ bool View3DImpl::Start(std::string* error) {
     gl.Compute = major > 3 || minor >= 1;
 
     std::string shaderError;
-    _lit = ShaderProgram::Compile(
-        std::string("#version 300 es\n#define VERTEX_COLORS\n") + kLitVertexBody, kLitFragment,
-        &shaderError);
-    _litPlain = ShaderProgram::Compile(std::string("#version 300 es\n") + kLitVertexBody,
-                                       kLitFragment, &shaderError);
-    if (_lit == nullptr || _litPlain == nullptr) {
+    if (_litPrograms.Get({}, &shaderError) == nullptr) {
         return fail("the lit program does not build: " + shaderError);
     }
     _dynamic = ShaderProgram::Compile(kDynamicVertex, kDynamicFragment, &shaderError);
@@ -455,11 +449,16 @@ void View3DImpl::DrawMesh(const Mesh& mesh, int subMesh, const Material& materia
     if (range.IndexCount == 0) {
         return;
     }
-    const ShaderProgram& program = device->HasColors() ? *_lit : *_litPlain;
+    const ShaderProgram* variant =
+        _litPrograms.Get(LitVariantFor(material, block, device->HasColors()));
+    if (variant == nullptr) {
+        return;
+    }
+    const ShaderProgram& program = *variant;
     program.Use();
     ApplyFrame(program);
     ApplyMaterial(program, material, block, 0);
-    program.SetMat4(program.Uniform("u_Model"), model);
+    program.SetMat4(program.Uniform("u_ModelViewProj"), _viewProjection * model);
     program.SetMat3(program.Uniform("u_NormalMatrix"), glm::inverseTranspose(glm::mat3(model)));
     device->Draw(range.FirstIndex, range.IndexCount);
     CountDraw(range.IndexCount / 3);
