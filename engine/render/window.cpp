@@ -25,7 +25,13 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
         }
         return nullptr;  // the destructor releases SDL
     }
-    if (!options.Headless) {
+    if (!options.Headless && !options.Accelerated) {
+        // The surface in plain memory: accelerating it would draw it through a GL renderer.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        window->_renderer = SDL_CreateRenderer(window->_window, -1, SDL_RENDERER_SOFTWARE);
+        window->_surfacePresent = window->_renderer != nullptr;
+    }
+    if (!options.Headless && window->_renderer == nullptr) {
         window->_renderer =
             SDL_CreateRenderer(window->_window, -1,
                                SDL_RENDERER_ACCELERATED |
@@ -79,6 +85,19 @@ void Window::Clear(Color color) {
 
 void Window::Present() {
     SDL_RenderPresent(_renderer);
+}
+
+void Window::Present(std::span<const SDL_Rect> rects) {
+    if (!_surfacePresent) {
+        SDL_RenderPresent(_renderer);
+        return;
+    }
+    // The renderer draws straight into the window's surface: finish its queue, then show
+    // those parts of the surface.
+    SDL_RenderFlush(_renderer);
+    if (!rects.empty()) {
+        SDL_UpdateWindowSurfaceRects(_window, rects.data(), static_cast<int>(rects.size()));
+    }
 }
 
 Image Window::ReadPixels() const {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 
 #include "engine/render/color.h"
@@ -9,6 +10,7 @@
 
 struct SDL_Window;
 struct SDL_Renderer;
+struct SDL_Rect;
 
 namespace Engine {
 
@@ -18,6 +20,11 @@ struct WindowOptions {
     // Offscreen driver, software renderer, nothing on screen.
     bool Headless = false;
     std::string Title = "Veltra";
+    // A GPU renderer for the 2-D layers (then VSync applies). Otherwise they are drawn on the
+    // CPU into the window's own surface, as headless frames are: a software GL stack costs
+    // far more for a picture that mostly stands still, and a surface can show just the parts
+    // that changed (Present with rectangles).
+    bool Accelerated = false;
     bool VSync = true;
 };
 
@@ -41,6 +48,11 @@ public:
     void RefreshSize();
     void Clear(Color color);
     void Present();
+    // Shows only `rects` (device pixels, y down) of the drawn frame where the window's surface
+    // allows it, else the whole frame; the rest of the screen must still show the last frame.
+    void Present(std::span<const SDL_Rect> rects);
+    // Present(rects) shows only those rectangles (a software renderer on a window surface).
+    bool PresentsRectangles() const { return _surfacePresent; }
     // The frame drawn so far (call before Present).
     Image ReadPixels() const;
     bool SaveScreenshot(const std::string& path, std::string* error = nullptr) const;
@@ -53,6 +65,7 @@ private:
     SDL_Window* _window = nullptr;
     SDL_Renderer* _renderer = nullptr;
     bool _headless = false;
+    bool _surfacePresent = false;
     int _pixelWidth = 0;
     int _pixelHeight = 0;
     float _pixelScale = 1.0f;

@@ -89,6 +89,7 @@ TEST(WindowedView3D, TheLayerShowsUnderTheWindowsOwnDrawingFrameAfterFrame) {
     WindowOptions options;
     options.Width = 120;
     options.Height = 160;
+    options.Accelerated = true;  // the GL-based SDL renderer this test is about
     options.VSync = false;
     std::string error;
     auto window = Window::Open(options, &error);
