@@ -17,6 +17,11 @@ namespace Veltra::App {
 
 Frame::Frame(Engine::Runtime& runtime, Engine::Window* window, bool devPanel)
     : _runtime(runtime), _window(window), _events(window) {
+    // First, so that input a panel claims counts as the player's too.
+    _events.AddHandler([this](const SDL_Event& event) {
+        _pace.Note(event, _runtime.GetClock().Now());
+        return false;
+    });
     if (window == nullptr) {
         return;
     }
@@ -54,6 +59,9 @@ void Frame::Play() {
     _events.Pump();
     for (const auto& hook : _beforeStep) {
         hook();
+    }
+    if (_paceAmbient) {
+        _runtime.SetFrameRateCeiling(_pace.Ceiling(_runtime.GetClock().Now()));
     }
     _runtime.Step();
     for (const auto& hook : _afterStep) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/input/ambient_pace.h"
 #include "engine/input/sdl_event_pump.h"
 
 namespace Engine {
@@ -45,6 +46,8 @@ public:
     // Windowed: a frame that draws just what the screen shows is neither drawn nor presented.
     // Headless frames are drawn whenever asked.
     void SkipUnchangedFrames(bool skip) { _skipUnchanged = skip; }
+    // Windowed: frames come at a lower rate once nobody has touched for a while (AmbientPace).
+    void PaceAmbientMotion(bool pace) { _paceAmbient = pace; }
     // Writes the drawn frame as a PNG; false, with a message, on failure.
     bool Screenshot(const std::string& path) const;
     // Shows the drawn frame (a no-op offscreen but for the renderer's bookkeeping).
@@ -71,6 +74,8 @@ private:
     Engine::SdlEventPump _events;
     std::vector<std::function<void()>> _beforeStep;
     std::vector<std::function<void()>> _afterStep;
+    Engine::AmbientPace _pace;
+    bool _paceAmbient = false;
     bool _skipUnchanged = false;
     bool _panelDrawn = false;  // the last drawn frame showed the panel
 };

@@ -261,8 +261,10 @@ int RunWindowed(const Options& options) {
         return 2;
     }
     // A phone's battery goes on what is drawn: a frame that shows what the screen shows
-    // already is not drawn, and a hidden window draws nothing and wakes a few times a second.
+    // already is not drawn, motion nobody asked for comes at a lower rate, and a hidden window
+    // draws nothing and wakes a few times a second.
     frame.SkipUnchangedFrames(true);
+    frame.PaceAmbientMotion(true);
     constexpr int kHiddenWakeMilliseconds = 100;
     int status = 0;
     while (!runtime.QuitRequested()) {

@@ -71,7 +71,9 @@ void Runtime::Step() {
     // The cap covers the whole previous frame, its drawing and present included: waiting
     // before those would add them to every frame, and behind a vsync'd present halve the rate.
     if (_time.TargetFrameRate > 0 && _time.FrameCount > 0) {
-        _clock->WaitForFrameEnd(_frameStartReal, 1.0 / _time.TargetFrameRate);
+        const int cap = _frameRateCeiling > 0 ? std::min(_time.TargetFrameRate, _frameRateCeiling)
+                                              : _time.TargetFrameRate;
+        _clock->WaitForFrameEnd(_frameStartReal, 1.0 / cap);
     }
     _clock->BeginFrame();
     const double now = _clock->Now();

@@ -52,6 +52,10 @@ public:
     // background (true) or comes back (false).
     void NotifyApplicationPause(bool paused);
 
+    // A lower cap for now (0: none) over the game's own: while nobody touches the screen, say.
+    // A run without a cap stays without one.
+    void SetFrameRateCeiling(int fps) { _frameRateCeiling = fps; }
+
     Clock& GetClock() { return *_clock; }
     TimeState& GetTime() { return _time; }
     FixedStepStage* PhysicsStage() const { return _physicsStage.get(); }
@@ -112,6 +116,7 @@ private:
     // Declared before the scenes, so it outlives every body in them.
     std::unique_ptr<FixedStepStage> _physicsStage;
     double _frameStartReal = 0.0;
+    int _frameRateCeiling = 0;
     double _lastReal = 0.0;
     bool _quitRequested = false;
     bool _quitting = false;

@@ -71,4 +71,30 @@ TEST(FrameCapTest, AFixedCapOutranksTheOneTheGameAsksForLater) {
     EXPECT_NEAR(Time::UnscaledDeltaTime(), 1.0 / 20.0, 1e-9);
 }
 
+TEST(FrameCapTest, ACeilingLowersTheCapButNeverRaisesItNorCapsAnUncappedRun) {
+    struct Case {
+        int Target;
+        int Ceiling;
+        double Frame;  // seconds between frame starts when drawing takes 1 ms
+    };
+    for (const Case c : {Case{60, 30, 1.0 / 30.0}, Case{20, 30, 1.0 / 20.0},
+                         Case{60, 0, 1.0 / 60.0}, Case{0, 30, 0.001}}) {
+        auto owned = std::make_unique<SteppedClock>();
+        SteppedClock& clock = *owned;
+        Runtime runtime(std::move(owned));
+        Time::SetTargetFrameRate(c.Target);
+        runtime.SetFrameRateCeiling(c.Ceiling);
+        runtime.Step();
+        clock.Spend(0.001);
+        runtime.Step();
+        EXPECT_NEAR(Time::UnscaledDeltaTime(), c.Frame, 1e-9)
+            << "target " << c.Target << ", ceiling " << c.Ceiling;
+        runtime.SetFrameRateCeiling(0);
+        clock.Spend(0.001);
+        runtime.Step();
+        EXPECT_NEAR(Time::UnscaledDeltaTime(), c.Target > 0 ? 1.0 / c.Target : 0.001, 1e-9)
+            << "the ceiling lifted, target " << c.Target;
+    }
+}
+
 }  // namespace
