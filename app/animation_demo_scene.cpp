@@ -28,6 +28,7 @@
 #include "engine/render3d/sprite_renderer_3d.h"
 #include "engine/render3d/vat_gpu.h"
 #include "engine/render3d/vat_renderer.h"
+#include "game/utilities/follow_node.h"
 #include "game/utilities/vat_texture_baker.h"
 
 namespace Veltra::App {
@@ -61,30 +62,6 @@ protected:
 private:
     float _elapsed = 0.0f;
     size_t _next = 0;
-};
-
-// Keeps its object on a node of an animator's pose (the face on the head).
-class FollowNode final : public Behaviour {
-    ENGINE_TYPE(Veltra::App::FollowNode, Behaviour)
-public:
-    const Animator* Anim = nullptr;
-    const Transform* Root = nullptr;
-    int Node = -1;
-    glm::vec3 Offset{0.0f};
-
-protected:
-    void LateUpdate() override {
-        if (Anim == nullptr || Root == nullptr || Node < 0 ||
-            static_cast<size_t>(Node) >= Anim->GlobalMatrices().size()) {
-            return;
-        }
-        const glm::mat4 world =
-            Root->LocalToWorldMatrix() * Anim->GlobalMatrices()[static_cast<size_t>(Node)];
-        GetTransform().SetLocalPosition(glm::vec3(world * glm::vec4(Offset, 1.0f)));
-        // The picture faces its local -z; the head looks along its +z.
-        GetTransform().SetLocalRotation(glm::quat_cast(glm::mat3(world)) *
-                                        glm::angleAxis(glm::pi<float>(), glm::vec3(0, 1, 0)));
-    }
 };
 
 // Runs along +x at a steady speed and comes round again.
@@ -194,7 +171,7 @@ void Build(const std::filesystem::path& models) {
     if (auto face = Sprite::Load((models / "faces" / "face_idle.png").string(), 256.0f)) {
         GameObject& faceObject = GameObject::Create("Face");
         faceObject.AddComponent<SpriteRenderer3D>().SetSprite(face);
-        auto& follow = faceObject.AddComponent<FollowNode>();
+        auto& follow = faceObject.AddComponent<Utilities::FollowNode>();
         follow.Anim = &animator;
         follow.Root = &mannequin.GetTransform();
         follow.Node = hero.Model->Bones->FindNode("Head");

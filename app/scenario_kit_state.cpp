@@ -58,6 +58,16 @@ const char* FaceName(FaceExpression e) {
     return "Unknown";
 }
 
+// Whether the ragdoll is in charge, and where its first bone (the pelvis) is.
+ordered_json Ragdoll(const CCharacterRagdoll& ragdoll) {
+    const Engine::Rigidbody* pelvis =
+        ragdoll.AllRagdollRBs.empty() ? nullptr : ragdoll.AllRagdollRBs.front().Get();
+    return {
+        {"active", ragdoll.ActiveRagdoll.Value()},
+        {"bones", ragdoll.AllRagdollRBs.size()},
+        {"pelvis", pelvis != nullptr ? Vec(pelvis->GetTransform().Position()) : ordered_json()}};
+}
+
 ordered_json Player(const Engine::GameObject& go) {
     ordered_json p;
     p["position"] = Vec(go.GetTransform().Position());
@@ -113,6 +123,8 @@ void AddKitState(ordered_json& state) {
             health != nullptr ? ordered_json(health->CurrentHealthAmount.Value()) : nullptr;
         b["dead"] = arena != nullptr && arena->Dead;
         b["arrivals"] = arena != nullptr ? arena->Arrivals : 0;
+        const auto* ragdoll = go.GetComponent<CCharacterRagdoll>();
+        b["ragdoll"] = ragdoll != nullptr ? Ragdoll(*ragdoll) : ordered_json();
         bots.push_back(std::move(b));
     }
     kit["bots"] = std::move(bots);

@@ -102,6 +102,20 @@ TEST(KitArena, StandingStillAmongChasingBotsTheHealthFallsAndTheRoundIsLost) {
         dead += bot["dead"].get<bool>() ? 1 : 0;
     }
     EXPECT_GT(dead, 0);
+    for (const json& bot : end["kit"]["bots"]) {
+        const json& ragdoll = bot["ragdoll"];
+        EXPECT_EQ(ragdoll["active"], bot["dead"]) << bot.dump();
+        EXPECT_EQ(ragdoll["bones"], 11) << bot.dump();
+        if (bot["dead"].get<bool>()) {
+            // Its bones lie on the floor (top at y = 0) near where it fell.
+            const double y = ragdoll["pelvis"][1];
+            EXPECT_GT(y, 0.0) << bot.dump();
+            EXPECT_LT(y, 0.5) << bot.dump();
+            const double dx = ragdoll["pelvis"][0].get<double>() - bot["position"][0].get<double>();
+            const double dz = ragdoll["pelvis"][2].get<double>() - bot["position"][2].get<double>();
+            EXPECT_LT(dx * dx + dz * dz, 3.0 * 3.0) << bot.dump();
+        }
+    }
     const json& coins = end["kit"]["pickUps"];
     EXPECT_EQ(coins.size(), static_cast<size_t>(dead) * 3u);
     for (const json& coin : coins) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/core/object.h"
@@ -66,6 +67,14 @@ protected:
     void OnComponentEnable() override;
 };
 
+// A ragdoll body and the skeleton node it carries: while the ragdoll is in charge the node takes
+// the body's pose, and when it takes over the body starts from the node's animated pose.
+struct RagdollBone {
+    int Node = -1;
+    Engine::Ref<Engine::Rigidbody> Body;
+    glm::mat4 BodyInNode{1.0f};  // the body's pose in the node's frame
+};
+
 class CCharacterRagdoll final : public EntityComponent<CCharacterRagdoll> {
     ENGINE_TYPE(Veltra::Components::CCharacterRagdoll, EntityComponent<CCharacterRagdoll>)
 public:
@@ -80,6 +89,9 @@ public:
     // Bones can be taken away (a limb cut off): a gone one reads as null and is skipped.
     std::vector<Engine::Ref<Engine::Rigidbody>> AllRagdollRBs;
     Engine::Signal<glm::vec3> AddHitForce;
+    // The bodies that carry nodes of Anim's skeleton, parents before children; bodies listed
+    // only in AllRagdollRBs move by physics without posing the mesh.
+    std::vector<RagdollBone> Bones;
 
     // The editor action: every body under RagdollRoot, depth first, each before its children.
     void ListAllRBs();

@@ -28,10 +28,12 @@
 #include "game/components/kit/navigation_components.h"
 #include "game/components/kit/shooting_components.h"
 #include "game/configs/kit/weapon_preset.h"
+#include "game/scenes/kit/character_ragdoll_builder.h"
 #include "game/scenes/kit/health_bar_view.h"
 #include "game/scenes/kit/kit_arena_layout.h"
 #include "game/scenes/kit/kit_arena_world.h"
 #include "game/systems/kit/es_arena_bots.h"
+#include "game/systems/kit/es_arena_hit_push.h"
 #include "game/systems/kit/es_arena_player.h"
 #include "game/systems/kit/es_bullet.h"
 #include "game/systems/kit/es_bullet_shooter.h"
@@ -43,14 +45,13 @@
 #include "game/systems/kit/es_health_bar.h"
 #include "game/systems/kit/es_shot_damage.h"
 #include "game/systems/kit/es_targeting.h"
+#include "game/utilities/follow_node.h"
 
 namespace Veltra::Scenes::KitArena {
 namespace {
 
 using namespace Components;
 using Engine::GameObject;
-
-inline constexpr int kBulletLayer = 3;
 
 const Configs::WeaponPreset& PlayerRifle() {
     static const Configs::WeaponPreset rifle = [] {
@@ -158,6 +159,14 @@ GameObject& Character(const std::string& name, glm::vec3 at, const Look& look, E
     GameObject& face = GameObject::Create("Face", &model.GetTransform());
     face.GetTransform().SetLocalPosition({0.0f, 1.62f, 0.13f});
     face.GetTransform().SetLocalScale(glm::vec3(0.22f));
+    if (look.Model) {
+        // On the head as it moves, and as it falls with the ragdoll.
+        auto& follow = face.AddComponent<Utilities::FollowNode>();
+        follow.Anim = &animator;
+        follow.Root = &model.GetTransform();
+        follow.Node = look.Model->Bones->FindNode("Head");
+        follow.Offset = {0.0f, 0.11f, 0.112f};
+    }
     auto& faceRenderer = face.AddComponent<Engine::SpriteRenderer3D>();
     GameObject& muzzle = GameObject::Create("Muzzle", &go.GetTransform());
     muzzle.GetTransform().SetLocalPosition({0.2f, 1.3f, 0.6f});
@@ -174,6 +183,12 @@ GameObject& Character(const std::string& name, glm::vec3 at, const Look& look, E
     ragdoll.Anim = &animator;
     ragdoll.MainRB = &body;
     ragdoll.MainCollider = &capsule;
+    // Pushed harder than this, the light limbs fly off at a bullet's hit.
+    ragdoll.OnHitForce = 2.5f;
+    ragdoll.OnHitForceRadius = 3.0f;
+    if (look.Model) {
+        BuildCharacterRagdoll(ragdoll, animator, kRagdollLayer);
+    }
     auto& shooter = go.AddComponent<CBulletShooter>();
     shooter.BulletSpawnPointT = &muzzle.GetTransform();
     shooter.BulletPrefab = &BulletTemplate();
@@ -243,6 +258,10 @@ Characters BuildCharacters(const World&, AppManagers::MWorld& world,
     // Bots are walked by their agents and never give way: touching the player, they walled it
     // in. Characters pass each other; the crowd keeps the bots apart.
     Engine::Physics3D::IgnoreLayerCollision(kCharacterLayer, kCharacterLayer);
+    // A ragdoll lies on the ground among the living: nobody trips on it, shots and coins pass.
+    for (const int layer : {kCharacterLayer, kPickUpLayer, kBulletLayer}) {
+        Engine::Physics3D::IgnoreLayerCollision(kRagdollLayer, layer);
+    }
     const Look player = LoadLook(models, "mannequin.gltf");
     const Look crowd = LoadLook(models, "mannequin_crowd.gltf");
     // Under the windows and over the touch input's canvas, which is at -10.
@@ -269,6 +288,7 @@ void AddCharacterSystems(GameObject& systems, Engine::Camera& camera) {
     systems.AddComponent<Systems::ESCharacterRagdoll>();
     systems.AddComponent<Systems::ESArenaBots>();
     systems.AddComponent<Systems::ESArenaPlayer>();
+    systems.AddComponent<Systems::ESArenaHitPush>();
 }
 
 }  // namespace Veltra::Scenes::KitArena

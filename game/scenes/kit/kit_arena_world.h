@@ -16,6 +16,8 @@ namespace Veltra::Scenes::KitArena {
 inline constexpr int kSolidLayer = 0;
 inline constexpr int kCharacterLayer = 1;
 inline constexpr int kPickUpLayer = 2;
+inline constexpr int kBulletLayer = 3;
+inline constexpr int kRagdollLayer = 4;
 
 struct World {
     Engine::Camera* Camera = nullptr;
