@@ -25,26 +25,9 @@
 #include "engine/render/color.h"
 #include "engine/storage/detail/json_reader.h"
 #include "engine/storage/detail/json_writer.h"
+#include "engine/storage/json_fields.h"
 
 namespace Engine::Json {
-
-// One serialized member of a record: its JSON name and the field it maps to.
-template <class Owner, class T>
-struct FieldRef {
-    const char* Name;
-    T Owner::*Member;
-};
-template <class Owner, class T>
-constexpr FieldRef<Owner, T> Field(const char* name, T Owner::*member) {
-    return {name, member};
-}
-
-// A record lists its members with `static constexpr auto JsonFields()` returning a tuple of
-// Field(...) in declaration order.
-template <class T>
-concept Record = requires {
-    T::JsonFields();
-};
 
 // The members of types that cannot list their own, written as objects of named numbers.
 template <class T>

@@ -13,6 +13,7 @@
 #include "engine/reactive/timers.h"
 #include "engine/storage/json_serializer.h"
 #include "framework/core/managers/managers.h"
+#include "framework/modules/data/data_manager_records.h"
 #include "game/app_managers/m_config.h"
 #include "game/app_managers/m_data_checks.h"
 #include "game/components/map_components.h"

@@ -5,7 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/material.h"
-#include "engine/storage/assets.h"
+#include "engine/storage/json_asset.h"
 #include "game/utilities/map_materials.h"
 
 namespace Veltra::Configs {

@@ -12,7 +12,7 @@
 
 #include "engine/reactive/observable_value.h"
 #include "engine/render/color.h"
-#include "engine/storage/json_serializer.h"
+#include "engine/storage/json_fields.h"
 
 namespace Engine {
 class Material;

@@ -4,7 +4,7 @@
 #include <concepts>
 #include <type_traits>
 
-#include "engine/storage/assets.h"
+#include "engine/storage/json_asset.h"
 
 namespace Veltra::Configs {
 namespace {

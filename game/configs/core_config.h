@@ -9,7 +9,7 @@
 
 #include "engine/reactive/serialized_map.h"
 #include "engine/render/color.h"
-#include "engine/storage/json_serializer.h"
+#include "engine/storage/json_fields.h"
 #include "game/components/enums.h"
 
 namespace Veltra::Configs {

@@ -5,7 +5,7 @@
 
 #include "engine/core/animation_curve.h"
 #include "engine/reactive/serialized_map.h"
-#include "engine/storage/json_serializer.h"
+#include "engine/storage/json_fields.h"
 
 namespace Veltra::Configs {
 

@@ -3,7 +3,7 @@
 
 #include <tuple>
 
-#include "engine/storage/json_serializer.h"
+#include "engine/storage/json_fields.h"
 
 namespace Veltra::Configs {
 

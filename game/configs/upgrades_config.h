@@ -1,11 +1,14 @@
 // UpgradesConfig: cost tables of the shop upgrades.
 #pragma once
 
+#include <cstdint>
 #include <tuple>
+
+#include <glm/vec2.hpp>
 
 #include "engine/reactive/observable_value.h"
 #include "engine/reactive/serialized_map.h"
-#include "engine/storage/json_serializer.h"
+#include "engine/storage/json_fields.h"
 
 namespace Veltra::Configs {
 

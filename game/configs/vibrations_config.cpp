@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/core/log.h"
-#include "engine/storage/assets.h"
+#include "engine/storage/json_asset.h"
 
 namespace Veltra::Configs {
 

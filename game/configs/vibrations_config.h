@@ -8,7 +8,7 @@
 
 #include "engine/reactive/serialized_map.h"
 #include "engine/services/haptics.h"
-#include "engine/storage/json_serializer.h"
+#include "engine/storage/json_fields.h"
 
 namespace Veltra::Configs {
 

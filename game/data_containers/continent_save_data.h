@@ -7,7 +7,7 @@
 
 #include "engine/reactive/observable_value.h"
 #include "engine/reactive/serialized_map.h"
-#include "engine/storage/json_serializer.h"
+#include "engine/storage/json_fields.h"
 #include "game/components/enums.h"
 
 namespace Veltra::DataContainers {

@@ -7,6 +7,8 @@
 #include <set>
 #include <sstream>
 
+#include "engine/storage/json_serializer.h"
+
 namespace Veltra::Utilities {
 namespace {
 

@@ -9,7 +9,7 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/storage/json_serializer.h"
+#include "engine/storage/json_fields.h"
 #include "game/utilities/vat_bake.h"
 
 namespace Veltra::Utilities {

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "engine/storage/assets.h"
+#include "engine/storage/json_asset.h"
 
 namespace Veltra::World {
 

@@ -4,7 +4,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/templates.h"
-#include "engine/storage/assets.h"
+#include "engine/storage/json_asset.h"
 #include "framework/core/ui/ui_entity.h"
 #include "framework/core/ui/ui_transition.h"
 

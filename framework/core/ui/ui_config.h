@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/reactive/serialized_map.h"
-#include "engine/storage/json_serializer.h"
+#include "engine/storage/json_fields.h"
 
 namespace Brimlet::Core::UI {
 

@@ -9,7 +9,6 @@
 #include <type_traits>
 
 #include "engine/reactive/observable_value.h"
-#include "engine/storage/json_serializer.h"
 #include "engine/storage/settings_store.h"
 #include "framework/core/managers/manager.h"
 #include "framework/modules/data/date_time.h"
@@ -62,24 +61,10 @@ protected:
     }
     // A missing key gives the default silently; an empty or non-object text gives it with an
     // error; malformed JSON or a member of the wrong type throws Engine::Json::ReadError.
+    // This and SetSerializableToPrefs are defined in data_manager_records.h, which a manager
+    // that stores records includes, so that other users of this header skip the JSON reader.
     template <class R>
-    R GetSerializedFromPrefs(std::string_view key, R noKeyResult) const {
-        if (!Store().HasKey(key)) {
-            return noKeyResult;
-        }
-        const std::string text = Store().GetString(key, "");
-        if (!text.empty()) {
-            const Engine::Json::Value json = Engine::Json::Parse(text);
-            if (json.is_object()) {
-                R result{};
-                Engine::Json::FromJson(json, result);
-                return result;
-            }
-        }
-        Engine::Log::Error("[DataManager]: couldn't get correct data for serializable from key \"" +
-                           std::string(key) + "\"");
-        return noKeyResult;
-    }
+    R GetSerializedFromPrefs(std::string_view key, R noKeyResult) const;
 
     void SetIntToPrefs(std::string_view key, int value) { Store().SetInt(key, value); }
     void SetFloatToPrefs(std::string_view key, float value) { Store().SetFloat(key, value); }
@@ -97,18 +82,7 @@ protected:
     // A record holding a value JSON cannot hold (an infinity, NaN) is not stored: the error
     // names the member and the key keeps its previous text. False then.
     template <class R>
-    bool SetSerializableToPrefs(std::string_view key, const R& value) {
-        std::string text;
-        try {
-            text = Engine::Json::Serialize(value);
-        } catch (const Engine::Json::WriteError& e) {
-            Engine::Log::Error("[DataManager]: not saved under \"" + std::string(key) +
-                               "\": " + e.what());
-            return false;
-        }
-        Store().SetString(key, text);
-        return true;
-    }
+    bool SetSerializableToPrefs(std::string_view key, const R& value);
 
     // Each binding loads the key once into the value, then writes every value it takes back to
     // the key (the current one at once), flushing each time when `saveOnChange`. The binding

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/storage/assets.h"
+#include "engine/storage/json_asset.h"
 
 namespace {
 using namespace Engine;

@@ -3,6 +3,7 @@
 // shipped configuration.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
 #include <stdexcept>
 

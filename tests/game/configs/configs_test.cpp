@@ -8,7 +8,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
-#include "engine/storage/assets.h"
+#include "engine/storage/json_asset.h"
 #include "framework/core/managers/managers.h"
 #include "game/app_managers/m_config.h"
 #include "game/configs/config_set.h"

@@ -7,7 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
-#include "engine/storage/assets.h"
+#include "engine/storage/json_asset.h"
 #include "game/configs/curves_config.h"
 #include "game/utilities/animation_curves/curves.h"
 

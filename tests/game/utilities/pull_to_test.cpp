@@ -7,7 +7,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/core/transform.h"
-#include "engine/storage/assets.h"
+#include "engine/storage/json_asset.h"
 #include "engine/tasks/routine.h"
 #include "game/configs/curves_config.h"
 #include "game/utilities/animation_curves/curves.h"

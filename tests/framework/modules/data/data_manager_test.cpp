@@ -9,7 +9,7 @@
 #include "engine/core/runtime.h"
 #include "engine/storage/memory_key_value_store.h"
 #include "engine/storage/settings_store.h"
-#include "framework/modules/data/data_manager.h"
+#include "framework/modules/data/data_manager_records.h"
 
 namespace Veltra::AppManagers {
 
