@@ -1,8 +1,12 @@
 # One warnings policy for every target of the project.
+include(CheckCXXCompilerFlag)
+# Asked of the compiler itself: GCC knows the local-shadow warning by this spelling, clang warns
+# about it as an unknown option.
+check_cxx_compiler_flag(-Wshadow=local VELTRA_HAS_WSHADOW_LOCAL)
+
 function(veltra_set_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wnon-virtual-dtor)
-    # Clang spells the local-shadow warning differently and warns about the GCC spelling.
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    if(VELTRA_HAS_WSHADOW_LOCAL)
         target_compile_options(${target} PRIVATE -Wshadow=local)
     endif()
     # GCC 12 reports string concatenation at -O3 as overlapping copies (its bug 105329).

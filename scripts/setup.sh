@@ -11,6 +11,7 @@ packages=(
     libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libtinygltf-dev xvfb
     libbullet-dev
     librecast-dev
+    clang-format-14
 )
 if [ "${1:-}" = "fuzz" ]; then
     packages+=(clang libclang-rt-dev)

@@ -102,8 +102,8 @@ public:
     Engine::Task<> ShowWindow(bool withPreviousWindowCloseAnimation = true) {
         auto* window = dynamic_cast<UIWindow*>(ResolveUIEntity(UIEntityType::Of<T>()));
         if (window == nullptr) {
-            window = dynamic_cast<UIWindow*>(co_await ResolveUIEntityAsync(
-                UIEntityType::Of<T>(), DEFAULT_TIMEOUT));
+            window = dynamic_cast<UIWindow*>(
+                co_await ResolveUIEntityAsync(UIEntityType::Of<T>(), DEFAULT_TIMEOUT));
             if (window == nullptr) {
                 co_return;
             }
@@ -119,8 +119,7 @@ public:
     Engine::Task<> HideCurrentWindow(bool withAnimation);
     template <class T>
     void HideAllPanelsOfType(std::vector<UIPanel*> exceptions = {}) {
-        HideAllPanelsWhere([](UIPanel* p) { return dynamic_cast<T*>(p) != nullptr; },
-                           exceptions);
+        HideAllPanelsWhere([](UIPanel* p) { return dynamic_cast<T*>(p) != nullptr; }, exceptions);
     }
     void HideAllUI();
 
@@ -142,8 +141,7 @@ public:
         if (window == nullptr) {
             co_return;
         }
-        co_await ShowWindowWithTransition(window, std::move(transitionKey),
-                                          std::move(taskToAwait));
+        co_await ShowWindowWithTransition(window, std::move(transitionKey), std::move(taskToAwait));
     }
     Engine::Task<> ShowWindowWithTransition(UIWindow* windowToOpen, std::string transitionKey,
                                             TaskFactory taskToAwait = nullptr);

@@ -30,7 +30,8 @@ class MMeta;
 
 namespace Veltra::UI {
 
-using ResourceLabelDictionary = Engine::SerializedMap<Components::ResourceType, Engine::GameObject*>;
+using ResourceLabelDictionary =
+    Engine::SerializedMap<Components::ResourceType, Engine::GameObject*>;
 
 class UIPCostPopup final : public Brimlet::Core::UI::UISelfDependentPanel,
                            public Interfaces::IInGamePopup {
