@@ -21,28 +21,12 @@ namespace {
 
 // The store of a run with no folder to save in: it keeps everything for the run and says that
 // nothing is being saved, so the HUD can tell the player.
-class RunOnlyStore final : public Engine::KeyValueStore {
+class RunOnlyStore final : public Engine::MemoryKeyValueStore {
 public:
-    bool HasKey(std::string_view key) const override { return _inner.HasKey(key); }
-    std::optional<Engine::StoredValue> Find(std::string_view key) const override {
-        return _inner.Find(key);
-    }
-    void Set(std::string_view key, Engine::StoredValue value) override {
-        _inner.Set(key, std::move(value));
-    }
-    void DeleteKey(std::string_view key) override { _inner.DeleteKey(key); }
-    void DeleteAll() override { _inner.DeleteAll(); }
     // Nothing reaches a disk: every save fails, so the run ends as any run whose progress
     // could not be saved does.
-    bool Flush() override {
-        _inner.Flush();
-        return false;
-    }
+    bool Flush() override { return false; }
     bool Saving() const override { return false; }
-    std::vector<Engine::StoredEntry> Entries() const override { return _inner.Entries(); }
-
-private:
-    Engine::MemoryKeyValueStore _inner;
 };
 
 }  // namespace

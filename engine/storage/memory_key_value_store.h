@@ -9,8 +9,9 @@
 namespace Engine {
 
 // Flush keeps nothing anywhere; it only succeeds, so code written against the store runs
-// unchanged.
-class MemoryKeyValueStore final : public KeyValueStore {
+// unchanged. A store that differs only in how its flushes go (a run with no folder to save in,
+// a test's failing disk) derives from this one.
+class MemoryKeyValueStore : public KeyValueStore {
 public:
     bool HasKey(std::string_view key) const override;
     std::optional<StoredValue> Find(std::string_view key) const override;

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "e2e/run_veltra.h"
 #include "engine/render/image.h"
+#include "tests/e2e/run_veltra.h"
 
 namespace {
 using E2e::RunResult;

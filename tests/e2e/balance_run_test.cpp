@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/run_veltra.h"
+#include "tests/e2e/run_veltra.h"
 
 namespace {
 using E2e::RunVeltra;

@@ -1,7 +1,7 @@
 // The real veltra executable: help, bad options, a headless run.
 #include <gtest/gtest.h>
 
-#include "e2e/run_veltra.h"
+#include "tests/e2e/run_veltra.h"
 
 #include <sys/wait.h>
 #include <array>

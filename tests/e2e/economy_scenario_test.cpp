@@ -8,8 +8,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "e2e/run_veltra.h"
 #include "engine/storage/sqlite_key_value_store.h"
+#include "tests/e2e/run_veltra.h"
 
 namespace {
 using E2e::RunVeltra;

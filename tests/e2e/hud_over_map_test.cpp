@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "e2e/run_veltra.h"
 #include "engine/render/image.h"
+#include "tests/e2e/run_veltra.h"
 
 namespace {
 namespace fs = std::filesystem;

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "e2e/run_veltra.h"
+#include "tests/e2e/run_veltra.h"
 
 namespace {
 namespace fs = std::filesystem;

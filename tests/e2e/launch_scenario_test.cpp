@@ -7,8 +7,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "e2e/run_veltra.h"
 #include "engine/render/image.h"
+#include "tests/e2e/run_veltra.h"
 
 namespace {
 using E2e::RunVeltra;

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "e2e/run_veltra.h"
+#include "tests/e2e/run_veltra.h"
 
 namespace {
 namespace fs = std::filesystem;

@@ -10,8 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "e2e/run_veltra.h"
 #include "engine/render/image.h"
+#include "tests/e2e/run_veltra.h"
 
 namespace {
 

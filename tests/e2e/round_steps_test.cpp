@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "e2e/run_veltra.h"
+#include "tests/e2e/run_veltra.h"
 
 namespace {
 using E2e::RunVeltra;

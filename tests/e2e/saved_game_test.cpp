@@ -5,8 +5,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "e2e/run_veltra.h"
-#include "support/small_disk.h"
+#include "tests/e2e/run_veltra.h"
+#include "tests/support/small_disk.h"
 
 namespace {
 using E2e::RunVeltra;

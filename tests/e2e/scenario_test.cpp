@@ -5,7 +5,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "e2e/run_veltra.h"
+#include "tests/e2e/run_veltra.h"
 
 namespace {
 using E2e::RunVeltra;

@@ -1,7 +1,7 @@
 // Headless screenshots of the real executable, at the phone size and a landscape size.
 #include <gtest/gtest.h>
 
-#include "e2e/run_veltra.h"
+#include "tests/e2e/run_veltra.h"
 
 #include <sys/wait.h>
 #include <array>

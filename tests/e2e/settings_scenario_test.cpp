@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "e2e/run_veltra.h"
+#include "tests/e2e/run_veltra.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "e2e/run_veltra.h"
+#include "tests/e2e/run_veltra.h"
 
 namespace {
 using E2e::RunVeltra;

@@ -1,6 +1,6 @@
 // The fault-injecting VFS: a shim over the default VFS's files with an undo log of unsynced
 // writes per file.
-#include "support/fault_vfs.h"
+#include "tests/support/fault_vfs.h"
 
 #include <fcntl.h>
 #include <sqlite3.h>

@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "engine/storage/sqlite_key_value_store.h"
-#include "tools/store_writer_pattern.h"
+#include "tests/tools/store_writer_pattern.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/audio.h"
-#include "engine/storage/temp_folder.h"
-#include "support/disk_audio.h"
+#include "tests/engine/storage/temp_folder.h"
+#include "tests/support/disk_audio.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "engine/render/image.h"
 #include "engine/render/sprite.h"
 #include "engine/render/window.h"
-#include "support/headless_scene.h"
+#include "tests/support/headless_scene.h"
 
 namespace {
 using namespace Engine;

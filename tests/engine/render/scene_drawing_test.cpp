@@ -22,7 +22,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text_renderer.h"
 #include "engine/render/window.h"
-#include "support/headless_scene.h"
+#include "tests/support/headless_scene.h"
 
 namespace {
 using namespace Engine;

@@ -25,7 +25,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_drawer.h"
 #include "engine/ui/ui_image.h"
-#include "support/headless_scene.h"
+#include "tests/support/headless_scene.h"
 
 namespace {
 using namespace Engine;

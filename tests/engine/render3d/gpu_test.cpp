@@ -11,7 +11,7 @@
 
 #include "engine/render/window.h"
 #include "engine/render3d/view3d.h"
-#include "support/headless_scene.h"
+#include "tests/support/headless_scene.h"
 
 namespace {
 using namespace Engine;

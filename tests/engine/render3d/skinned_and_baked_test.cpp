@@ -27,7 +27,7 @@
 #include "engine/render3d/vat_gpu.h"
 #include "engine/render3d/vat_renderer.h"
 #include "engine/render3d/view3d.h"
-#include "support/headless_scene.h"
+#include "tests/support/headless_scene.h"
 
 namespace {
 using namespace Engine;

@@ -29,7 +29,7 @@
 #include "engine/render3d/pass3d.h"
 #include "engine/render3d/sprite_renderer_3d.h"
 #include "engine/render3d/trail_renderer.h"
-#include "support/headless_scene.h"
+#include "tests/support/headless_scene.h"
 
 namespace {
 using namespace Engine;

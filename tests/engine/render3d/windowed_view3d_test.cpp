@@ -24,7 +24,7 @@
 #include "engine/render3d/mesh.h"
 #include "engine/render3d/mesh_renderer.h"
 #include "engine/render3d/view3d.h"
-#include "support/headless_scene.h"
+#include "tests/support/headless_scene.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>

@@ -8,7 +8,7 @@
 
 #include "engine/core/log.h"
 #include "engine/storage/data_folder.h"
-#include "engine/storage/temp_folder.h"
+#include "tests/engine/storage/temp_folder.h"
 
 namespace {
 using namespace Engine;

@@ -8,14 +8,15 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "engine/core/log.h"
 #include "engine/storage/memory_key_value_store.h"
 #include "engine/storage/sqlite_key_value_store.h"
-#include "engine/storage/stored_entry_printer.h"
-#include "engine/storage/temp_folder.h"
+#include "tests/engine/storage/stored_entry_printer.h"
+#include "tests/engine/storage/temp_folder.h"
 
 namespace {
 using namespace Engine;
@@ -25,6 +26,10 @@ struct StoreKind {
     const char* Name;
     std::function<std::unique_ptr<KeyValueStore>(const std::filesystem::path& folder)> Make;
 };
+// In failure messages, the case by name in place of its bytes.
+void PrintTo(const StoreKind& kind, std::ostream* out) {
+    *out << kind.Name;
+}
 
 const StoreKind kStoreKinds[] = {
     {"Memory",

@@ -9,9 +9,9 @@
 
 #include "engine/core/log.h"
 #include "engine/storage/sqlite_key_value_store.h"
-#include "engine/storage/temp_folder.h"
-#include "engine/storage/version_one_store.h"
-#include "support/fault_vfs.h"
+#include "tests/engine/storage/temp_folder.h"
+#include "tests/engine/storage/version_one_store.h"
+#include "tests/support/fault_vfs.h"
 
 namespace {
 using namespace Engine;

@@ -13,9 +13,9 @@
 #include "engine/core/log.h"
 #include "engine/storage/memory_key_value_store.h"
 #include "engine/storage/sqlite_key_value_store.h"
-#include "engine/storage/stored_entry_printer.h"
-#include "engine/storage/temp_folder.h"
-#include "engine/storage/version_one_store.h"
+#include "tests/engine/storage/stored_entry_printer.h"
+#include "tests/engine/storage/temp_folder.h"
+#include "tests/engine/storage/version_one_store.h"
 
 namespace {
 using namespace Engine;

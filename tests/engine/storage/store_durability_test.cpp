@@ -18,9 +18,9 @@
 #include "engine/core/log.h"
 #include "engine/storage/memory_key_value_store.h"
 #include "engine/storage/sqlite_key_value_store.h"
-#include "engine/storage/stored_entry_printer.h"
-#include "engine/storage/temp_folder.h"
-#include "tools/store_writer_pattern.h"
+#include "tests/engine/storage/stored_entry_printer.h"
+#include "tests/engine/storage/temp_folder.h"
+#include "tests/tools/store_writer_pattern.h"
 
 extern char** environ;
 

@@ -12,9 +12,9 @@
 #include "engine/core/log.h"
 #include "engine/storage/data_folder.h"
 #include "engine/storage/sqlite_key_value_store.h"
-#include "engine/storage/stored_entry_printer.h"
-#include "engine/storage/temp_folder.h"
-#include "support/fault_vfs.h"
+#include "tests/engine/storage/stored_entry_printer.h"
+#include "tests/engine/storage/temp_folder.h"
+#include "tests/support/fault_vfs.h"
 
 namespace {
 using namespace Engine;

@@ -9,7 +9,7 @@
 
 #include "engine/core/log.h"
 #include "engine/storage/sqlite_key_value_store.h"
-#include "support/small_disk.h"
+#include "tests/support/small_disk.h"
 
 namespace {
 using namespace Engine;

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "engine/core/game_object.h"
@@ -30,6 +31,10 @@ struct ScreenSize {
     int Width;
     int Height;
 };
+// In failure messages, the case by name in place of its bytes.
+void PrintTo(const ScreenSize& s, std::ostream* out) {
+    *out << s.Width << "x" << s.Height;
+}
 
 class RectTransformLayout : public ::testing::TestWithParam<ScreenSize> {
 protected:

@@ -21,7 +21,7 @@
 #include "engine/ui/ui_icons.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
-#include "support/headless_scene.h"
+#include "tests/support/headless_scene.h"
 
 namespace {
 using namespace Engine;

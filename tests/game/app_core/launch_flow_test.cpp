@@ -45,7 +45,7 @@
 #include "game/ui/windows/ui_w_gameplay.h"
 #include "game/ui/windows/ui_w_main.h"
 #include "game/ui/windows/ui_w_round_end.h"
-#include "support/contrast.h"
+#include "tests/support/contrast.h"
 
 namespace {
 using namespace Engine;
@@ -240,25 +240,12 @@ TEST_F(LaunchTest, HudShowsStoredValuesAsGivenAndHalfAProgressBar) {
 }
 
 // A store that can be told to stop saving, as a read-only or failing file does.
-class SwitchableStore final : public KeyValueStore {
+class SwitchableStore final : public MemoryKeyValueStore {
 public:
-    bool HasKey(std::string_view key) const override { return _inner.HasKey(key); }
-    std::optional<StoredValue> Find(std::string_view key) const override {
-        return _inner.Find(key);
-    }
-    void Set(std::string_view key, StoredValue value) override {
-        _inner.Set(key, std::move(value));
-    }
-    void DeleteKey(std::string_view key) override { _inner.DeleteKey(key); }
-    void DeleteAll() override { _inner.DeleteAll(); }
-    bool Flush() override { return SavingNow && _inner.Flush(); }
-    std::vector<StoredEntry> Entries() const override { return _inner.Entries(); }
+    bool Flush() override { return SavingNow && MemoryKeyValueStore::Flush(); }
     bool Saving() const override { return SavingNow; }
 
     bool SavingNow = true;
-
-private:
-    MemoryKeyValueStore _inner;
 };
 
 // Every shown text against the plate drawn under its middle: the last plain, nearly opaque

@@ -2,8 +2,9 @@
 // closing the map popups, and fitting a popup on screen.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <ostream>
 
-#include "game/app_managers/camera_fixture.h"
+#include "tests/game/app_managers/camera_fixture.h"
 
 namespace CameraTest {
 namespace {
@@ -235,6 +236,10 @@ struct FocusCase {
     glm::vec3 Anchor;
     bool Moves;
 };
+// In failure messages, the case by name in place of its bytes.
+void PrintTo(const FocusCase& c, std::ostream* out) {
+    *out << c.Name;
+}
 
 class PopupFocusTest : public CameraFixture, public ::testing::WithParamInterface<FocusCase> {};
 

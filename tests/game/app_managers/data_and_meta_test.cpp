@@ -15,6 +15,7 @@
 #include "game/app_managers/m_data.h"
 #include "game/app_managers/m_meta.h"
 #include "game/components/map_components.h"
+#include "tests/support/minimal_managers.h"
 
 namespace {
 using namespace Engine;
@@ -30,18 +31,13 @@ const char* kNewGame =
     "{\"value\":false}]}}";
 
 // A store that counts its flushes, so saves can be seen, and can be made to fail them.
-class CountingStore final : public KeyValueStore {
+class CountingStore final : public MemoryKeyValueStore {
 public:
     int Flushes = 0;
     bool Failing = false;
     // Real time of each flush while a session's clock runs (the last flush comes after it).
     bool Timed = false;
     std::vector<double> FlushTimes;
-    bool HasKey(std::string_view key) const override { return Inner.HasKey(key); }
-    std::optional<StoredValue> Find(std::string_view key) const override { return Inner.Find(key); }
-    void Set(std::string_view key, StoredValue value) override { Inner.Set(key, std::move(value)); }
-    void DeleteKey(std::string_view key) override { Inner.DeleteKey(key); }
-    void DeleteAll() override { Inner.DeleteAll(); }
     bool Flush() override {
         ++Flushes;
         if (Timed) {
@@ -50,8 +46,6 @@ public:
         return !Failing;
     }
     bool Saving() const override { return !Failing; }
-    std::vector<StoredEntry> Entries() const override { return Inner.Entries(); }
-    MemoryKeyValueStore Inner;
 };
 
 // One run of the game's managers over a store that outlives it.
@@ -63,24 +57,16 @@ struct Session {
         }
         storeOut = store.get();
         SettingsStore::Install(std::move(store));
-        Veltra::Configs::ConfigSet set;
-        set.Dev = std::make_shared<Veltra::Configs::DevConfig>();
-        set.Core = std::make_shared<Veltra::Configs::CoreConfig>();
-        set.Camera = std::make_shared<Veltra::Configs::CameraConfig>();
-        set.Levels = std::make_shared<Veltra::Configs::LevelsConfig>();
-        set.Upgrades = std::make_shared<Veltra::Configs::UpgradesConfig>();
-        region = &GameObject::Create("Start").AddComponent<CRegion>();
-        region->UniqueID = 7;
-        GameObject& managers = GameObject::Create("Managers");
-        managers.SetActive(false);
-        config = &managers.AddComponent<MConfig>(set);
-        config->StartRegion = region;
-        data = &managers.AddComponent<MData>();
-        meta = &managers.AddComponent<MMeta>();
+        const TestSupport::DataManagers managers =
+            TestSupport::AddDataManagers(TestSupport::DefaultConfigSet(), 7, "Start");
+        region = managers.StartRegion;
+        config = managers.Config;
+        data = managers.Data;
+        meta = &managers.Object->AddComponent<MMeta>();
         if (beforeStart) {
             beforeStart(*this);
         }
-        managers.SetActive(true);
+        managers.Object->SetActive(true);
     }
     Runtime runtime;
     CRegion* region;
@@ -116,8 +102,8 @@ TEST_F(DataTest, NewGameWritesTheStartRecordAndUnlocksTheStartRegion) {
 TEST_F(DataTest, SecondStartReadsTheRecordBackUnchanged) {
     auto kept = std::make_unique<CountingStore>();
     kept->SetString("RegionsData", kNewGame);
-    kept->Inner.SetString("RegionsData", std::string(kNewGame).replace(
-                                             std::string(kNewGame).find("200.0"), 5, "1234.5"));
+    kept->SetString("RegionsData", std::string(kNewGame).replace(
+                                       std::string(kNewGame).find("200.0"), 5, "1234.5"));
     Session s(store, std::move(kept));
     EXPECT_EQ(s.data->CSD.Money.Value(), 1234.5);
     EXPECT_EQ(s.data->CSD.UnlockedRegions, (std::vector<int32_t>{7}));
@@ -330,12 +316,7 @@ TEST_F(DataTest, WithoutAStartRegionNothingIsStored) {
     SettingsStore::Install(std::make_unique<CountingStore>());
     auto* empty = static_cast<CountingStore*>(&SettingsStore::Get());
     Runtime runtime;
-    Veltra::Configs::ConfigSet set;
-    set.Dev = std::make_shared<Veltra::Configs::DevConfig>();
-    set.Core = std::make_shared<Veltra::Configs::CoreConfig>();
-    set.Camera = std::make_shared<Veltra::Configs::CameraConfig>();
-    set.Levels = std::make_shared<Veltra::Configs::LevelsConfig>();
-    set.Upgrades = std::make_shared<Veltra::Configs::UpgradesConfig>();
+    const Veltra::Configs::ConfigSet set = TestSupport::DefaultConfigSet();
     LogCapture log;
     {
         GameObject& managers = GameObject::Create("Managers");

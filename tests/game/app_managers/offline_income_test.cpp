@@ -21,6 +21,7 @@
 #include "game/app_managers/m_meta.h"
 #include "game/app_managers/m_offline_income.h"
 #include "game/components/map_components.h"
+#include "tests/support/minimal_managers.h"
 
 namespace {
 using namespace Engine;
@@ -31,7 +32,7 @@ constexpr double kNow = 1'800'000'000.0;  // the test's wall clock at start
 constexpr const char* kLastSeen = "LastSeenUtc";
 
 // A store that keeps what each flush made durable: a crash keeps the last of these.
-class SnapshotStore final : public KeyValueStore {
+class SnapshotStore final : public MemoryKeyValueStore {
 public:
     struct Durable {
         std::string Record;
@@ -39,17 +40,10 @@ public:
     };
     std::vector<Durable> Flushed;
 
-    bool HasKey(std::string_view key) const override { return Inner.HasKey(key); }
-    std::optional<StoredValue> Find(std::string_view key) const override { return Inner.Find(key); }
-    void Set(std::string_view key, StoredValue value) override { Inner.Set(key, std::move(value)); }
-    void DeleteKey(std::string_view key) override { Inner.DeleteKey(key); }
-    void DeleteAll() override { Inner.DeleteAll(); }
     bool Flush() override {
-        Flushed.push_back({Inner.GetString("RegionsData"), Inner.GetString(kLastSeen)});
+        Flushed.push_back({GetString("RegionsData"), GetString(kLastSeen)});
         return true;
     }
-    std::vector<StoredEntry> Entries() const override { return Inner.Entries(); }
-    MemoryKeyValueStore Inner;
 };
 
 double StoredSeconds(const std::string& text) {
@@ -74,24 +68,18 @@ struct Session {
         }
         storeOut = store.get();
         SettingsStore::Install(std::move(store));
-        Veltra::Configs::ConfigSet set;
-        set.Dev = std::make_shared<Veltra::Configs::DevConfig>();
+        Veltra::Configs::ConfigSet set = TestSupport::DefaultConfigSet();
         auto core = std::make_shared<Veltra::Configs::CoreConfig>();
         core->MinMaxBatchDelay = {1.0f, 3.0f};
         set.Core = core;
-        set.Camera = std::make_shared<Veltra::Configs::CameraConfig>();
-        set.Levels = std::make_shared<Veltra::Configs::LevelsConfig>();
-        set.Upgrades = std::make_shared<Veltra::Configs::UpgradesConfig>();
-        region = &GameObject::Create("Start").AddComponent<CRegion>();
-        region->UniqueID = 7;
-        GameObject& managers = GameObject::Create("Managers");
-        managers.SetActive(false);
-        config = &managers.AddComponent<MConfig>(set);
-        config->StartRegion = region;
-        data = &managers.AddComponent<MData>();
-        meta = &managers.AddComponent<MMeta>();
-        offline = &managers.AddComponent<MOfflineIncome>();
-        managers.SetActive(true);
+        const TestSupport::DataManagers managers =
+            TestSupport::AddDataManagers(std::move(set), 7, "Start");
+        region = managers.StartRegion;
+        config = managers.Config;
+        data = managers.Data;
+        meta = &managers.Object->AddComponent<MMeta>();
+        offline = &managers.Object->AddComponent<MOfflineIncome>();
+        managers.Object->SetActive(true);
     }
     SimulatedClock& Clock() { return static_cast<SimulatedClock&>(runtime.GetClock()); }
 
@@ -110,9 +98,9 @@ struct OfflineTest : ::testing::Test {
         SnapshotStore* first = nullptr;
         { Session s(first, kNow - 100000.0); }
         auto kept = std::make_unique<SnapshotStore>();
-        kept->Inner.SetString("RegionsData", first->Inner.GetString("RegionsData"));
+        kept->SetString("RegionsData", first->GetString("RegionsData"));
         if (lastSeen) {
-            kept->Inner.SetString(kLastSeen, *lastSeen);
+            kept->SetString(kLastSeen, *lastSeen);
         }
         SettingsStore::Install(nullptr);
         return kept;
@@ -207,8 +195,8 @@ TEST_F(OfflineTest, AQuitBeforeCollectingKeepsTheTimeAwayForTheNextStart) {
     }  // quits without collecting
     EXPECT_EQ(store->Flushed.back().LastSeen, before);
     auto kept = std::make_unique<SnapshotStore>();
-    kept->Inner.SetString("RegionsData", store->Inner.GetString("RegionsData"));
-    kept->Inner.SetString(kLastSeen, store->Inner.GetString(kLastSeen));
+    kept->SetString("RegionsData", store->GetString("RegionsData"));
+    kept->SetString(kLastSeen, store->GetString(kLastSeen));
     SettingsStore::Install(nullptr);
     Session second(store, kNow + 50.0, std::move(kept));
     EXPECT_TRUE(second.data->AwayPending());

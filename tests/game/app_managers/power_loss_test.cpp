@@ -12,12 +12,13 @@
 #include "engine/storage/json_serializer.h"
 #include "engine/storage/settings_store.h"
 #include "engine/storage/sqlite_key_value_store.h"
-#include "engine/storage/temp_folder.h"
 #include "framework/core/managers/managers.h"
 #include "game/app_managers/m_config.h"
 #include "game/app_managers/m_data.h"
 #include "game/components/map_components.h"
-#include "support/fault_vfs.h"
+#include "tests/engine/storage/temp_folder.h"
+#include "tests/support/fault_vfs.h"
+#include "tests/support/minimal_managers.h"
 
 namespace {
 using namespace Engine;
@@ -53,20 +54,11 @@ Outcome PlayUntilTheEnd(const fs::path& file) {
     SettingsStore::Install(std::move(opened));
     {
         Runtime runtime;
-        Veltra::Configs::ConfigSet set;
-        set.Dev = std::make_shared<Veltra::Configs::DevConfig>();
-        set.Core = std::make_shared<Veltra::Configs::CoreConfig>();
-        set.Camera = std::make_shared<Veltra::Configs::CameraConfig>();
-        set.Levels = std::make_shared<Veltra::Configs::LevelsConfig>();
-        set.Upgrades = std::make_shared<Veltra::Configs::UpgradesConfig>();
-        CRegion& region = GameObject::Create("Start").AddComponent<CRegion>();
-        region.UniqueID = 7;
-        GameObject& managers = GameObject::Create("Managers");
-        managers.SetActive(false);
-        managers.AddComponent<MConfig>(set).StartRegion = &region;
-        MData& data = managers.AddComponent<MData>();
+        const TestSupport::DataManagers managers =
+            TestSupport::AddDataManagers(TestSupport::DefaultConfigSet(), 7, "Start");
+        MData& data = *managers.Data;
         outcome.LastAttempted = 0;
-        managers.SetActive(true);
+        managers.Object->SetActive(true);
         if (store->LastFlushSucceeded() && store->Access() == StoreAccess::Writable) {
             outcome.LastCompleted = 0;
         }

@@ -15,6 +15,7 @@
 #include "game/app_managers/m_world.h"
 #include "game/components/map_components.h"
 #include "game/utilities/despawn_on_level_unload.h"
+#include "tests/support/minimal_managers.h"
 
 namespace {
 using namespace Engine;
@@ -28,14 +29,11 @@ struct WorldFixture : ::testing::Test {
     explicit WorldFixture(bool start = true) {
         SettingsStore::Install(std::make_unique<MemoryKeyValueStore>());
         Templates::Register("Road", [](GameObject& go) { go.AddComponent<CRoad>(); });
-        Veltra::Configs::ConfigSet set;
-        set.Dev = std::make_shared<Veltra::Configs::DevConfig>();
+        Veltra::Configs::ConfigSet set = TestSupport::DefaultConfigSet();
         auto core = std::make_shared<Veltra::Configs::CoreConfig>();
         core->RoadPrefab = "Road";
         set.Core = core;
-        set.Camera = std::make_shared<Veltra::Configs::CameraConfig>();
         set.Levels = levels;
-        set.Upgrades = std::make_shared<Veltra::Configs::UpgradesConfig>();
         pool = &GameObject::Create("Pool").AddComponent<TemplatePool>();
         GameObject& managers = GameObject::Create("Managers");
         managersObject = &managers;

@@ -15,7 +15,6 @@
 #include "engine/core/runtime.h"
 #include "engine/storage/memory_key_value_store.h"
 #include "engine/storage/settings_store.h"
-#include "engine/storage/temp_folder.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/canvas_scaler.h"
@@ -27,7 +26,9 @@
 #include "game/app_managers/m_sounds.h"
 #include "game/components/map_components.h"
 #include "game/configs/config_set.h"
-#include "support/disk_audio.h"
+#include "tests/engine/storage/temp_folder.h"
+#include "tests/support/disk_audio.h"
+#include "tests/support/minimal_managers.h"
 
 namespace {
 
@@ -77,29 +78,14 @@ struct SoundsTest : ::testing::Test {
             device.emplace(folder / "out.raw");
         }
         runtime.emplace();
-        GameObject& root = GameObject::Create("UI");
-        root.SetActive(false);
-        root.AddComponent<RectTransform>().Stretch();
-        root.AddComponent<Canvas>();
-        root.AddComponent<CanvasScaler>();
-        root.AddComponent<CanvasGroup>();
-        ui = &root.AddComponent<Brimlet::Core::UI::Manager::UIManager>();
-        Brimlet::Core::UI::Manager::UIManagerSettings s;
-        s.Config = std::make_shared<Brimlet::Core::UI::UIConfig>();
-        s.StartFaded = false;
-        ui->Configure(std::move(s));
-        root.SetActive(true);
-        GameObject& managers = GameObject::Create("Managers");
-        managers.SetActive(false);
+        ui = &TestSupport::AddPlainUIManager();
         std::vector<std::string> errors;
-        auto& mConfig = managers.AddComponent<Veltra::AppManagers::MConfig>(
-            Veltra::Configs::LoadConfigSet(VELTRA_ASSETS_DIR, errors));
-        mConfig.StartRegion =
-            &GameObject::Create("Region").AddComponent<Veltra::Components::CRegion>();
-        mConfig.StartRegion->UniqueID = 1;
-        data = &managers.AddComponent<MData>();
-        sounds = &managers.AddComponent<MSounds>(std::move(config), folder.Path(), "Sounds.json");
-        managers.SetActive(true);
+        const TestSupport::DataManagers managers = TestSupport::AddDataManagers(
+            Veltra::Configs::LoadConfigSet(VELTRA_ASSETS_DIR, errors), 1);
+        data = managers.Data;
+        sounds = &managers.Object->AddComponent<MSounds>(std::move(config), folder.Path(),
+                                                         "Sounds.json");
+        managers.Object->SetActive(true);
         runtime->RunFrames(3);
     }
 

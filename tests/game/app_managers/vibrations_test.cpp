@@ -14,7 +14,6 @@
 #include "engine/storage/assets.h"
 #include "engine/storage/memory_key_value_store.h"
 #include "engine/storage/settings_store.h"
-#include "engine/storage/temp_folder.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
@@ -29,6 +28,8 @@
 #include "game/components/map_components.h"
 #include "game/configs/config_set.h"
 #include "game/configs/vibrations_config.h"
+#include "tests/engine/storage/temp_folder.h"
+#include "tests/support/minimal_managers.h"
 
 namespace {
 
@@ -66,30 +67,13 @@ struct VibrationsTest : ::testing::Test {
     ~VibrationsTest() override { SettingsStore::Install(nullptr); }
 
     void Start(std::shared_ptr<const VibrationsConfig> config, bool enableLog = true) {
-        GameObject& root = GameObject::Create("UI");
-        root.SetActive(false);
-        root.AddComponent<RectTransform>().Stretch();
-        root.AddComponent<Canvas>();
-        root.AddComponent<CanvasScaler>();
-        root.AddComponent<CanvasGroup>();
-        ui = &root.AddComponent<Brimlet::Core::UI::Manager::UIManager>();
-        Brimlet::Core::UI::Manager::UIManagerSettings s;
-        s.Config = std::make_shared<Brimlet::Core::UI::UIConfig>();
-        s.StartFaded = false;
-        ui->Configure(std::move(s));
-        root.SetActive(true);
-        GameObject& managers = GameObject::Create("Managers");
-        managers.SetActive(false);
+        ui = &TestSupport::AddPlainUIManager();
         std::vector<std::string> errors;
-        auto& mConfig = managers.AddComponent<Veltra::AppManagers::MConfig>(
-            Veltra::Configs::LoadConfigSet(VELTRA_ASSETS_DIR, errors));
-        // A new game needs a region to start in.
-        mConfig.StartRegion =
-            &GameObject::Create("Region").AddComponent<Veltra::Components::CRegion>();
-        mConfig.StartRegion->UniqueID = 1;
-        data = &managers.AddComponent<MData>();
-        vibrations = &managers.AddComponent<MVibrations>(std::move(config), enableLog);
-        managers.SetActive(true);
+        const TestSupport::DataManagers managers = TestSupport::AddDataManagers(
+            Veltra::Configs::LoadConfigSet(VELTRA_ASSETS_DIR, errors), 1);
+        data = managers.Data;
+        vibrations = &managers.Object->AddComponent<MVibrations>(std::move(config), enableLog);
+        managers.Object->SetActive(true);
         runtime.RunFrames(3);
         Haptics::ClearPlayed();
         log.Clear();

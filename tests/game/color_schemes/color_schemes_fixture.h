@@ -23,6 +23,7 @@
 #include "game/components/map_components.h"
 #include "game/configs/color_schemes_config.h"
 #include "game/configs/config_set.h"
+#include "tests/support/minimal_managers.h"
 
 namespace SchemesTest {
 
@@ -75,18 +76,13 @@ struct SchemesFixture : ::testing::Test {
     }
 
     void Start(std::shared_ptr<const ColorSchemesConfig> config, int level = 1) {
-        GameObject& managers = GameObject::Create("Managers");
-        managers.SetActive(false);
         std::vector<std::string> errors;
-        auto& mConfig = managers.AddComponent<Veltra::AppManagers::MConfig>(
-            Veltra::Configs::LoadConfigSet(VELTRA_ASSETS_DIR, errors));
-        mConfig.StartRegion =
-            &GameObject::Create("Region").AddComponent<Veltra::Components::CRegion>();
-        mConfig.StartRegion->UniqueID = 1;
-        data = &managers.AddComponent<Veltra::AppManagers::MData>();
-        world = &managers.AddComponent<Veltra::AppManagers::MWorld>();
-        manager = &managers.AddComponent<MColorSchemes>(std::move(config));
-        managers.SetActive(true);
+        const TestSupport::DataManagers managers = TestSupport::AddDataManagers(
+            Veltra::Configs::LoadConfigSet(VELTRA_ASSETS_DIR, errors), 1);
+        data = managers.Data;
+        world = &managers.Object->AddComponent<Veltra::AppManagers::MWorld>();
+        manager = &managers.Object->AddComponent<MColorSchemes>(std::move(config));
+        managers.Object->SetActive(true);
         runtime.RunFrames(3);
         data->CSD.Level = level;
     }

@@ -7,13 +7,13 @@
 #include <set>
 #include <stdexcept>
 
-#include "color_schemes_fixture.h"
 #include "engine/storage/assets.h"
 #include "engine/tasks/run_parallel.h"
 #include "framework/core/managers/managers.h"
 #include "game/app_core/events.h"
 #include "game/configs/core_config.h"
 #include "game/utilities/map_materials.h"
+#include "tests/game/color_schemes/color_schemes_fixture.h"
 
 namespace {
 using namespace SchemesTest;

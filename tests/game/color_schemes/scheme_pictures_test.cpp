@@ -3,7 +3,6 @@
 // neither picture loses the component.
 #include <gtest/gtest.h>
 
-#include "color_schemes_fixture.h"
 #include "engine/render/image.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
@@ -11,6 +10,7 @@
 #include "engine/ui/ui_image.h"
 #include "game/components/color_scheme_pictures.h"
 #include "game/systems/cs_color_scheme_pictures.h"
+#include "tests/game/color_schemes/color_schemes_fixture.h"
 
 namespace {
 using namespace SchemesTest;

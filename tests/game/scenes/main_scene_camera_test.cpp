@@ -22,7 +22,7 @@
 #include "game/scenes/main_scene.h"
 #include "game/ui/popups/ui_p_city_upgrade_popup.h"
 #include "game/ui/popups/ui_p_cost_popup.h"
-#include "support/log_switch.h"
+#include "tests/support/log_switch.h"
 
 namespace {
 using namespace Engine;

@@ -12,7 +12,7 @@
 #include "game/app_managers/m_road_builder.h"
 #include "game/components/map_components.h"
 #include "game/scenes/main_scene.h"
-#include "support/log_switch.h"
+#include "tests/support/log_switch.h"
 
 namespace {
 using namespace Engine;

@@ -23,7 +23,7 @@
 #include "game/scenes/map_builder.h"
 #include "game/world/map_file.h"
 #include "game/world/region_borders.h"
-#include "support/contrast.h"
+#include "tests/support/contrast.h"
 
 namespace {
 using namespace Engine;

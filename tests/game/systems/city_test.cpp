@@ -11,7 +11,7 @@
 #include "game/systems/es_city_logic.h"
 #include "game/systems/es_city_view.h"
 #include "game/utilities/utility_calculations.h"
-#include "map_ui_fixture.h"
+#include "tests/game/systems/map_ui_fixture.h"
 
 namespace {
 using namespace MapTest;

@@ -28,6 +28,7 @@
 #include "game/components/map_components.h"
 #include "game/configs/config_set.h"
 #include "game/utilities/animation_curves/curves.h"
+#include "tests/support/minimal_managers.h"
 
 namespace MapTest {
 
@@ -46,11 +47,7 @@ struct Region {
 struct MapFixture : ::testing::Test {
     MapFixture() {
         SettingsStore::Install(std::make_unique<MemoryKeyValueStore>());
-        std::vector<std::string> errors;
-        configs = Veltra::Configs::LoadConfigSet(VELTRA_ASSETS_DIR, errors);
-        EXPECT_TRUE(errors.empty());
-        Veltra::Configs::RegisterAsAssets(configs);
-        Veltra::Utilities::AnimationCurves::Curves::WriteStaticFields();
+        configs = TestSupport::LoadShippedConfigs();
         RegisterTemplates();
     }
     ~MapFixture() override {

@@ -20,7 +20,7 @@
 #include "game/ui/popups/popup_templates.h"
 #include "game/ui/popups/ui_p_city_upgrade_popup.h"
 #include "game/ui/popups/ui_p_cost_popup.h"
-#include "map_systems_fixture.h"
+#include "tests/game/systems/map_systems_fixture.h"
 
 namespace MapTest {
 

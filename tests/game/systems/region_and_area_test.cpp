@@ -8,7 +8,7 @@
 #include "game/systems/es_area_view.h"
 #include "game/systems/es_continent_behaviour.h"
 #include "game/systems/es_region_behaviour.h"
-#include "map_systems_fixture.h"
+#include "tests/game/systems/map_systems_fixture.h"
 
 namespace {
 using namespace MapTest;

@@ -7,7 +7,7 @@
 #include "game/systems/es_requisition_icon_behaviour.h"
 #include "game/systems/es_resource_behaviour.h"
 #include "game/systems/es_resource_requisition.h"
-#include "map_systems_fixture.h"
+#include "tests/game/systems/map_systems_fixture.h"
 
 namespace {
 using namespace MapTest;

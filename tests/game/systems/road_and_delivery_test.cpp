@@ -7,7 +7,7 @@
 #include "game/systems/es_resource_batch_movement.h"
 #include "game/systems/es_road_view.h"
 #include "game/ui/popups/ui_p_city_upgrade_popup.h"
-#include "map_systems_fixture.h"
+#include "tests/game/systems/map_systems_fixture.h"
 
 namespace {
 using namespace MapTest;

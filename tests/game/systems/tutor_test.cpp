@@ -7,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/storage/memory_key_value_store.h"
 #include "engine/tasks/run_parallel.h"
 #include "game/app_managers/m_road_builder.h"
 #include "game/app_managers/m_tutor.h"
@@ -16,7 +17,7 @@
 #include "game/ui/windows/ui_w_gameplay.h"
 #include "game/ui/windows/ui_w_round_end.h"
 #include "game/ui/windows/window_templates.h"
-#include "map_ui_fixture.h"
+#include "tests/game/systems/map_ui_fixture.h"
 
 namespace {
 using namespace MapTest;
@@ -28,18 +29,8 @@ using Veltra::UI::UIPTutorFinger;
 constexpr const char* kStageKey = "TutorialStagesCompleted";
 
 // Remembers the stored stage at every flush.
-class FlushRecordingStore final : public KeyValueStore {
+class FlushRecordingStore final : public MemoryKeyValueStore {
 public:
-    bool HasKey(std::string_view key) const override { return _inner.HasKey(key); }
-    std::optional<StoredValue> Find(std::string_view key) const override {
-        return _inner.Find(key);
-    }
-    void Set(std::string_view key, StoredValue value) override {
-        _inner.Set(key, std::move(value));
-    }
-    void DeleteKey(std::string_view key) override { _inner.DeleteKey(key); }
-    void DeleteAll() override { _inner.DeleteAll(); }
-    std::vector<StoredEntry> Entries() const override { return _inner.Entries(); }
     bool Flush() override {
         if (auto v = Find(kStageKey)) {
             FlushedStages.push_back(std::get<int32_t>(*v));
@@ -47,9 +38,6 @@ public:
         return true;
     }
     std::vector<int> FlushedStages;
-
-private:
-    MemoryKeyValueStore _inner;
 };
 
 // Region 1 holds the tutorial's buildings: the power plant 800, the cities 790 and 830, and

@@ -7,10 +7,10 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
-#include "game/app_managers/camera_fixture.h"
 #include "game/ui/hud/ui_map_cover.h"
 #include "game/utilities/utility_calculations.h"
-#include "support/contrast.h"
+#include "tests/game/app_managers/camera_fixture.h"
+#include "tests/support/contrast.h"
 
 namespace CameraTest {
 namespace {

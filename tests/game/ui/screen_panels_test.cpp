@@ -16,7 +16,6 @@
 #include "engine/ui/ui_icons.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
-#include "game/app_managers/camera_fixture.h"
 #include "game/ui/elements/ui_element_joystick.h"
 #include "game/ui/panels/coin_bursts.h"
 #include "game/ui/panels/panel_templates.h"
@@ -28,6 +27,7 @@
 #include "game/ui/windows/ui_w_gameplay.h"
 #include "game/ui/windows/window_templates.h"
 #include "game/utilities/constant_look_at_camera.h"
+#include "tests/game/app_managers/camera_fixture.h"
 
 namespace CameraTest {
 namespace {

@@ -5,11 +5,11 @@
 #include "engine/render/screen.h"
 #include "engine/storage/assets.h"
 #include "engine/ui/safe_area.h"
-#include "framework/core/ui/ui_test_support.h"
 #include "game/configs/curves_config.h"
 #include "game/ui/ui_animations.h"
 #include "game/ui/ui_safe_area.h"
 #include "game/ui/ui_transitions.h"
+#include "tests/framework/core/ui/ui_test_support.h"
 
 namespace {
 using namespace Engine;

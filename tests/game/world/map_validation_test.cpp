@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 
 #include "engine/storage/assets.h"
 #include "game/world/map_file.h"
@@ -95,6 +96,10 @@ struct Fault {
     std::function<void(MapFile&)> Break;
     std::vector<std::string> Messages;
 };
+// In failure messages, the case by name in place of its bytes.
+void PrintTo(const Fault& fault, std::ostream* out) {
+    *out << fault.Name;
+}
 
 class MapValidationFault : public ::testing::TestWithParam<Fault> {};
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "ecs_test_support.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/reactive/subscription.h"
 #include "framework/core/ecs/ecs_world.h"
 #include "framework/core/ecs/entities_archetype.h"
 #include "framework/core/ecs/entity.h"
+#include "tests/framework/core/ecs/ecs_test_support.h"
 
 namespace Veltra::Components {
 // Records where in its life each hook runs and what it sees there.

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "ecs_test_support.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/tasks/waits.h"
@@ -15,6 +14,7 @@
 #include "framework/core/ecs/entities_archetype.h"
 #include "framework/core/ecs/on_component_system.h"
 #include "framework/core/ecs/on_entity_system.h"
+#include "tests/framework/core/ecs/ecs_test_support.h"
 
 namespace Veltra::Systems {
 using Brimlet::Core::ECS::ComponentType;

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "ecs_test_support.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
@@ -17,6 +16,7 @@
 #include "framework/core/ecs/ecs_world.h"
 #include "framework/core/ecs/systems.h"
 #include "framework/utilities/mb_with_log.h"
+#include "tests/framework/core/ecs/ecs_test_support.h"
 
 namespace Veltra::Systems {
 using Brimlet::Core::ECS::BaseSystem;

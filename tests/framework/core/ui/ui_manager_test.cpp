@@ -9,7 +9,7 @@
 #include "framework/core/extensions/iobservable_extension.h"
 #include "framework/core/ui/ui_hierarchy_container.h"
 #include "framework/core/ui/uim.h"
-#include "ui_test_support.h"
+#include "tests/framework/core/ui/ui_test_support.h"
 
 namespace Veltra::UI::Testing {
 class UIPNeverCreated : public Journaled<Brimlet::Core::UI::UIDefaultPanel> {};

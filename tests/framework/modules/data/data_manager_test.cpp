@@ -55,28 +55,18 @@ using Veltra::AppManagers::MSettings;
 using Veltra::AppManagers::Profile;
 using Veltra::AppManagers::Scheme;
 
-class CountingStore final : public KeyValueStore {
+class CountingStore final : public MemoryKeyValueStore {
 public:
     int Flushes = 0;
-    bool HasKey(std::string_view key) const override { return _inner.HasKey(key); }
-    std::optional<StoredValue> Find(std::string_view key) const override {
-        return _inner.Find(key);
-    }
     void Set(std::string_view key, StoredValue value) override {
         ++Writes;
-        _inner.Set(key, std::move(value));
+        MemoryKeyValueStore::Set(key, std::move(value));
     }
-    void DeleteKey(std::string_view key) override { _inner.DeleteKey(key); }
-    void DeleteAll() override { _inner.DeleteAll(); }
     bool Flush() override {
         ++Flushes;
         return true;
     }
-    std::vector<StoredEntry> Entries() const override { return _inner.Entries(); }
     int Writes = 0;
-
-private:
-    MemoryKeyValueStore _inner;
 };
 
 struct DataManagerTest : ::testing::Test {

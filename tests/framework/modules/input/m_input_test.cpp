@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,10 @@ struct ScreenSize {
     // out by hand here, so that no test takes the scale from the code's own formula.
     float Scale;
 };
+// In failure messages, the case by name in place of its bytes.
+void PrintTo(const ScreenSize& s, std::ostream* out) {
+    *out << s.Width << "x" << s.Height;
+}
 
 void ExpectNear(vec2 actual, vec2 expected) {
     EXPECT_NEAR(actual.x, expected.x, 1e-5f);

@@ -8,7 +8,6 @@
 
 #include <glm/geometric.hpp>
 
-#include "combat_fixture.h"
 #include "engine/animation/animation_clip.h"
 #include "engine/animation/animator.h"
 #include "engine/core/vector_math.h"
@@ -29,6 +28,7 @@
 #include "game/systems/kit/es_character_ragdoll.h"
 #include "game/systems/kit/es_character_view.h"
 #include "game/systems/kit/es_targeting.h"
+#include "tests/game/systems/kit/combat_fixture.h"
 
 namespace CombatTest {
 namespace {

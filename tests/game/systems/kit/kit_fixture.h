@@ -28,6 +28,7 @@
 #include "game/systems/kit/es_distance_to_player.h"
 #include "game/systems/kit/es_nma_movement.h"
 #include "game/utilities/animation_curves/curves.h"
+#include "tests/support/minimal_managers.h"
 
 namespace KitTest {
 
@@ -56,24 +57,17 @@ struct Bot {
 struct KitFixture : ::testing::Test {
     KitFixture() {
         SettingsStore::Install(std::make_unique<MemoryKeyValueStore>());
-        std::vector<std::string> errors;
-        configs = Veltra::Configs::LoadConfigSet(VELTRA_ASSETS_DIR, errors);
-        EXPECT_TRUE(errors.empty());
-        Veltra::Configs::RegisterAsAssets(configs);
-        Veltra::Utilities::AnimationCurves::Curves::WriteStaticFields();
+        configs = TestSupport::LoadShippedConfigs();
         Random::Seed(5);
     }
     ~KitFixture() override { SettingsStore::Install(nullptr); }
 
     // Managers, then the surface built over `geometry`, then the systems.
     void Start(const NavGeometry& geometry = Level()) {
-        GameObject& managers = GameObject::Create("Managers");
-        managers.SetActive(false);
-        MConfig& config = managers.AddComponent<MConfig>(configs);
-        config.StartRegion = &GameObject::Create("Start").AddComponent<CRegion>();
-        managers.AddComponent<MData>();
-        world = &managers.AddComponent<MWorld>();
-        managers.SetActive(true);
+        const TestSupport::DataManagers managers =
+            TestSupport::AddDataManagers(configs, -1, "Start");
+        world = &managers.Object->AddComponent<MWorld>();
+        managers.Object->SetActive(true);
         surface = &GameObject::Create("Level").AddComponent<NavSurface>();
         const std::vector<glm::vec3> seeds = {kSpawn};
         std::string error;

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "combat_fixture.h"
 #include "engine/core/time.h"
 #include "engine/core/vector_math.h"
 #include "engine/ui/ui_image.h"
@@ -16,6 +15,7 @@
 #include "game/systems/kit/es_health_bar.h"
 #include "game/systems/kit/es_shot_damage.h"
 #include "game/systems/kit/es_targeting.h"
+#include "tests/game/systems/kit/combat_fixture.h"
 
 namespace CombatTest {
 namespace {

@@ -14,7 +14,7 @@
 #include "game/ui/hud/ui_map_cover.h"
 #include "game/ui/hud/ui_price_tag_clearance.h"
 #include "game/world/map_file.h"
-#include "support/headless_scene.h"
+#include "tests/support/headless_scene.h"
 
 namespace {
 using namespace Engine;
