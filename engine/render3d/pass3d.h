@@ -78,6 +78,10 @@ public:
     virtual void SetCullBackFaces(bool cull) = 0;
     // The device texture of a sprite's picture, made once; a white texel for null.
     virtual const GpuTexture& TextureFor(const Sprite* sprite) = 0;
+    // False when a sphere of the world lies wholly outside the camera's view (always true while
+    // the view's culling is off), and a renderer may leave out what is in it; DrawMesh does so
+    // with the mesh's bounds.
+    virtual bool InView(const glm::vec3& center, float radius) const = 0;
     // Each draw call a renderer makes by itself.
     virtual void CountDraw(size_t triangles) = 0;
     // Particles drawn this frame, for the view's statistics.

@@ -17,8 +17,10 @@ class View3DImpl;
 
 struct Render3DStats {
     int DrawCalls = 0;
-    size_t Triangles = 0;
+    size_t Triangles = 0;  // of everything the renderers drew, whether seen or not
     int LiveParticles = 0;
+    // Of those, left out before the rasteriser as outside the view.
+    size_t TrianglesSkipped = 0;
 };
 
 class View3D final : public Underlay {
@@ -44,6 +46,11 @@ public:
     void DrawUnder(SDL_Renderer* device, int width, int height) override;
     // The last picture, top row first; empty before the first Render.
     Image ReadPixels() const;
+
+    // Meshes wholly outside the view are left out before the rasteriser, which would discard
+    // them only after their vertex work: on by default; off draws everything, for comparison
+    // (the picture is the same).
+    void SetCulling(bool on);
 
     const std::string& RendererName() const;
     const Render3DStats& LastStats() const;

@@ -32,6 +32,13 @@
 
 namespace Engine {
 namespace detail {
+namespace {
+// The longest an object-space unit becomes in the world.
+float MaxScale(const glm::mat4& m) {
+    return std::max(
+        {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
+}
+}  // namespace
 
 class View3DImpl final : public Pass3D {
 public:
@@ -78,6 +85,9 @@ public:
 
     std::string Renderer;
     Render3DStats _stats;
+    bool _culling = true;
+
+    bool InView(const glm::vec3& center, float radius) const override;
 
 private:
     void ResizeTarget(int width, int height);
@@ -116,6 +126,7 @@ private:
     std::vector<Sorted> _opaque;
     std::vector<Sorted> _transparent;
     std::vector<const Camera*> _cameras;
+    glm::vec4 _frustum[6];  // planes of the camera's view, normalized, inside positive
 };
 
 View3DImpl::~View3DImpl() {
@@ -312,6 +323,14 @@ void View3DImpl::DrawCamera(const Camera& camera, int width, int height) {
     }
     const Color ambient = RenderSettings::AmbientLight();
     _ambient = {ambient.r, ambient.g, ambient.b};
+    for (int i = 0; i < 6; ++i) {
+        const glm::mat4& m = _viewProjection;
+        const float sign = i % 2 == 0 ? 1.0f : -1.0f;
+        const int row = i / 2;
+        glm::vec4 plane(m[0][3] + sign * m[0][row], m[1][3] + sign * m[1][row],
+                        m[2][3] + sign * m[2][row], m[3][3] + sign * m[3][row]);
+        _frustum[i] = plane / glm::length(glm::vec3(plane));
+    }
 
     // The flip mirrors the winding on screen.
     glFrontFace(GL_CW);
@@ -449,6 +468,13 @@ void View3DImpl::DrawMesh(const Mesh& mesh, int subMesh, const Material& materia
     if (range.IndexCount == 0) {
         return;
     }
+    CountDraw(range.IndexCount / 3);
+    const Bounds bounds = mesh.GetBounds();
+    if (!InView(glm::vec3(model * glm::vec4(bounds.Center(), 1.0f)),
+                glm::length(bounds.Size()) * 0.5f * MaxScale(model))) {
+        _stats.TrianglesSkipped += range.IndexCount / 3;
+        return;
+    }
     const ShaderProgram* variant =
         _litPrograms.Get(LitVariantFor(material, block, device->HasColors()));
     if (variant == nullptr) {
@@ -461,7 +487,18 @@ void View3DImpl::DrawMesh(const Mesh& mesh, int subMesh, const Material& materia
     program.SetMat4(program.Uniform("u_ModelViewProj"), _viewProjection * model);
     program.SetMat3(program.Uniform("u_NormalMatrix"), glm::inverseTranspose(glm::mat3(model)));
     device->Draw(range.FirstIndex, range.IndexCount);
-    CountDraw(range.IndexCount / 3);
+}
+
+bool View3DImpl::InView(const glm::vec3& center, float radius) const {
+    if (!_culling) {
+        return true;
+    }
+    for (const glm::vec4& plane : _frustum) {
+        if (glm::dot(glm::vec3(plane), center) + plane.w < -radius * 1.001f - 1e-5f) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void View3DImpl::DrawDynamic(const DynamicVertex* vertices, size_t vertexCount,
@@ -631,6 +668,10 @@ void View3D::DrawUnder(SDL_Renderer* device, int width, int height) {
 
 Image View3D::ReadPixels() const {
     return _impl->ReadPixels();
+}
+
+void View3D::SetCulling(bool on) {
+    _impl->_culling = on;
 }
 
 const std::string& View3D::RendererName() const {

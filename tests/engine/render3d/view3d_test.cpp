@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -153,6 +154,41 @@ TEST_F(View3DTest, UpIsUpRightIsRightAndTheNearerBoxHidesTheFartherOne) {
     EXPECT_TRUE(Near(at({-1.2f, 0.0f, -0.4f}), Bytes(kBackground)));
     EXPECT_TRUE(Near(at({0.0f, 0.0f, -1.15f}), Bytes(Color(0.7f, 0, 0.7f))));
     EXPECT_TRUE(Near(at({0.4f, 0.4f, 1.5f}), Bytes(Color(0.7f, 0.7f, 0))));
+}
+
+// Boxes wholly outside the view are left out before the rasteriser, and only those: the picture
+// is the same byte for byte with the culling off. The camera at z = -5 sees 60 degrees.
+TEST_F(View3DTest, BoxesOutsideTheViewAreLeftOutAndThePictureStaysTheSame) {
+    const struct {
+        const char* name;
+        glm::vec3 at;
+        glm::vec3 size;
+        bool outside;
+    } boxes[] = {
+        {"in the middle", {0, 0, 0}, glm::vec3(1.0f), false},
+        {"across the left edge", {-2.9f, 0, 0}, glm::vec3(1.0f), false},
+        {"a long one reaching in from above", {0, 4.0f, 0}, {0.3f, 5.0f, 0.3f}, false},
+        {"just past the right edge", {4.2f, 0, 0}, glm::vec3(1.0f), true},
+        {"below", {0, -6.0f, 2.0f}, glm::vec3(1.0f), true},
+        {"behind the camera", {0, 0, -8.0f}, glm::vec3(1.0f), true},
+        {"past the far plane", {0, 0, 2000.0f}, glm::vec3(1.0f), true},
+    };
+    size_t outside = 0;
+    for (const auto& b : boxes) {
+        Box(b.at, b.size, Color(0.9f, 0.6f, 0.2f)).GetGameObject().SetName(b.name);
+        outside += b.outside ? 12 : 0;
+    }
+    camera->SetClipPlanes(0.3f, 1000.0f);
+    const Image culled = Render();
+    EXPECT_EQ(view->LastStats().Triangles, 12u * std::size(boxes));
+    EXPECT_EQ(view->LastStats().TrianglesSkipped, outside);
+    view->SetCulling(false);
+    const Image whole = Render();
+    EXPECT_EQ(view->LastStats().TrianglesSkipped, 0u);
+    ASSERT_EQ(culled.Width(), whole.Width());
+    EXPECT_EQ(std::memcmp(culled.Data(), whole.Data(),
+                          static_cast<size_t>(whole.Width()) * whole.Height() * sizeof(Rgba8)),
+              0);
 }
 
 TEST_F(View3DTest, TheLayerLiesUnderThe2DLayersOfTheWindow) {
