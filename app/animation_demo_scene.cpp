@@ -28,6 +28,7 @@
 #include "engine/render3d/sprite_renderer_3d.h"
 #include "engine/render3d/vat_gpu.h"
 #include "engine/render3d/vat_renderer.h"
+#include "game/utilities/baked_crowd.h"
 #include "game/utilities/follow_node.h"
 #include "game/utilities/vat_texture_baker.h"
 
@@ -180,39 +181,26 @@ void Build(const std::filesystem::path& models) {
 
     // The crowd: 200 copies of the crowd variant playing its "Running" clip, baked from a hidden
     // copy once the 3-D view has its context (on the compute program where the device has one).
-    GameObject& source = GameObject::Create("Crowd");
-    auto& sourceRenderer = source.AddComponent<SkinnedMeshRenderer>();
-    sourceRenderer.SetModel(crowd.Model);
-    sourceRenderer.SetEnabled(false);
-    auto& baker = source.AddComponent<Utilities::VATTextureBaker>();
-    for (const auto& clip : crowd.Model->Clips) {
-        if (clip->Name == "Running") {
-            baker.ClipsInfos.push_back({clip, true});
-        }
-    }
-    if (!baker.Bake()) {
+    Utilities::BakedCrowd baked;
+    constexpr const char* kClips[] = {"Running"};
+    if (!Utilities::BakeCrowd(baked, "Crowd", crowd.Model, kClips)) {
         Log::Error("AnimationDemo: the crowd's clip did not bake");
         return;
     }
-    auto& crowdClip = source.AddComponent<CrowdClip>();
-    crowdClip.Baker = &baker;
-    const std::shared_ptr<Mesh> crowdMesh = MakeBindPoseMesh(*crowd.Model);
+    auto& crowdClip = baked.Source->AddComponent<CrowdClip>();
+    crowdClip.Baker = baked.Baker;
     constexpr int kColumns = 20;
     constexpr int kRows = 10;
     for (int row = 0; row < kRows; ++row) {
         for (int column = 0; column < kColumns; ++column) {
-            GameObject& runner = GameObject::Create("Runner");
             const float stagger = static_cast<float>(row % 2) * 0.65f;
-            runner.GetTransform().SetLocalPosition(
+            auto& vat = Utilities::AddCrowdCopy(
+                baked, "Running",
                 {-13.0f + 1.3f * static_cast<float>(column) + stagger, 0.0f,
-                 2.0f + 1.6f * static_cast<float>(row)});
-            runner.GetTransform().SetLocalRotation(
-                glm::angleAxis(glm::half_pi<float>(), glm::vec3(0, 1, 0)));
-            auto& vat = runner.AddComponent<VatRenderer>();
-            vat.SetMesh(crowdMesh);
-            vat.SetSharedMaterial(white);
-            vat.SetClip(baker.Results().front().Device);
+                 2.0f + 1.6f * static_cast<float>(row)},
+                glm::angleAxis(glm::half_pi<float>(), glm::vec3(0, 1, 0)), white, 0.0f);
             crowdClip.Renderers.push_back(&vat);
+            GameObject& runner = vat.GetGameObject();
             runner.AddComponent<Utilities::VATOffsetSetter>();
             runner.AddComponent<Runner>().Speed = 3.0f + 0.05f * static_cast<float>(row % 4);
         }

@@ -37,6 +37,7 @@
 #include "game/configs/config_set.h"
 #include "game/scenes/kit/arena_follow_camera.h"
 #include "game/scenes/kit/kit_arena_characters.h"
+#include "game/scenes/kit/kit_arena_crowd.h"
 #include "game/scenes/kit/kit_arena_layout.h"
 #include "game/scenes/kit/kit_arena_world.h"
 #include "game/scenes/main_scene_ui.h"
@@ -193,6 +194,7 @@ void BuildKitArenaScene(Engine::Scene& scene, const std::filesystem::path& asset
     AddTouchInput(scene);
 
     const KitArena::World arena = KitArena::BuildWorld();
+    KitArena::BuildSpectators(models);
     const KitArena::Characters characters = KitArena::BuildCharacters(arena, world, models, bots);
     AddCamera(*arena.Camera, characters.Player);
     AddSystems(scene, *arena.Camera);
