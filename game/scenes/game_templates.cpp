@@ -11,6 +11,7 @@
 #include "game/components/map_components.h"
 #include "game/configs/core_config.h"
 #include "game/scenes/map_art.h"
+#include "game/ui/ui_kit.h"
 #include "game/utilities/map_materials.h"
 
 namespace Veltra::Scenes {
@@ -21,6 +22,8 @@ constexpr int kBatchOrder = 40;
 constexpr int kIconOrder = 60;
 // The symbol inside a request's bubble, in world units.
 constexpr float kSymbolScale = 0.4f;
+// As text reads on a plate.
+constexpr double kReadableRatio = 4.5;
 
 Engine::Color ColorOf(const Configs::CoreConfig* core, Components::ResourceType type) {
     const Engine::Color* c = core != nullptr ? core->ResourceColors.TryGet(type) : nullptr;
@@ -79,7 +82,9 @@ void RegisterGameTemplates(const Configs::CoreConfig* core) {
                 pic.GetTransform().SetLocalScale(glm::vec3(kSymbolScale));
                 auto& iconRenderer = pic.AddComponent<Engine::SpriteRenderer>();
                 iconRenderer.SetSprite(Engine::IconSprite(symbol));
-                iconRenderer.SetColor(color);
+                // The symbol in its resource's hue, deep enough to read on the white bubble.
+                iconRenderer.SetColor(
+                    UI::Kit::ShadeReadableOn(color, Engine::Color::White(), kReadableRatio));
                 iconRenderer.SetSortingOrder(kIconOrder + 1);
                 auto& icon = go.AddComponent<Components::CRequisitionIcon>();
                 icon.Type = type;

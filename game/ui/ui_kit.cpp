@@ -104,4 +104,27 @@ Engine::Color InkOn(Engine::Color plate) {
     return ContrastRatio(Palette::Ink, plate) >= ContrastRatio(white, plate) ? Palette::Ink : white;
 }
 
+Engine::Color ShadeReadableOn(Engine::Color ink, Engine::Color plate, double ratio) {
+    if (ContrastRatio(ink, plate) >= ratio) {
+        return ink;
+    }
+    const Engine::Color black = Engine::Color::Black();
+    const Engine::Color white = Engine::Color::White();
+    const Engine::Color towards =
+        ContrastRatio(black, plate) >= ContrastRatio(white, plate) ? black : white;
+    auto mixed = [&](float t) {
+        Engine::Color c = Engine::Color::Lerp(ink, towards, t);
+        c.a = ink.a;
+        return c;
+    };
+    // The least mix that reads: the ratio only grows along the way.
+    float low = 0.0f;
+    float high = 1.0f;
+    for (int i = 0; i < 24; ++i) {
+        const float mid = 0.5f * (low + high);
+        (ContrastRatio(mixed(mid), plate) >= ratio ? high : low) = mid;
+    }
+    return mixed(high);
+}
+
 }  // namespace Veltra::UI::Kit

@@ -51,6 +51,9 @@ inline constexpr Engine::Color GreenDeep = Engine::Color::Hex(0x2E7D32);
 Engine::Color InkOn(Engine::Color plate);
 // The same ratio the choice is made by (1 for equal colours, 21 for black on white).
 double ContrastRatio(Engine::Color a, Engine::Color b);
+// `ink` as it is where it reads at `ratio` on `plate` already; else mixed towards black (on a
+// light plate) or white (on a dark one) just enough that it does, so it keeps its hue.
+Engine::Color ShadeReadableOn(Engine::Color ink, Engine::Color plate, double ratio);
 
 // Anchor, pivot and position of a box inside its parent.
 struct Place {

@@ -220,13 +220,15 @@ void BuildCostPopup(GameObject& root, const Configs::ResourceColorsDictionary& c
     Transform& t = pill.GetTransform();
 
     for (ResourceType type : {ResourceType::Electricity, ResourceType::Water, ResourceType::Food}) {
+        const Color plate = ResourceColor(colors, type);
         Engine::UIImage& label =
             Kit::Card(t, std::string("Resource") + Components::ResourceTypeName(type),
-                      {{0.0f, 0.5f}, {16.0f, 0.0f}, {84.0f, 84.0f}}, ResourceColor(colors, type),
-                      42.0f, kNoShadow);
+                      {{0.0f, 0.5f}, {16.0f, 0.0f}, {84.0f, 84.0f}}, plate, 42.0f, kNoShadow);
         label.RaycastTarget = false;
+        // White on the amber plate read at 1.8:1: the symbol takes the ink its plate reads with.
         Kit::Icon(label.GetTransform(), "Icon", ResourceIcon(type),
-                  {{0.5f, 0.5f}, {0.0f, 0.0f}, {60.0f, 60.0f}});
+                  {{0.5f, 0.5f}, {0.0f, 0.0f}, {60.0f, 60.0f}},
+                  Kit::ShadeReadableOn(Kit::InkOn(plate), plate, 4.5));
         popup.LabelDictionary.InsertOrAssign(type, &label.GetGameObject());
         label.GetGameObject().SetActive(false);
     }

@@ -41,6 +41,7 @@
 #include "game/app_operations/flow_operations.h"
 #include "game/scenes/loader_scene.h"
 #include "game/scenes/main_scene.h"
+#include "game/ui/panels/ui_p_welcome_back.h"
 #include "game/ui/windows/ui_e_upgrade_button.h"
 #include "game/ui/windows/ui_w_gameplay.h"
 #include "game/ui/windows/ui_w_main.h"
@@ -306,6 +307,12 @@ TEST_F(LaunchTest, EveryTextOnAButtonOrPlateReadsAtFourAndAHalfToOne) {
     RunParallel(ui->ShowWindow<UI::UIWMain>());
     check("start window");
     RunParallel(ui->ShowWindow<UI::UIWGameplay>());
+    auto* card = ui->ResolveUIEntity<UI::UIPWelcomeBack>();
+    ASSERT_NE(card, nullptr);
+    card->SetData(3600.0, 5750.0, [] {});
+    RunParallel(ui->ShowPanel<UI::UIPWelcomeBack>());
+    check("welcome back");
+    ui->HideAllPanelsOfType<UI::UIPWelcomeBack>();
     LaunchRound();
     AppCore::Events::WinConditionReached().Execute();
     check("won round");

@@ -248,6 +248,15 @@ TEST_F(PopupsFixture, ThePopupsInkReadsOnItsPlateWithAndWithoutTheMoney) {
               4.5);
     EXPECT_GE(TestSupport::ContrastRatio(cost->StatusIcon->Tint, PlateBehind(*cost->StatusIcon)),
               4.5);
+    // The road's resource: its symbol on the plate in the resource's colour.
+    for (const auto& [type, label] : cost->LabelDictionary) {
+        SCOPED_TRACE(static_cast<int>(type));
+        const Transform* icon = label->GetTransform().Find("Icon");
+        ASSERT_NE(icon, nullptr);
+        const auto* symbol = icon->GetGameObject().GetComponent<UIImage>();
+        ASSERT_NE(symbol, nullptr);
+        EXPECT_GE(TestSupport::ContrastRatio(symbol->Tint, PlateBehind(*symbol)), 4.5);
+    }
 }
 
 TEST_F(PopupsFixture, TheCostPopupHangsUnderItsPointWhereTheHudWouldCoverItAndAboveElsewhere) {
