@@ -1,15 +1,19 @@
 // Skeletal animation and baked crowds. Ratios in this one program:
 //   bake a 3 s clip of the 1,852-vertex mannequin (62 frames): CPU writer and compute program,
 //     against sampling and skinning the records alone;
-//   200 baked crowd copies against the same copies drawn as a still mesh, at 540 x 960;
+//   200 baked crowd copies against the same copies drawn as a still mesh, at 540 x 960, each
+//     side alone and interleaved frame by frame for the ratio;
 //   20 GPU-skinned mannequins against 20 still ones, at 540 x 960;
 //   100 animators (15 joints, cross-fading) against sampling their clips alone; allocations
 //     per evaluation once warm.
 // Run with LP_NUM_THREADS=2 for the figures the goals name (set here when unset).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -195,6 +199,17 @@ void BM_Bake_ComputeProgram(benchmark::State& state) {
 }
 BENCHMARK(BM_Bake_ComputeProgram)->Unit(benchmark::kMillisecond);
 
+// One whole frame of `group`: the game's step, then the drawing until the rasteriser is done
+// (Render only queues it). Returns the drawing's wall time in milliseconds.
+double DrawFrame(World& world) {
+    world.Run.Step();
+    const auto start = std::chrono::steady_clock::now();
+    world.View->Render(kWidth, kHeight);
+    world.View->Finish();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
 void Draw(benchmark::State& state, std::vector<Behaviour*> World::*group) {
     World& world = TheWorld();
     if (!world.View) {
@@ -203,8 +218,7 @@ void Draw(benchmark::State& state, std::vector<Behaviour*> World::*group) {
     }
     world.Show(world.*group);
     for (auto _ : state) {
-        world.Run.Step();
-        world.View->Render(kWidth, kHeight);
+        DrawFrame(world);
     }
     state.counters["drawCalls"] = world.View->LastStats().DrawCalls;
     world.Show({});
@@ -226,6 +240,37 @@ BENCHMARK(BM_Crowd200_StillMesh)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Crowd200_Baked)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Heroes20_StillMesh)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Heroes20_GpuSkinned)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The ratio the crowd's goal names, measured so the machine's load falls on both sides alike:
+// each iteration draws a still frame and a baked frame back to back, and the ratio of each pair
+// is kept. Reports the median ratio with its 10th and 90th percentiles, and each side's median
+// frame (milliseconds).
+void BM_Crowd200_BakedOverStill(benchmark::State& state) {
+    World& world = TheWorld();
+    if (!world.View) {
+        state.SkipWithError("no 3-D view");
+        return;
+    }
+    std::vector<double> still, baked, ratio;
+    for (auto _ : state) {
+        world.Show(world.StillCrowd);
+        still.push_back(DrawFrame(world));
+        world.Show(world.BakedCrowd);
+        baked.push_back(DrawFrame(world));
+        ratio.push_back(baked.back() / still.back());
+    }
+    world.Show({});
+    const auto quantile = [](std::vector<double> v, double q) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[static_cast<size_t>(q * static_cast<double>(v.size() - 1))];
+    };
+    state.counters["ratio"] = quantile(ratio, 0.5);
+    state.counters["ratio_p10"] = quantile(ratio, 0.1);
+    state.counters["ratio_p90"] = quantile(ratio, 0.9);
+    state.counters["still_ms"] = quantile(still, 0.5);
+    state.counters["baked_ms"] = quantile(baked, 0.5);
+}
+BENCHMARK(BM_Crowd200_BakedOverStill)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // 100 characters' animators, cross-fading every 30 evaluations.
 struct Characters {

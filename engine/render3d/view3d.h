@@ -46,6 +46,9 @@ public:
     void DrawUnder(SDL_Renderer* device, int width, int height) override;
     // The last picture, top row first; empty before the first Render.
     Image ReadPixels() const;
+    // Waits until the rasteriser has drawn the last picture (Render only queues the work):
+    // for timing a frame whole.
+    void Finish() const;
 
     // Meshes wholly outside the view are left out before the rasteriser, which would discard
     // them only after their vertex work: on by default; off draws everything, for comparison

@@ -3,6 +3,9 @@
 
 #include <GLES3/gl3.h>
 #include <SDL.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cstddef>
@@ -33,6 +36,18 @@
 namespace Engine {
 namespace detail {
 namespace {
+// The software rasteriser takes its frame's memory anew every frame and frees it when the frame
+// is drawn. glibc handed the freed top of the heap and its large blocks back to the system and
+// faulted them in again on the next frame: some 40% of a crowd frame's drawing thread. The
+// process keeps up to 64 MB of freed memory instead.
+bool KeepFreedMemory() {
+#if defined(__GLIBC__)
+    return mallopt(M_TRIM_THRESHOLD, 64 << 20) == 1 && mallopt(M_MMAP_THRESHOLD, 16 << 20) == 1;
+#else
+    return false;
+#endif
+}
+
 // The longest an object-space unit becomes in the world.
 float MaxScale(const glm::mat4& m) {
     return std::max(
@@ -174,6 +189,8 @@ bool View3DImpl::Start(std::string* error) {
     // its allocations stay attributable to it until exit.
     static const bool kept = SDL_GL_LoadLibrary(nullptr) == 0;
     (void)kept;
+    static const bool keptMemory = KeepFreedMemory();
+    (void)keptMemory;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -668,6 +685,12 @@ void View3D::DrawUnder(SDL_Renderer* device, int width, int height) {
 
 Image View3D::ReadPixels() const {
     return _impl->ReadPixels();
+}
+
+void View3D::Finish() const {
+    if (Gpu::MakeCurrent()) {
+        glFinish();
+    }
 }
 
 void View3D::SetCulling(bool on) {
