@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "app/balance_run.h"
+#ifdef __EMSCRIPTEN__
+#include "app/browser_loop.h"
+#endif
 #include "app/command_line.h"
 #include "app/game_loop.h"
 #include "app/settings_setup.h"
@@ -46,6 +49,11 @@ int main(int argc, char** argv) {
         }
         return status;
     }
+#ifdef __EMSCRIPTEN__
+    // The page is the display; the game goes on after main returns.
+    Engine::Audio::SetDeviceAllowed(true);
+    return Veltra::App::RunInBrowser(options);
+#endif
     const bool headless = options.Headless || !DisplayAvailable();
     // A headless run goes faster than real time: it uses an audio device only when one is named
     // (SDL_AUDIODRIVER=disk records what was mixed).

@@ -253,20 +253,30 @@ void Scenario::Fail(const std::string& message) {
     _frames.clear();
 }
 
-bool Scenario::ScreenOfBuilding(int id, glm::vec2& screen) {
+std::optional<glm::vec2> BuildingScreenPoint(int id, std::string& error) {
     auto* config = Managers::Resolve<AppManagers::MConfig>();
     const Engine::Camera* camera = Engine::Camera::Main();
     if (config == nullptr || config->StartContinent == nullptr || camera == nullptr) {
-        Fail("the map is not ready");
-        return false;
+        error = "the map is not ready";
+        return std::nullopt;
     }
     Components::CBuilding* const* building = config->StartContinent->BuildingsById.TryGet(id);
     if (building == nullptr) {
-        Fail("no building " + std::to_string(id));
-        return false;
+        error = "no building " + std::to_string(id);
+        return std::nullopt;
     }
     const glm::vec3 p = camera->WorldToScreenPoint((*building)->GetTransform().Position());
-    screen = {p.x, p.y};
+    return glm::vec2(p.x, p.y);
+}
+
+bool Scenario::ScreenOfBuilding(int id, glm::vec2& screen) {
+    std::string error;
+    const std::optional<glm::vec2> p = BuildingScreenPoint(id, error);
+    if (!p) {
+        Fail(error);
+        return false;
+    }
+    screen = *p;
     return true;
 }
 

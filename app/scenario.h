@@ -36,6 +36,10 @@ namespace Veltra::App {
 //   (scenario_steps_kit.h)
 //   {"away": seconds}                             quit, let the time pass, start again
 //   {"dump": "label"}                             the economy and region states, as JSON
+// Where building `id` of the start continent is on the screen (pixels, origin lower left);
+// nothing, with `error` saying why, when the map is not ready or has no such building.
+std::optional<glm::vec2> BuildingScreenPoint(int id, std::string& error);
+
 class Scenario {
 public:
     // The longest scenario file read; anything longer, and anything not a regular file, is
@@ -73,6 +77,8 @@ public:
     // A step that could not be carried out (an unknown building, a time-out); empty if none.
     const std::string& Failure() const { return _failure; }
     const nlohmann::ordered_json& Dumps() const { return _dumps; }
+    // What a dump step labelled `label` would write now.
+    nlohmann::ordered_json State(const std::string& label) const;
 
 private:
     struct Step {
@@ -101,7 +107,6 @@ private:
     bool ScreenOfLock(int regionId, glm::vec2& screen);
     // Bare land of the region beside its lock.
     bool ScreenOfLand(int regionId, glm::vec2& screen);
-    nlohmann::ordered_json State(const std::string& label) const;
     void Fail(const std::string& message);
 
     std::string _path;

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package the project needs; does nothing when they are all there.
-# "setup.sh fuzz" adds what a fuzzing campaign needs (clang with libFuzzer).
+# "setup.sh fuzz" adds what a fuzzing campaign needs (clang with libFuzzer); "setup.sh web" what
+# the browser build and its test need (Emscripten, Chromium, tclsh for SQLite's one-file source,
+# node's WebSocket module for the browser's debugging protocol).
 set -euo pipefail
 
 packages=(
@@ -15,6 +17,9 @@ packages=(
 )
 if [ "${1:-}" = "fuzz" ]; then
     packages+=(clang libclang-rt-dev)
+fi
+if [ "${1:-}" = "web" ]; then
+    packages+=(emscripten chromium node-ws tcl dpkg-dev)
 fi
 
 missing=()

@@ -29,7 +29,19 @@ void SdlEventPump::Pump() {
                     }
                     _redrawOwed = true;
                     break;
+#ifdef __EMSCRIPTEN__
+                // A browser tab that goes out of sight may never come back: it is the
+                // application's pause, and the game saves.
+                case SDL_WINDOWEVENT_HIDDEN:
+                    Runtime::Current().NotifyApplicationPause(true);
+                    break;
                 case SDL_WINDOWEVENT_SHOWN:
+                    Runtime::Current().NotifyApplicationPause(false);
+                    _redrawOwed = true;
+                    break;
+#else
+                case SDL_WINDOWEVENT_SHOWN:
+#endif
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_MAXIMIZED:

@@ -1,8 +1,13 @@
-// Interface scan through getifaddrs, cached for a second.
+// Interface scan through getifaddrs (the browser's online flag in the browser), cached for a
+// second.
 #include "engine/services/network_reachability.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <ifaddrs.h>
 #include <net/if.h>
+#endif
 
 #include <optional>
 
@@ -14,6 +19,12 @@ std::optional<Reachability> g_forced;
 std::optional<Reachability> g_cached;
 double g_cachedAt = -1.0;
 
+#ifdef __EMSCRIPTEN__
+Reachability Scan() {
+    const bool online = EM_ASM_INT({ return navigator.onLine ? 1 : 0; }) != 0;
+    return online ? Reachability::ViaLocalNetwork : Reachability::NotReachable;
+}
+#else
 Reachability Scan() {
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) {
@@ -31,6 +42,7 @@ Reachability Scan() {
     freeifaddrs(list);
     return result;
 }
+#endif
 }  // namespace
 
 Reachability NetworkReachability::Current() {

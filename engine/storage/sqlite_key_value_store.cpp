@@ -913,6 +913,7 @@ bool SqliteKeyValueStore::Flush() {
     }
     bool diskFull = false;
     std::vector<State::CommittedKey> committed;
+    [[maybe_unused]] const bool changed = !s.Pending.empty() || s.PendingDeleteAll;
     if (s.Pending.empty() && !s.PendingDeleteAll) {
         // Only the folder sync of an earlier commit is left to do.
     } else if (std::string error = s.Commit_(diskFull, committed); !error.empty()) {
@@ -945,6 +946,11 @@ bool SqliteKeyValueStore::Flush() {
     }
     s.LastFlushOk = true;
     s.Failures.Succeeded("store " + s.Quoted());
+#ifdef __EMSCRIPTEN__
+    if (changed) {
+        detail::WriteBackBrowserStorage();
+    }
+#endif
     return true;
 }
 

@@ -159,7 +159,6 @@ private:
     glm::vec3 _gravity{0.0f, -9.81f, 0.0f};
     bool _queriesHitTriggers = true;
     uint32_t _layerMasks[32];
-    bool _stepping = false;
 };
 
 }  // namespace Engine::detail

@@ -250,11 +250,16 @@ glm::ivec3 ShaderProgram::WorkGroupSize() const {
     return {size[0], size[1], size[2]};
 }
 
+// WebGL 2 has no compute shaders: there ComputeSupported() is false and nothing dispatches.
 void ShaderProgram::Dispatch(int groupsX, int groupsY, int groupsZ) const {
+#ifdef __EMSCRIPTEN__
+    (void)groupsX, (void)groupsY, (void)groupsZ;
+#else
     glUseProgram(_program);
     glDispatchCompute(static_cast<GLuint>(groupsX), static_cast<GLuint>(groupsY),
                       static_cast<GLuint>(groupsZ));
     glMemoryBarrier(GL_ALL_BARRIER_BITS);
+#endif
 }
 
 namespace {
@@ -340,8 +345,12 @@ void GpuTexture::Bind(int unit) const {
 }
 
 void GpuTexture::BindImage(int unit, bool readable) const {
+#ifdef __EMSCRIPTEN__
+    (void)unit, (void)readable;
+#else
     glBindImageTexture(static_cast<GLuint>(unit), _texture, 0, GL_FALSE, 0,
                        readable ? GL_READ_WRITE : GL_WRITE_ONLY, Info(_format).Internal);
+#endif
 }
 
 std::vector<float> GpuTexture::ReadBack() const {

@@ -185,6 +185,11 @@ bool View3DImpl::Start(std::string* error) {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
         return fail("no video subsystem (open a window first)");
     }
+#ifdef __EMSCRIPTEN__
+    // A page has one canvas, and the 2-D renderer draws into it: a second window for the
+    // context would take the canvas over.
+    return fail("the browser build draws no 3-D layer");
+#endif
     // Loaded once for the process: the driver is costly to load again for the next view, and
     // its allocations stay attributable to it until exit.
     static const bool kept = SDL_GL_LoadLibrary(nullptr) == 0;

@@ -8,6 +8,10 @@
 #include <cerrno>
 #include <cstring>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace Engine::detail {
 
 std::string SyncFolderEntries(const std::filesystem::path& folder) {
@@ -32,5 +36,39 @@ FileIdentity IdentityOf(const std::filesystem::path& file) {
     }
     return {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
 }
+
+#ifdef __EMSCRIPTEN__
+// clang-format off
+EM_JS(void, SyncFilesToIndexedDb, (), {
+    const state = Module["veltraStorage"] ||
+        (Module["veltraStorage"] = { busy: false, again: false, written: 0, failed: 0 });
+    const write = () => {
+        state.busy = true;
+        FS.syncfs(false, (error) => {
+            state.busy = false;
+            if (error) {
+                state.failed++;
+                console.warn("veltra: the saved game could not be written to the browser's storage");
+            } else {
+                state.written++;
+            }
+            if (state.again) {
+                state.again = false;
+                write();
+            }
+        });
+    };
+    if (state.busy) {
+        state.again = true;
+    } else {
+        write();
+    }
+});
+// clang-format on
+
+void WriteBackBrowserStorage() {
+    SyncFilesToIndexedDb();
+}
+#endif
 
 }  // namespace Engine::detail

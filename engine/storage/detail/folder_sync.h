@@ -17,4 +17,10 @@ struct FileIdentity {
 };
 FileIdentity IdentityOf(const std::filesystem::path& file);
 
+#ifdef __EMSCRIPTEN__
+// The browser keeps files in memory: after a completed flush the page writes them back to
+// IndexedDB (one write at a time; a flush during a write asks for another after it).
+void WriteBackBrowserStorage();
+#endif
+
 }  // namespace Engine::detail
