@@ -25,9 +25,12 @@ namespace Veltra::Scenes::KitArena {
 namespace {
 
 enum class Link { None, Cone, Hinge };
+// A trunk part (box or ball) is jointed where the part below it ends; a limb at its own node.
+enum class Shape { Box, Ball, Capsule };
 
 struct BoneDef {
     const char* Node;
+    Shape Form;
     const char* Parent;  // the bone it hangs from, by node
     const char* End;     // the node where the limb ends; null: it goes on by `Reach` of its length
     float Reach;         // for a limb without an end node: its length, by its parent's
@@ -41,19 +44,22 @@ struct BoneDef {
 
 // The pelvis and chest are boxes round their nodes; the head a ball; the limbs capsules from
 // their node to the next. Light limbs and a heavy trunk keep the joints from stretching.
+// clang-format off
 constexpr std::array<BoneDef, 11> kBones = {{
-    {"Hips", nullptr, "Spine", 0.0f, 0.1f, 0.14f, 3.0f, Link::None, {0, 0, 0}},
-    {"Chest", "Hips", "Neck", 0.0f, 0.18f, 0.14f, 3.0f, Link::Cone, {25, 25, 20}},
-    {"Head", "Chest", nullptr, 0.0f, 0.0f, 0.12f, 1.0f, Link::Cone, {35, 35, 40}},
-    {"UpperArm.L", "Chest", "LowerArm.L", 0.0f, 0.0f, 0.05f, 0.7f, Link::Cone, {80, 80, 30}},
-    {"LowerArm.L", "UpperArm.L", nullptr, 0.85f, 0.0f, 0.045f, 0.5f, Link::Hinge, {-130, 0, 0}},
-    {"UpperArm.R", "Chest", "LowerArm.R", 0.0f, 0.0f, 0.05f, 0.7f, Link::Cone, {80, 80, 30}},
-    {"LowerArm.R", "UpperArm.R", nullptr, 0.85f, 0.0f, 0.045f, 0.5f, Link::Hinge, {-130, 0, 0}},
-    {"UpperLeg.L", "Hips", "LowerLeg.L", 0.0f, 0.0f, 0.07f, 1.5f, Link::Cone, {50, 30, 20}},
-    {"LowerLeg.L", "UpperLeg.L", "Foot.L", 0.0f, 0.0f, 0.06f, 1.0f, Link::Hinge, {0, 130, 0}},
-    {"UpperLeg.R", "Hips", "LowerLeg.R", 0.0f, 0.0f, 0.07f, 1.5f, Link::Cone, {50, 30, 20}},
-    {"LowerLeg.R", "UpperLeg.R", "Foot.R", 0.0f, 0.0f, 0.06f, 1.0f, Link::Hinge, {0, 130, 0}},
+    // node        form            parent        end           reach below radius mass  joint        limits
+    {"Hips",       Shape::Box,     nullptr,      "Spine",      0,    0.1,  0.14,  3.0, Link::None,  {0, 0, 0}},
+    {"Chest",      Shape::Box,     "Hips",       "Neck",       0,    0.18, 0.14,  3.0, Link::Cone,  {25, 25, 20}},
+    {"Head",       Shape::Ball,    "Chest",      nullptr,      0,    0,    0.12,  1.0, Link::Cone,  {35, 35, 40}},
+    {"UpperArm.L", Shape::Capsule, "Chest",      "LowerArm.L", 0,    0,    0.05,  0.7, Link::Cone,  {80, 80, 30}},
+    {"LowerArm.L", Shape::Capsule, "UpperArm.L", nullptr,      0.85, 0,    0.045, 0.5, Link::Hinge, {-130, 0, 0}},
+    {"UpperArm.R", Shape::Capsule, "Chest",      "LowerArm.R", 0,    0,    0.05,  0.7, Link::Cone,  {80, 80, 30}},
+    {"LowerArm.R", Shape::Capsule, "UpperArm.R", nullptr,      0.85, 0,    0.045, 0.5, Link::Hinge, {-130, 0, 0}},
+    {"UpperLeg.L", Shape::Capsule, "Hips",       "LowerLeg.L", 0,    0,    0.07,  1.5, Link::Cone,  {50, 30, 20}},
+    {"LowerLeg.L", Shape::Capsule, "UpperLeg.L", "Foot.L",     0,    0,    0.06,  1.0, Link::Hinge, {0, 130, 0}},
+    {"UpperLeg.R", Shape::Capsule, "Hips",       "LowerLeg.R", 0,    0,    0.07,  1.5, Link::Cone,  {50, 30, 20}},
+    {"LowerLeg.R", Shape::Capsule, "UpperLeg.R", "Foot.R",     0,    0,    0.06,  1.0, Link::Hinge, {0, 130, 0}},
 }};
+// clang-format on
 
 glm::vec3 At(const glm::mat4& m) {
     return glm::vec3(m[3]);
@@ -124,7 +130,6 @@ bool BuildCharacterRagdoll(Components::CCharacterRagdoll& ragdoll, Engine::Anima
         if (length < 1e-4f) {
             continue;
         }
-        const bool trunk = std::string(def.Node).find('.') == std::string::npos;
         const glm::mat4 frame = Frame(origin, along);
 
         Engine::GameObject& go = Engine::GameObject::Create(def.Node, &root.GetTransform());
@@ -132,12 +137,12 @@ bool BuildCharacterRagdoll(Components::CCharacterRagdoll& ragdoll, Engine::Anima
         go.GetTransform().SetPosition(At(world));
         go.GetTransform().SetRotation(glm::normalize(glm::quat_cast(glm::mat3(world))));
         const glm::mat4 toFrame = glm::inverse(frame);
-        if (std::string(def.Node) == "Head") {
+        if (def.Form == Shape::Ball) {
             auto& ball = go.AddComponent<Engine::SphereCollider>();
             ball.SetRadius(def.Radius);
             ball.SetCenter({0.0f, def.Radius * 0.8f, 0.0f});
             ball.SetLayer(layer);
-        } else if (trunk) {
+        } else if (def.Form == Shape::Box) {
             auto& box = go.AddComponent<Engine::BoxCollider>();
             box.SetSize({def.Radius * 2.0f, length + def.Below, def.Radius * 1.4f});
             box.SetCenter({0.0f, (length - def.Below) * 0.5f, 0.0f});
@@ -155,8 +160,8 @@ bool BuildCharacterRagdoll(Components::CCharacterRagdoll& ragdoll, Engine::Anima
         body.SetDrag(0.1f);
         body.SetAngularDrag(0.6f);
         if (parent != nullptr) {
-            // The trunk's joints sit where the bone below ends; a limb's at its own node.
-            const glm::vec3 joint = trunk ? parent->Start + parent->Along : origin;
+            const glm::vec3 joint =
+                def.Form == Shape::Capsule ? origin : parent->Start + parent->Along;
             const glm::vec3 anchor = glm::vec3(toFrame * glm::vec4(joint, 1.0f));
             if (def.Joint == Link::Hinge) {
                 auto& hinge = go.AddComponent<Engine::HingeJoint>();
