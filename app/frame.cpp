@@ -7,6 +7,7 @@
 
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
+#include "engine/render/detail/damage_region.h"
 #include "engine/render/scene_drawer.h"
 #include "engine/render/window.h"
 #include "engine/render3d/view3d.h"
@@ -88,6 +89,14 @@ bool Frame::Draw(bool exact) {
         !owed) {
         return false;
     }
+    _parts.clear();
+    if (_skipUnchanged && !exact && !panel && !_panelDrawn && !owed && _view3d == nullptr &&
+        _window->PresentsRectangles()) {
+        bool drawn = false;
+        if (DrawParts(drawn)) {
+            return drawn;
+        }
+    }
     if (_view3d != nullptr) {
         _view3d->Render(_window->PixelWidth(), _window->PixelHeight());
     }
@@ -97,6 +106,36 @@ bool Frame::Draw(bool exact) {
         _panel->Draw(Engine::Time::UnscaledDeltaTime());
     }
     _panelDrawn = panel;
+    return true;
+}
+
+bool Frame::DrawParts(bool& drawn) {
+    if (_damage == nullptr) {
+        _damage = std::make_unique<Engine::detail::DamageRegion>();
+    }
+    _damage->Reset(_window->PixelWidth(), _window->PixelHeight());
+    _drawer->AddDamage(*_damage);
+    _uiDrawer->AddDamage(*_damage);
+    if (_damage->Whole()) {
+        return false;
+    }
+    // Changed, yet every pixel as it was (an item that draws nothing moved): nothing to draw,
+    // and the drawers keep comparing with what the screen shows.
+    drawn = !_damage->Empty();
+    if (!drawn) {
+        return true;
+    }
+    const std::vector<Engine::detail::PixelRect>& parts = _damage->Rects();
+    _parts.assign(parts.begin(), parts.end());
+    while (_drawer->HoldTextured(_parts) || _uiDrawer->HoldScaled(_parts)) {
+    }
+    if (!Engine::detail::DamageRegion::SmallerThanWhole(_parts, _window->PixelWidth(),
+                                                        _window->PixelHeight())) {
+        _parts.clear();
+        return false;
+    }
+    _drawer->SubmitParts(_parts);
+    _uiDrawer->SubmitParts(_parts);
     return true;
 }
 
@@ -119,9 +158,18 @@ bool Frame::Screenshot(const std::string& path) const {
 }
 
 void Frame::Present() {
-    if (_window != nullptr) {
-        _window->Present();
+    if (_window == nullptr) {
+        return;
     }
+    if (_parts.empty()) {
+        _window->Present();
+        return;
+    }
+    _rects.clear();
+    for (const Engine::detail::PixelRect& p : _parts) {
+        _rects.push_back({p.X0, p.Y0, p.Width(), p.Height()});
+    }
+    _window->Present(_rects);
 }
 
 }  // namespace Veltra::App

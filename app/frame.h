@@ -10,6 +10,8 @@
 #include "engine/input/ambient_pace.h"
 #include "engine/input/sdl_event_pump.h"
 
+struct SDL_Rect;
+
 namespace Engine {
 class DebugPanel;
 class Runtime;
@@ -17,6 +19,10 @@ class SceneDrawer;
 class UIDrawer;
 class View3D;
 class Window;
+namespace detail {
+class DamageRegion;
+struct PixelRect;
+}  // namespace detail
 }  // namespace Engine
 
 namespace Veltra::App {
@@ -43,14 +49,16 @@ public:
     // `exact` for a frame that is kept (a screenshot): nothing shown from an older picture, and
     // always drawn.
     bool Draw(bool exact = false);
-    // Windowed: a frame that draws just what the screen shows is neither drawn nor presented.
-    // Headless frames are drawn whenever asked.
+    // Windowed: a frame that draws just what the screen shows is neither drawn nor presented,
+    // and on a window that shows parts of its surface, only what changed is drawn (clipped to
+    // it) and shown. Headless frames are drawn whole whenever asked.
     void SkipUnchangedFrames(bool skip) { _skipUnchanged = skip; }
     // Windowed: frames come at a lower rate once nobody has touched for a while (AmbientPace).
     void PaceAmbientMotion(bool pace) { _paceAmbient = pace; }
     // Writes the drawn frame as a PNG; false, with a message, on failure.
     bool Screenshot(const std::string& path) const;
-    // Shows the drawn frame (a no-op offscreen but for the renderer's bookkeeping).
+    // Shows the drawn frame (a no-op offscreen but for the renderer's bookkeeping): only the
+    // parts drawn again, when the frame was drawn in parts.
     void Present();
 
     bool CanDraw() const { return _window != nullptr; }
@@ -74,7 +82,14 @@ private:
     Engine::SdlEventPump _events;
     std::vector<std::function<void()>> _beforeStep;
     std::vector<std::function<void()>> _afterStep;
+    // Draws only the damaged parts, when the window can show just those; false for a whole
+    // frame. `drawn` is false when nothing needs drawing.
+    bool DrawParts(bool& drawn);
+
     Engine::AmbientPace _pace;
+    std::unique_ptr<Engine::detail::DamageRegion> _damage;
+    std::vector<Engine::detail::PixelRect> _parts;  // drawn last, for Present; empty: whole
+    std::vector<SDL_Rect> _rects;
     bool _paceAmbient = false;
     bool _skipUnchanged = false;
     bool _panelDrawn = false;  // the last drawn frame showed the panel

@@ -1,6 +1,7 @@
 // DrawList batching.
 #include "engine/render/draw_list.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -24,6 +25,54 @@ bool DrawList::SameBatches(const DrawList& other) const {
             a.IndexCount != b.IndexCount || a.Opaque != b.Opaque) {
             return false;
         }
+    }
+    return true;
+}
+
+size_t DrawList::BatchAt(uint32_t index) const {
+    const auto after =
+        std::upper_bound(_batches.begin(), _batches.end(), index,
+                         [](uint32_t i, const Batch& batch) { return i < batch.FirstIndex; });
+    return static_cast<size_t>(after - _batches.begin()) - 1;
+}
+
+bool DrawList::SameSpan(const Span& mine, const DrawList& other, const Span& theirs) const {
+    const uint32_t vertices = mine.VertexEnd - mine.FirstVertex;
+    const uint32_t indices = mine.IndexEnd - mine.FirstIndex;
+    if (vertices != theirs.VertexEnd - theirs.FirstVertex ||
+        indices != theirs.IndexEnd - theirs.FirstIndex) {
+        return false;
+    }
+    if (vertices > 0 &&
+        std::memcmp(&_vertices[mine.FirstVertex], &other._vertices[theirs.FirstVertex],
+                    vertices * sizeof(DrawVertex)) != 0) {
+        return false;
+    }
+    const auto shift = static_cast<int32_t>(mine.FirstVertex);
+    const auto otherShift = static_cast<int32_t>(theirs.FirstVertex);
+    for (uint32_t k = 0; k < indices; ++k) {
+        if (_indices[mine.FirstIndex + k] - shift !=
+            other._indices[theirs.FirstIndex + k] - otherShift) {
+            return false;
+        }
+    }
+    if (indices == 0) {
+        return true;
+    }
+    // A batch starts where the texture (or opaqueness) changes: the runs must agree.
+    size_t a = BatchAt(mine.FirstIndex);
+    size_t b = other.BatchAt(theirs.FirstIndex);
+    for (uint32_t k = 0; k < indices;) {
+        const Batch& x = _batches[a];
+        const Batch& y = other._batches[b];
+        if (x.Texture != y.Texture || x.Opaque != y.Opaque) {
+            return false;
+        }
+        const uint32_t xEnd = x.FirstIndex + x.IndexCount - mine.FirstIndex;
+        const uint32_t yEnd = y.FirstIndex + y.IndexCount - theirs.FirstIndex;
+        k = std::min({xEnd, yEnd, indices});
+        a += xEnd == k ? 1 : 0;
+        b += yEnd == k ? 1 : 0;
     }
     return true;
 }

@@ -46,8 +46,19 @@ public:
         AddTriangle(a, c, d);
     }
 
+    // A part of the list: what one renderer added, vertices and triangles.
+    struct Span {
+        uint32_t FirstVertex = 0;
+        uint32_t VertexEnd = 0;
+        uint32_t FirstIndex = 0;
+        uint32_t IndexEnd = 0;
+    };
+
     // The same triangles, colours, textures and batches.
     bool SameAs(const DrawList& other) const;
+    // `mine` of this list draws what `theirs` of `other` does: the same vertices, the same
+    // triangles among them and the same textures.
+    bool SameSpan(const Span& mine, const DrawList& other, const Span& theirs) const;
     // The same indices and batches; vertices may differ.
     bool SameBatches(const DrawList& other) const;
     void Swap(DrawList& other) noexcept;
@@ -57,6 +68,9 @@ public:
     const std::vector<Batch>& Batches() const { return _batches; }
 
 private:
+    // The batch holding the index `index`.
+    size_t BatchAt(uint32_t index) const;
+
     std::vector<DrawVertex> _vertices;
     std::vector<int32_t> _indices;
     std::vector<Batch> _batches;

@@ -3,9 +3,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/render/color.h"
+#include "engine/render/detail/pixel_painter.h"
 #include "engine/render/draw_list.h"
 
 struct SDL_Renderer;
@@ -25,6 +27,7 @@ public:
 };
 
 namespace detail {
+class DamageRegion;
 class TextureCache;
 class DrawContextImpl;
 class StaticLayerCache;
@@ -61,17 +64,33 @@ public:
     // frame that is not submitted leaves the drawer as it was.
     bool Prepare(bool exact = false);
     void Submit();
+    // After Prepare: adds to `damage` every part of the window whose pixels this frame would
+    // change from those Submit drew last (the whole window when it cannot tell).
+    void AddDamage(detail::DamageRegion& damage);
+    // Submit, drawing only inside `parts` (from AddDamage, y down): the rest of the window must
+    // still hold the frame submitted last, which this one matches there.
+    void SubmitParts(std::span<const detail::PixelRect> parts);
+    // Grows `parts` so that no textured renderer is cut by them; true if they changed.
+    bool HoldTextured(std::vector<detail::PixelRect>& parts) const;
     void DrawCamera(const Camera& camera);
     const DrawStats& LastStats() const { return _stats; }
 
 private:
+    // What one renderer added to a camera's list, and the device pixels it may touch.
+    struct Item {
+        const Renderer* Key = nullptr;
+        DrawList::Span Span;
+        detail::PixelRect Bounds;
+        bool Textured = false;  // a copy or textured triangles, which a clip may resample
+    };
     struct CameraFrame {
         const Camera* Source = nullptr;
         int ClipX = 0, ClipY = 0, ClipW = 0, ClipH = 0;
         // The camera draws first, over the clear colour, with static renderers beneath the rest:
         // those go through the kept picture of the static layer.
         bool StaticLayer = false;
-        DrawList List;  // the others'
+        DrawList List;            // the others'
+        std::vector<Item> Items;  // List, renderer by renderer
         int Renderers = 0;
         bool SameAs(const CameraFrame& other) const;
     };
@@ -79,6 +98,13 @@ private:
     // shown from the kept picture.
     void PrepareCamera(const Camera& camera, bool onClear, CameraFrame& frame);
     void SubmitCamera(const CameraFrame& frame);
+    void SubmitCameraPart(const CameraFrame& frame, const detail::PixelRect& part,
+                          bool& firstStatic);
+    // The bookkeeping after a submitted frame: it becomes the one drawn last.
+    void EndSubmit();
+    // Damage between a camera's frame and the same camera's last one, renderer by renderer.
+    void AddItemDamage(const CameraFrame& now, const CameraFrame& then,
+                       detail::DamageRegion& damage);
     void ClearOnce();
 
     Window& _window;
@@ -104,6 +130,12 @@ private:
         float Depth;
     };
     std::vector<SortEntry> _entries;
+    struct KeyIndex {
+        const Renderer* Key;
+        size_t Index;
+    };
+    std::vector<KeyIndex> _keys;    // this frame's items of a camera, by key
+    std::vector<uint8_t> _matched;  // those matched with one of the last frame
     DrawStats _stats;
 };
 

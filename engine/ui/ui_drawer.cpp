@@ -10,6 +10,7 @@
 #include <SDL.h>
 
 #include "engine/core/game_object.h"
+#include "engine/render/detail/damage_region.h"
 #include "engine/render/detail/texture_cache.h"
 #include "engine/render/screen.h"
 #include "engine/render/window.h"
@@ -227,6 +228,82 @@ void UIDrawer::Submit() {
         _painter.SetHoles(covers.subspan(s.CoversAfter));
         Draw(s);
     }
+    EndSubmit();
+}
+
+bool UIDrawer::SameLook(const Step& a, const Step& b) {
+    Step copy = a;
+    copy.CoversAfter = b.CoversAfter;
+    return copy == b;
+}
+
+detail::PixelRect UIDrawer::BoundsOf(const Step& step) {
+    detail::PixelRect r = step.Rect;
+    if (step.What == Step::Kind::Quad) {
+        r.X0 = std::min(r.X0, static_cast<int>(std::floor(step.Min.x)));
+        r.Y0 = std::min(r.Y0, static_cast<int>(std::floor(step.Min.y)));
+        r.X1 = std::max(r.X1, static_cast<int>(std::ceil(step.Max.x)));
+        r.Y1 = std::max(r.Y1, static_cast<int>(std::ceil(step.Max.y)));
+    }
+    return {r.X0 - 1, r.Y0 - 1, r.X1 + 1, r.Y1 + 1};
+}
+
+void UIDrawer::AddDamage(detail::DamageRegion& damage) const {
+    if (!_submitted || !(_screen == _lastScreen) || _textures->Evictions() != _lastEvictions) {
+        damage.AddAll();
+        return;
+    }
+    // The steps alike at both ends are drawn as before (a step's covers are those of later
+    // steps, which are alike too, or damaged where they differ); the rest, old and new, damage
+    // what they cover.
+    const size_t common = std::min(_steps.size(), _lastSteps.size());
+    size_t head = 0;
+    while (head < common && SameLook(_steps[head], _lastSteps[head])) {
+        ++head;
+    }
+    size_t tail = 0;
+    while (tail < common - head &&
+           SameLook(_steps[_steps.size() - 1 - tail], _lastSteps[_lastSteps.size() - 1 - tail])) {
+        ++tail;
+    }
+    for (size_t i = head; i + tail < _steps.size(); ++i) {
+        damage.Add(BoundsOf(_steps[i]));
+    }
+    for (size_t i = head; i + tail < _lastSteps.size(); ++i) {
+        damage.Add(BoundsOf(_lastSteps[i]));
+    }
+}
+
+bool UIDrawer::HoldScaled(std::vector<detail::PixelRect>& parts) const {
+    bool changed = false;
+    for (const Step& s : _steps) {
+        const bool scaled = s.What == Step::Kind::Quad ||
+                            (s.What == Step::Kind::Copy && (s.Source.Width() != s.Rect.Width() ||
+                                                            s.Source.Height() != s.Rect.Height()));
+        if (scaled) {
+            changed = detail::DamageRegion::Hold(parts, BoundsOf(s)) || changed;
+        }
+    }
+    return changed;
+}
+
+void UIDrawer::SubmitParts(std::span<const detail::PixelRect> parts) {
+    const std::span<const detail::PixelRect> covers(_covers);
+    for (const detail::PixelRect& part : parts) {
+        _painter.Begin(_screen, part);
+        for (const Step& s : _steps) {
+            if (detail::Intersection(BoundsOf(s), part).Empty()) {
+                continue;
+            }
+            _painter.SetHoles(covers.subspan(s.CoversAfter));
+            Draw(s);
+        }
+        _painter.End();
+    }
+    EndSubmit();
+}
+
+void UIDrawer::EndSubmit() {
     _textures->EndFrame();
     _lastSteps.swap(_steps);
     _lastScreen = _screen;

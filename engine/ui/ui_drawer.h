@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -16,8 +17,9 @@ namespace Engine {
 class Window;
 
 namespace detail {
+class DamageRegion;
 class TextureCache;
-}
+}  // namespace detail
 
 class UIDrawer {
 public:
@@ -36,6 +38,13 @@ public:
     // submitted leaves the drawer as it was.
     bool Prepare();
     void Submit();
+    // After Prepare: adds to `damage` every part of the window whose pixels this frame would
+    // change from those Submit drew last.
+    void AddDamage(detail::DamageRegion& damage) const;
+    // Submit, drawing only inside `parts` (y down), over the scene drawn there again.
+    void SubmitParts(std::span<const detail::PixelRect> parts);
+    // Grows `parts` so that no scaled copy is cut by them; true if they changed.
+    bool HoldScaled(std::vector<detail::PixelRect>& parts) const;
 
 private:
     // One drawing step in device pixels; the whole frame's steps are known before the first is
@@ -55,6 +64,11 @@ private:
         size_t CoversAfter = 0;  // later steps' covers start here in _covers
         friend bool operator==(const Step&, const Step&) = default;
     };
+    // The same drawing whatever the covers of later steps (those steps are compared too).
+    static bool SameLook(const Step& a, const Step& b);
+    // The device pixels a step may touch.
+    static detail::PixelRect BoundsOf(const Step& step);
+    void EndSubmit();
     void Collect(const detail::PixelRect& screen);
     void AddStep(const Step& step);
     void Draw(const Step& step);

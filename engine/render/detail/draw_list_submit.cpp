@@ -1,6 +1,7 @@
 // Draw list submission.
 #include "engine/render/detail/draw_list_submit.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/common.hpp>
@@ -78,34 +79,51 @@ void SubmitTriangles(SDL_Renderer* device, const DrawList& list, const DrawList:
 }  // namespace
 
 void SubmitDrawList(SDL_Renderer* device, const DrawList& list) {
+    SubmitDrawList(device, list, 0, static_cast<uint32_t>(list.Indices().size()));
+}
+
+void SubmitDrawList(SDL_Renderer* device, const DrawList& list, uint32_t first, uint32_t last) {
     const DrawVertex* vertices = list.Vertices().data();
     const int32_t* indices = list.Indices().data();
     SDL_Rect view;
     SDL_RenderGetViewport(device, &view);
-    for (const DrawList::Batch& batch : list.Batches()) {
-        SDL_SetRenderDrawBlendMode(device, batch.Opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        if (batch.Texture == nullptr) {
-            SubmitTriangles(device, list, batch, batch.FirstIndex, batch.IndexCount);
+    const auto& batches = list.Batches();
+    // The batch holding `first`: the last one starting at or before it.
+    auto batch = std::upper_bound(
+        batches.begin(), batches.end(), first,
+        [](uint32_t index, const DrawList::Batch& b) { return index < b.FirstIndex; });
+    if (batch != batches.begin()) {
+        --batch;
+    }
+    for (; batch != batches.end() && batch->FirstIndex < last; ++batch) {
+        const uint32_t begin = std::max(batch->FirstIndex, first);
+        const uint32_t end = std::min(batch->FirstIndex + batch->IndexCount, last);
+        if (begin >= end) {
+            continue;
+        }
+        SDL_SetRenderDrawBlendMode(device,
+                                   batch->Opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        if (batch->Texture == nullptr) {
+            SubmitTriangles(device, list, *batch, begin, end - begin);
             continue;
         }
         // Triangles in order; rectangles among them are copied, the rest go as they are.
-        const uint32_t end = batch.FirstIndex + batch.IndexCount;
-        uint32_t pending = batch.FirstIndex;
-        for (uint32_t i = batch.FirstIndex; i + 6 <= end;) {
+        uint32_t pending = begin;
+        for (uint32_t i = begin; i + 6 <= end;) {
             SDL_Rect dst;
-            if (!AsCopy(batch.Texture, vertices, indices + i, view, &dst)) {
+            if (!AsCopy(batch->Texture, vertices, indices + i, view, &dst)) {
                 i += 3;
                 continue;
             }
-            SubmitTriangles(device, list, batch, pending, i - pending);
+            SubmitTriangles(device, list, *batch, pending, i - pending);
             const Rgba8 color = vertices[indices[i]].Color;
-            SDL_SetTextureColorMod(batch.Texture, color.r, color.g, color.b);
-            SDL_SetTextureAlphaMod(batch.Texture, color.a);
-            SDL_RenderCopy(device, batch.Texture, nullptr, &dst);
+            SDL_SetTextureColorMod(batch->Texture, color.r, color.g, color.b);
+            SDL_SetTextureAlphaMod(batch->Texture, color.a);
+            SDL_RenderCopy(device, batch->Texture, nullptr, &dst);
             i += 6;
             pending = i;
         }
-        SubmitTriangles(device, list, batch, pending, end - pending);
+        SubmitTriangles(device, list, *batch, pending, end - pending);
     }
     SDL_SetRenderDrawBlendMode(device, SDL_BLENDMODE_BLEND);
 }

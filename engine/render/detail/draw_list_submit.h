@@ -10,5 +10,7 @@ namespace Engine::detail {
 // Opaque untextured batches go without blending, and upright textured rectangles as copies;
 // the device's blend mode is left on blending.
 void SubmitDrawList(SDL_Renderer* device, const DrawList& list);
+// Only the indices [first, end) of it (whole triangles).
+void SubmitDrawList(SDL_Renderer* device, const DrawList& list, uint32_t first, uint32_t end);
 
 }  // namespace Engine::detail

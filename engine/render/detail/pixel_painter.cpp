@@ -115,7 +115,12 @@ void OpaqueCover(const PixelRect& rect, int radius, int softness, Rgba8 color, T
 }
 
 void PixelPainter::Begin(const PixelRect& screen) {
+    Begin(screen, screen);
+}
+
+void PixelPainter::Begin(const PixelRect& screen, const PixelRect& clip) {
     _screen = screen;
+    _clip = Intersection(clip, screen);
     _holes = {};
     _surface = nullptr;
     _queued = true;
@@ -127,6 +132,19 @@ void PixelPainter::Begin(const PixelRect& screen) {
         SDL_GetRenderTarget(_device) == nullptr && SDL_RenderGetWindow(_device) != nullptr &&
         !SDL_RenderIsClipEnabled(_device) && view.x == 0 && view.y == 0 &&
         view.w == screen.Width() && view.h == screen.Height() && screen.X0 == 0 && screen.Y0 == 0;
+    // What goes through the device is kept inside the clip by the device; the rest by _clip.
+    _clipped = !(_clip == screen);
+    if (_clipped) {
+        const SDL_Rect r{_clip.X0, _clip.Y0, _clip.Width(), _clip.Height()};
+        SDL_RenderSetClipRect(_device, &r);
+    }
+}
+
+void PixelPainter::End() {
+    if (_clipped) {
+        SDL_RenderSetClipRect(_device, nullptr);
+        _clipped = false;
+    }
 }
 
 uint32_t* PixelPainter::DirectPixels(int* pitch) {
@@ -162,7 +180,7 @@ void PixelPainter::NearHoles(const PixelRect& bounds) {
 }
 
 void PixelPainter::FillMinusHoles(const PixelRect& rect, Rgba8 color) {
-    const PixelRect clipped = Intersection(rect, _screen);
+    const PixelRect clipped = Intersection(rect, _clip);
     if (clipped.Empty() || color.a == 0) {
         return;
     }
@@ -198,7 +216,7 @@ void PixelPainter::FillMinusHoles(const PixelRect& rect, Rgba8 color) {
 }
 
 void PixelPainter::CopyMinusHoles(SDL_Texture* texture, int srcX, int srcY, const PixelRect& dst) {
-    const PixelRect clipped = Intersection(dst, _screen);
+    const PixelRect clipped = Intersection(dst, _clip);
     if (clipped.Empty()) {
         return;
     }
@@ -214,7 +232,7 @@ void PixelPainter::CopyMinusHoles(SDL_Texture* texture, int srcX, int srcY, cons
 
 void PixelPainter::BlendMaskMinusHoles(const Image& mask, Rgba8 color, int srcX, int srcY,
                                        const PixelRect& dst) {
-    const PixelRect clipped = Intersection(dst, _screen);
+    const PixelRect clipped = Intersection(dst, _clip);
     if (clipped.Empty()) {
         return;
     }
@@ -253,7 +271,7 @@ void PixelPainter::Copy(SDL_Texture* texture, const PixelRect& source, const Pix
 
 void PixelPainter::Text(const Image& coverage, SDL_Texture* texture, const PixelRect& dest,
                         Rgba8 color) {
-    if (color.a == 0 || Intersection(dest, _screen).Empty()) {
+    if (color.a == 0 || Intersection(dest, _clip).Empty()) {
         return;
     }
     NearHoles(dest);
@@ -286,7 +304,7 @@ void PixelPainter::Fill(const PixelRect& rect, Rgba8 color) {
 
 void PixelPainter::Rounded(const PixelRect& rect, int radius, int softness, Rgba8 color) {
     if (rect.Width() < 2 || rect.Height() < 2 || color.a == 0 ||
-        Intersection(rect, _screen).Empty()) {
+        Intersection(rect, _clip).Empty()) {
         return;
     }
     const int r = FittingRadius(radius, softness, static_cast<float>(rect.Width()),

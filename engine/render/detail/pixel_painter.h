@@ -52,6 +52,9 @@ public:
     // window's pixels directly (after what the device has queued): its own fills store each
     // pixel past the cache, several times slower than a plain loop.
     void Begin(const PixelRect& screen);
+    // Drawing kept inside `clip` as well (the device's clip is set to it until End).
+    void Begin(const PixelRect& screen, const PixelRect& clip);
+    void End();
     // Pixels left alone by the following fills and rounded rectangles (a later shape paints them
     // opaque). Kept by reference until replaced.
     void SetHoles(std::span<const PixelRect> holes) { _holes = holes; }
@@ -87,6 +90,8 @@ private:
     SDL_Renderer* _device;
     TextureCache& _textures;
     PixelRect _screen;
+    PixelRect _clip;
+    bool _clipped = false;
     std::span<const PixelRect> _holes;
     bool _direct = false;
     bool _queued = false;  // device commands not drawn yet

@@ -72,6 +72,18 @@ bool StaticLayerCache::Show(const SDL_Rect& clip, Rgba8 clear, int width, int he
     return true;
 }
 
+void StaticLayerCache::ShowPart(const SDL_Rect& clip, int width, int height, bool first) {
+    if (first) {
+        _previous.Swap(_current);
+        _shownAsDrawn = true;
+    }
+    SDL_RenderSetClipRect(_device, &clip);
+    SDL_SetTextureBlendMode(_texture, SDL_BLENDMODE_NONE);
+    const SDL_Rect source{_margin, _margin, width, height};
+    const SDL_Rect target{0, 0, width, height};
+    SDL_RenderCopy(_device, _texture, &source, &target);
+}
+
 bool StaticLayerCache::ShowsAsLast(Rgba8 clear, int width, int height) const {
     return _shownAsDrawn && _valid && width == _drawnWidth && height == _drawnHeight &&
            clear == _drawnClear && _current.SameAs(_drawn);

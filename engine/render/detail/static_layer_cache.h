@@ -28,6 +28,10 @@ public:
     // `exact`: redraw rather than show an older picture moved or scaled.
     bool Show(const SDL_Rect& clip, Rgba8 clear, int width, int height, bool exact = false);
 
+    // As Show when ShowsAsLast holds, inside `clip` only: for each part of the window drawn
+    // again, `first` for the frame's first part.
+    void ShowPart(const SDL_Rect& clip, int width, int height, bool first);
+
     // This frame's triangles, as given since Begin (until Show takes them).
     const DrawList& Current() const { return _current; }
     // Show would put up the very picture it put up last time: the same triangles as drawn,
