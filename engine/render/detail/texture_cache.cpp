@@ -101,30 +101,41 @@ SDL_Texture* TextureCache::ForScaledSprite(const Sprite& sprite, int width, int 
                                            Rgba8 tint) {
     const ScaledKey key{sprite.Id(), width, height,
                         (uint32_t{tint.r} << 16) | (uint32_t{tint.g} << 8) | tint.b};
+    SpriteMisses& record =
+        _scaledMisses.try_emplace(sprite.Id(), SpriteMisses{_frame, _frame, {}}).first->second;
+    record.LastAsked = _frame;
     if (auto it = _scaled.find(key); it != _scaled.end()) {
         it->second.LastUsed = _frame;
-        // Still drawn: a change of size from here on is an animation.
-        if (auto miss = _scaledMisses.find(sprite.Id()); miss != _scaledMisses.end()) {
-            miss->second.Last = _frame;
-        }
         return it->second.Texture.Texture;
     }
     if (width < 1 || height < 1 || width > kLargestScaledSprite || height > kLargestScaledSprite ||
         sprite.GetImage().Empty()) {
         return nullptr;
     }
-    // Made at once the first time the sprite is seen; after that, only once one picture has
-    // been asked for a few frames running (a sprite that grows into view or is tweened asks for
-    // a new size every frame).
-    auto [miss, fresh] = _scaledMisses.try_emplace(sprite.Id(), Miss{key, _frame, _frame});
-    Miss& m = miss->second;
-    if (!fresh) {
-        if (m.Key == key && m.Last + 1 >= _frame) {
-            m.Last = _frame;
-        } else {
-            m = {key, _frame, _frame};
+    // Made at once on the first frame the sprite is seen, at every size it is seen at then;
+    // after that, only once one picture has been asked for a few frames running (a sprite that
+    // grows into view or is tweened asks for a new size every frame). So a still frame draws
+    // the same pictures whether or not the frames before it were drawn.
+    if (record.Seen != _frame) {
+        Miss* slot = nullptr;
+        for (Miss& m : record.Recent) {
+            if (m.Used && m.Key == key) {
+                slot = &m;
+            }
         }
-        if (_frame - m.First < kSteadyFrames) {
+        if (slot != nullptr && slot->Last + 1 >= _frame) {
+            slot->Last = _frame;
+        } else {
+            if (slot == nullptr) {
+                // An unused one first, else the one asked for longest ago.
+                slot = &*std::min_element(record.Recent.begin(), record.Recent.end(),
+                                          [](const Miss& a, const Miss& b) {
+                                              return !a.Used || (b.Used && a.Last < b.Last);
+                                          });
+            }
+            *slot = {key, _frame, _frame, true};
+        }
+        if (_frame - slot->First < kSteadyFrames) {
             return nullptr;
         }
     }
@@ -305,7 +316,7 @@ void TextureCache::EndFrame() {
         DropUnused(_scaled, _frame);
     }
     std::erase_if(_scaledMisses,
-                  [this](auto& item) { return _frame - item.second.Last > kUnusedFrames; });
+                  [this](auto& item) { return _frame - item.second.LastAsked > kUnusedFrames; });
     DropUnused(_texts, _frame);
 }
 

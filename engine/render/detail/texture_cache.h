@@ -1,6 +1,7 @@
 // Device textures for sprites and text, kept while used and dropped after a while unused.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -98,14 +99,21 @@ private:
     std::unordered_map<uint64_t, MaskEntry> _masks;
     std::unordered_map<uint64_t, Entry> _tinted;
     std::unordered_map<ScaledKey, Entry, ScaledHash> _scaled;
-    // By sprite: the last scaled picture asked for that was not kept, and the frames it was
-    // first and last asked for without a break.
+    // By sprite: the frame it was first asked for and last asked for, and the last few scaled
+    // pictures of it asked for that were not kept, with the frames each was first and last
+    // asked for without a break. A few, for one sprite may be shown still at several sizes.
     struct Miss {
-        ScaledKey Key;
-        uint64_t First;
-        uint64_t Last;
+        ScaledKey Key{};
+        uint64_t First = 0;
+        uint64_t Last = 0;
+        bool Used = false;
     };
-    std::unordered_map<uint64_t, Miss> _scaledMisses;
+    struct SpriteMisses {
+        uint64_t Seen = 0;
+        uint64_t LastAsked = 0;
+        std::array<Miss, 4> Recent{};
+    };
+    std::unordered_map<uint64_t, SpriteMisses> _scaledMisses;
     TextEntry* MakeText(std::pair<int, std::string> key, int pixelSize, bool bold);
     std::vector<uint32_t> _upload;  // pixels on their way to a texture
     std::string _fontPath;

@@ -258,6 +258,17 @@ TEST_F(PixelPainterTest, ScaledSpritesAreKeptOnlyOnceTheirSizeHoldsStill) {
         textures->EndFrame();
     }
     EXPECT_EQ(textures->ForScaledSprite(*sprite, 40, 40, white), nullptr);
+    textures->EndFrame();
+    // Then shown still at two new sizes at once (a button's coin beside the HUD's): both made.
+    bool small = false;
+    bool large = false;
+    for (int frame = 0; frame < 30 && !(small && large); ++frame) {
+        small = textures->ForScaledSprite(*sprite, 44, 44, white) != nullptr;
+        large = textures->ForScaledSprite(*sprite, 60, 60, white) != nullptr;
+        textures->EndFrame();
+    }
+    EXPECT_TRUE(small);
+    EXPECT_TRUE(large);
 }
 
 TEST_F(PixelPainterTest, UnusedScaledSpritesStayWhileSmallAndGoOnceTheyAddUpToMegabytes) {

@@ -230,6 +230,27 @@ TEST_F(UIDrawingTest, TextDrawsTheSamePixelsWhetherOrNotTheFramesBeforeWereDrawn
     }
 }
 
+// The same for pictures: one icon shown still at two sizes (the HUD's coin and a button's) is
+// drawn filtered to each size, whether the drawer met them on this frame or long before.
+TEST_F(UIDrawingTest, OneIconStillAtTwoSizesDrawsTheSamePixelsWhetherOrNotTheFramesBeforeWere) {
+    Image({0.0f, 0.0f}, {200.0f, 200.0f}, Color::Hex(0xA5E000));
+    Image({10.0f, 10.0f}, {37.0f, 37.0f}, Color::White()).SpriteImage = IconSprite(UIIcon::Coin);
+    Image({60.0f, 60.0f}, {93.0f, 93.0f}, Color::White()).SpriteImage = IconSprite(UIIcon::Coin);
+    for (int frame = 0; frame < 30; ++frame) {
+        Draw();
+    }
+    const Engine::Image steady = Draw();
+    drawer = std::make_unique<UIDrawer>(*window);
+    const Engine::Image first = Draw();
+    int differing = 0;
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 200; ++x) {
+            differing += steady.AtBottomUp(x, y) == first.AtBottomUp(x, y) ? 0 : 1;
+        }
+    }
+    EXPECT_EQ(differing, 0);
+}
+
 TEST(UIIconsTest, EveryIconIsPaintedOnceWithAShapeAndClearMargins) {
     for (int i = 0; i <= static_cast<int>(UIIcon::Gear); ++i) {
         const auto icon = static_cast<UIIcon>(i);
