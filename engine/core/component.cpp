@@ -34,7 +34,7 @@ void Behaviour::SetEnabled(bool enabled) {
 }
 
 void Behaviour::RefreshEnabledState() {
-    const bool wanted = _enabled && _awakened && !_dying && GetGameObject().ActiveInHierarchy();
+    const bool wanted = _enabled && _awakened && !_dying && _objectActive;
     if (wanted == _enabledState) {
         return;
     }

@@ -29,7 +29,7 @@ public:
     bool Awakened() const { return _awakened; }
 
 protected:
-    Component() : Object(std::string()) {}
+    Component() = default;
     // Created: runs once, the first time the object is active in the hierarchy.
     virtual void Awake() {}
     // Destroyed: runs once before the component goes away, if Awake ran.
@@ -41,9 +41,10 @@ private:
     friend struct detail::LoopProbe;
     friend class Behaviour;
     void RequestDestroy() override;
-    GameObject* _gameObject = nullptr;
+    // The flags first: they fill the object's tail, in the cache line of the vtable pointer.
     bool _awakened = false;
     bool _dying = false;  // being torn down: no more enabling
+    GameObject* _gameObject = nullptr;
 };
 
 // Pass bits a behaviour takes part in; see detail::LoopProbe.
@@ -81,13 +82,17 @@ private:
     // Brings OnEnable/OnDisable in line with the flag and the object's state.
     void RefreshEnabledState();
 
+    int _loopIndex = -1;
+    detail::IntrusiveList<detail::LifetimeLink> _disableLinks;
+    // The flags last, so that a subclass's first fields share their cache line.
     bool _enabled = true;
     bool _enabledState = false;
+    // The object's active-in-hierarchy, kept here by the object: enabling reads it, and the
+    // object itself is a cache line away.
+    bool _objectActive = false;
     bool _started = false;
     bool _startQueued = false;
     uint8_t _loopMask = 0;
-    int _loopIndex = -1;
-    detail::IntrusiveList<detail::LifetimeLink> _disableLinks;
 };
 
 namespace detail {

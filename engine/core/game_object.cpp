@@ -19,7 +19,7 @@ GameObject& GameObject::Create(std::string name, Transform* parent) {
 }
 
 GameObject::GameObject(std::string name, Scene& scene, GameObject* parent)
-    : Object(std::move(name)), _scene(&scene), _parent(parent) {
+    : _name(std::move(name)), _scene(&scene), _parent(parent) {
     auto transform = std::make_unique<Transform>();
     transform->_gameObject = this;
     transform->_awakened = true;
@@ -59,6 +59,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> component, uint8_t l
     _components.push_back(std::move(component));
     Runtime& runtime = Runtime::Current();
     if (auto* behaviour = dynamic_cast<Behaviour*>(&ref)) {
+        behaviour->_objectActive = _activeInHierarchy;
         behaviour->_loopMask = loopMask;
         if (loopMask != 0) {
             runtime.RegisterLoop(*behaviour);
@@ -81,6 +82,11 @@ void GameObject::RefreshActiveState() {
         return;
     }
     _activeInHierarchy = wanted;
+    for (const auto& c : _components) {
+        if (auto* behaviour = dynamic_cast<Behaviour*>(c.get())) {
+            behaviour->_objectActive = wanted;
+        }
+    }
     if (wanted) {
         Runtime::Current().Awaken(*this);
     }

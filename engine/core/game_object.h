@@ -18,6 +18,9 @@ public:
     // A new object in the active scene, or under `parent` (its local pose at the origin).
     static GameObject& Create(std::string name, Transform* parent = nullptr);
 
+    const std::string& Name() const override { return _name; }
+    void SetName(std::string name) { _name = std::move(name); }
+
     Transform& GetTransform() const { return *_transform; }
     Scene& GetScene() const { return *_scene; }
     Transform* Parent() const;
@@ -109,6 +112,7 @@ private:
     void RefreshActiveState();
     void SetSceneRecursive(Scene& scene);
 
+    std::string _name;
     Transform* _transform = nullptr;
     Scene* _scene;
     GameObject* _parent;

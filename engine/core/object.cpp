@@ -14,9 +14,8 @@ void EndLinks(IntrusiveList<LifetimeLink>& links) {
 }
 }  // namespace detail
 
-Object::Object(std::string name)
-    : _name(std::move(name)),
-      _instanceId(g_nextInstanceId++),
+Object::Object()
+    : _instanceId(g_nextInstanceId++),
       _life(std::make_shared<detail::ObjectLife>(detail::ObjectLife{this})) {}
 
 Object::~Object() {

@@ -43,8 +43,7 @@ public:
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
-    virtual const std::string& Name() const { return _name; }
-    void SetName(std::string name) { _name = std::move(name); }
+    virtual const std::string& Name() const = 0;
     uint64_t InstanceId() const { return _instanceId; }
 
     // Destruction happens at the end of the current frame. Null is ignored.
@@ -55,7 +54,7 @@ public:
     void AddDestroyLink(detail::LifetimeLink& link) { _destroyLinks.PushBack(link); }
 
 protected:
-    explicit Object(std::string name);
+    Object();
     virtual void RequestDestroy() = 0;
     void MarkDestroyRequested() { _destroyRequested = true; }
     // Ends everything bound to this object's life; run just before it is torn down.
@@ -64,11 +63,11 @@ protected:
 private:
     template <class T>
     friend class Ref;
-    std::string _name;
+    // Kept small, the flag last: a component's hot fields then start in the first cache line.
     uint64_t _instanceId;
-    bool _destroyRequested = false;
     std::shared_ptr<detail::ObjectLife> _life;
     detail::IntrusiveList<detail::LifetimeLink> _destroyLinks;
+    bool _destroyRequested = false;
 };
 
 // A non-owning reference that turns null once its target is destroyed.

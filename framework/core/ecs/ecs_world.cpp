@@ -34,24 +34,32 @@ int EcsWorld::GetEntityComponentID(ComponentType type) {
     return detail::ComponentNumber(type);
 }
 
-EcsWorld* EcsWorld::Live() {
+EcsWorld* EcsWorld::FindLive() {
     return ShuttingDown() ? nullptr : Instance();
 }
 
-EcsWorld* EcsWorld::Existing() {
+EcsWorld* EcsWorld::FindExisting() {
     return ShuttingDown() ? nullptr : CurrentWorld().Get().Get();
+}
+
+EcsWorld::~EcsWorld() {
+    if (s_liveWorld == this) {
+        SetLive(nullptr);
+    }
 }
 
 void EcsWorld::Initialization() {
     static uint64_t worlds = 0;
     _serial = ++worlds;
     CurrentWorld().Get() = Engine::Ref<EcsWorld>(this);
+    SetLive(this);
     _activeSystems.reserve(64);
     _existingArchetypes.reserve(64);
     _systemsCatalog.reserve(64);
 }
 
 void EcsWorld::OnSingletonQuit() {
+    SetLive(nullptr);
     for (ArchetypeEntry& entry : _existingArchetypes) {
         if (entry.Archetype != nullptr) {
             entry.Archetype->Dispose();
@@ -60,6 +68,7 @@ void EcsWorld::OnSingletonQuit() {
 }
 
 void EcsWorld::OnSingletonDestroy() {
+    SetLive(nullptr);
     CurrentWorld().Get() = nullptr;
 }
 
@@ -226,6 +235,8 @@ void EcsWorld::UpdateEntityRegistration(Entity& entity, bool forced, bool atOnce
         for (size_t i = 0; i < _existingArchetypes.size(); ++i) {
             CheckArchetype(i, entity, false, atOnce);
         }
+    } else if (!NamesAny(entity._componentsBitSet, entity._matchedBits)) {
+        entity._matchedBits = entity._componentsBitSet;  // no archetype can change
     } else {
         // Only archetypes naming a class that changed since the last match can change.
         if (_scratchDepth == _scratchArchetypes.size()) {
@@ -243,6 +254,12 @@ void EcsWorld::UpdateEntityRegistration(Entity& entity, bool forced, bool atOnce
         --_scratchDepth;
     }
     entity._needToUpdateRegistration = false;
+}
+
+bool EcsWorld::NamesAny(const BitSet& now, const BitSet& before) const {
+    bool named = false;
+    now.ForEachDifference(before, [&](int id) { named = named || NamesClass(id); });
+    return named;
 }
 
 uint32_t EcsWorld::Flips(const Entity& entity, size_t word, uint32_t numbers) const {

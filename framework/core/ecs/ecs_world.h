@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/core/runtime.h"
 #include "engine/tasks/task.h"
 #include "framework/core/ecs/component_type_set.h"
 #include "framework/core/ecs/ecs_read_only_list.h"
@@ -29,9 +30,11 @@ public:
     static constexpr int EntitiesArchetypesDefaultCacheSize = 256;
 
     // Instance() without the warning: null while shutting down, otherwise found or created.
-    static EcsWorld* Live();
+    static EcsWorld* Live() { return LiveHolds() ? s_liveWorld : FindLive(); }
     // The world if one exists and is not shutting down; never creates one.
-    static EcsWorld* Existing();
+    static EcsWorld* Existing() { return LiveHolds() ? s_liveWorld : FindExisting(); }
+
+    ~EcsWorld() override;
 
     // ---- Entities and archetypes ----
 
@@ -109,6 +112,20 @@ private:
     };
     using Hook = void (BaseSystem::*)();
 
+    // The world of the current run from its initialization until it quits or is destroyed:
+    // every enabling and disabling of a component asks for it.
+    static inline EcsWorld* s_liveWorld = nullptr;
+    static inline const Engine::Runtime* s_liveRun = nullptr;
+    static bool LiveHolds() {
+        return s_liveWorld != nullptr && s_liveRun == Engine::Runtime::TryCurrent();
+    }
+    static void SetLive(EcsWorld* world) {
+        s_liveWorld = world;
+        s_liveRun = world != nullptr ? Engine::Runtime::TryCurrent() : nullptr;
+    }
+    static EcsWorld* FindLive();
+    static EcsWorld* FindExisting();
+
     void RegisterEntity(Entity& entity);
     void UnregisterEntity(Entity& entity);
     // Gives the entity's world number back for reuse (it is being destroyed).
@@ -124,6 +141,13 @@ private:
     // The position of the first changed registered entity at or after `from`, or the count.
     size_t NextChanged(size_t from) const;
     void DropReleasedArchetypes();
+    // Some live archetype's filter names the class.
+    bool NamesClass(int id) const {
+        return static_cast<size_t>(id) < _archetypesByComponent.size() &&
+               !_archetypesByComponent[static_cast<size_t>(id)].None();
+    }
+    // Some class that differs between the two sets is named by an archetype's filter.
+    bool NamesAny(const BitSet& now, const BitSet& before) const;
     void CheckArchetype(size_t number, Entity& entity, bool forced, bool atOnce);
     // Of the archetypes numbered 32 * `word` + each bit of `numbers`, those whose membership of
     // the entity differs from what its components ask, as bits of the same word.

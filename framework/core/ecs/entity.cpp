@@ -61,20 +61,39 @@ void Entity::AddComponent(EntityComponent<>& component) {
     if (!component._listed) {
         return;
     }
-    _componentsBitSet.SetBit(component.ComponentId());
+    const int id = component.ComponentId();
+    _componentsBitSet.SetBit(id);
     ++_stateVersion;
     component._counted = true;
-    MarkForUpdate(EcsWorld::Live());
+    EcsWorld* world = EcsWorld::Live();
+    if (MatchedAtOnce(world, id)) {
+        _matchedBits.SetBit(id);
+    } else {
+        MarkForUpdate(world);
+    }
 }
 
 void Entity::RemoveComponent(EntityComponent<>& component) {
     if (!component._listed) {
         return;
     }
-    _componentsBitSet.ClearBit(component.ComponentId());
+    const int id = component.ComponentId();
+    _componentsBitSet.ClearBit(id);
     ++_stateVersion;
     component._counted = false;
-    MarkForUpdate(EcsWorld::Existing());
+    EcsWorld* world = EcsWorld::Existing();
+    if (MatchedAtOnce(world, id)) {
+        _matchedBits.ClearBit(id);
+    } else {
+        MarkForUpdate(world);
+    }
+}
+
+bool Entity::MatchedAtOnce(const EcsWorld* world, int id) const {
+    // Matching a class that no filter names changes nothing, so the change counts as matched
+    // now; an entity already waiting, or not matched yet, is matched whole as before.
+    return world != nullptr && _registeredIndex >= 0 && !_matchFresh &&
+           !_needToUpdateRegistration && !world->NamesClass(id);
 }
 
 void Entity::OnEnable() {

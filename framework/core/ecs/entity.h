@@ -55,7 +55,8 @@ public:
 
     // Bit k set: a component of the class numbered k is enabled here.
     const BitSet& ComponentsBitSet() const { return _componentsBitSet; }
-    // The set of enabled components changed since the entity was last matched.
+    // The set of enabled components changed since the entity was last matched, in a class
+    // that some archetype's filter names (or the entity was not matched yet).
     bool NeedToUpdateRegistration() const { return _needToUpdateRegistration; }
     bool IsRegistered() const { return _registeredIndex >= 0; }
 
@@ -77,19 +78,22 @@ private:
     void AddComponent(EntityComponent<>& component);
     void RemoveComponent(EntityComponent<>& component);
     void MarkForUpdate(EcsWorld* world);
+    // The change of class `id` needs no matching at the end of the frame.
+    bool MatchedAtOnce(const EcsWorld* world, int id) const;
     void ForgetHolder(EntityComponent<>& component);
 
-    // The fields matching reads for every change come first, on as few cache lines as can be.
+    // The fields a toggle writes come first, in the cache line of the engine's flags, then
+    // those matching reads for every change, on as few cache lines as can be.
+    bool _needToUpdateRegistration = false;
+    bool _matchFresh = true;
+    // Counts changes of the sets, so matching notices a subscriber changing them.
+    uint32_t _stateVersion = 0;
+    int _registeredIndex = -1;  // position in the world's registered list
     BitSet _componentsBitSet;
     // The bits as last matched: only archetypes naming a class that changed since need a look.
     // A fresh entity (just registered) is matched against every archetype.
     BitSet _matchedBits;
     BitSet _memberOf;  // archetype numbers it is a member of
-    // Counts changes of the two sets above, so matching notices a subscriber changing them.
-    uint32_t _stateVersion = 0;
-    bool _needToUpdateRegistration = false;
-    bool _matchFresh = true;
-    int _registeredIndex = -1;  // position in the world's registered list
     // The entity's number in its world, given at its first registration and kept until it is
     // destroyed: archetypes file their members' bags by it.
     int _worldNumber = -1;
@@ -111,7 +115,7 @@ private:
     int _localPositions[LocalPositions] = {};
     // A hint to the cache: the entity is about to be matched.
     void PrefetchMatchingState() const {
-        const char* first = reinterpret_cast<const char*>(&_componentsBitSet);
+        const char* first = reinterpret_cast<const char*>(&_needToUpdateRegistration);
         const char* last = reinterpret_cast<const char*>(&_localPositions[LocalPositions - 1]);
         for (const char* p = first; p <= last; p += 64) {
             __builtin_prefetch(p);

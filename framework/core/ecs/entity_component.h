@@ -24,14 +24,15 @@ template <>
 class EntityComponent<void> : public Utilities::MBWithLog {
     ENGINE_TYPE(Brimlet::Core::ECS::EntityComponent<void>, Utilities::MBWithLog)
 private:
-    // Declared first: enabling and disabling read these, and here they share a cache line with
-    // the engine's flags. The entity lives on the same object; it clears this pointer when it
-    // goes, and a component going first takes itself off the entity's holders.
-    Entity* _parentEntity = nullptr;
-    int _componentId = -1;  // of the run-time class; numbered on first use
-    int _activeIndex = -1;  // position in the class's list of enabled components
+    // Declared first, the flags before the rest: enabling and disabling read these, and here
+    // they follow the engine's enabled flags, with the ends of LifetimeDisposables. The entity
+    // lives on the same object; it clears this pointer when it goes, and a component going
+    // first takes itself off the entity's holders.
     bool _listed = false;   // the entity lists this one under its class
     bool _counted = false;  // its bit is set on the entity
+    int _componentId = -1;  // of the run-time class; numbered on first use
+    int _activeIndex = -1;  // position in the class's list of enabled components
+    Entity* _parentEntity = nullptr;
 
 public:
     // Subscriptions owned by the component; cleared when it is disabled.

@@ -135,6 +135,56 @@ TEST_F(LifecycleTest, EnabledNeedsBothOwnFlagAndActiveObject) {
     EXPECT_EQ(Take().front(), "c.Start");
 }
 
+// The own flag switched off and on again wherever the object stands: enabled only while the
+// object is active in the hierarchy, however it got there.
+TEST_F(LifecycleTest, TheOwnFlagEnablesOnlyWhileTheObjectIsActiveInTheHierarchy) {
+    struct Case {
+        const char* name;
+        void (*arrange)(GameObject& inactive, GameObject& active, GameObject& object);
+        bool enabled;
+    };
+    const std::vector<Case> cases = {
+        {"under an active parent", [](GameObject&, GameObject&, GameObject&) {}, true},
+        {"its parent deactivated",
+         [](GameObject&, GameObject& active, GameObject&) { active.SetActive(false); }, false},
+        {"its parent deactivated and activated again",
+         [](GameObject&, GameObject& active, GameObject&) {
+             active.SetActive(false);
+             active.SetActive(true);
+         },
+         true},
+        {"moved under an inactive parent",
+         [](GameObject& inactive, GameObject&, GameObject& object) {
+             object.GetTransform().SetParent(&inactive.GetTransform());
+         },
+         false},
+        {"moved under an inactive parent and out again",
+         [](GameObject& inactive, GameObject&, GameObject& object) {
+             object.GetTransform().SetParent(&inactive.GetTransform());
+             object.GetTransform().SetParent(nullptr);
+         },
+         true},
+        {"itself deactivated",
+         [](GameObject&, GameObject&, GameObject& object) { object.SetActive(false); }, false},
+    };
+    for (const Case& c : cases) {
+        Runtime runtime;
+        GameObject& inactive = GameObject::Create("inactive");
+        inactive.SetActive(false);
+        GameObject& active = GameObject::Create("active");
+        GameObject& object = GameObject::Create("o", &active.GetTransform());
+        auto& r = object.AddComponent<Recorder>("o");
+        c.arrange(inactive, active, object);
+        r.SetEnabled(false);
+        Take();
+        r.SetEnabled(true);
+        EXPECT_EQ(r.IsActiveAndEnabled(), c.enabled) << c.name;
+        EXPECT_EQ(Take(),
+                  c.enabled ? std::vector<std::string>{"o.OnEnable"} : std::vector<std::string>{})
+            << c.name;
+    }
+}
+
 TEST_F(LifecycleTest, ComponentOnInactiveObjectWakesOnFirstActivation) {
     Runtime runtime;
     GameObject& go = GameObject::Create("a");

@@ -207,6 +207,40 @@ TEST_F(EntitiesTest, AnArchetypeCreatedLaterIsFilledFromTheRegisteredEntities) {
     EXPECT_NE(archetype->GetEntityDisposable(city), nullptr);
 }
 
+// A class no filter names is matched at once when it changes; a filter naming it later must
+// still see every change after that, in either direction.
+TEST(EntityMatching, ChangesOfAClassNoFilterNamedAreSeenByAFilterNamingItLater) {
+    struct Case {
+        const char* name;
+        bool roadRequired;  // else excluded
+        bool memberAfterCreation, memberAfterToggleBack;
+    };
+    const std::vector<Case> cases = {
+        {"road required", true, false, true},
+        {"road excluded", false, true, false},
+    };
+    for (const Case& c : cases) {
+        Runtime runtime;
+        EcsWorld& world = *EcsWorld::Instance();
+        Entity& entity = MakeEntity<CCity, CRoad>(c.name);
+        runtime.Step();
+        entity.DisableComponent<CRoad>();
+        EXPECT_FALSE(entity.NeedToUpdateRegistration()) << c.name;
+        runtime.Step();
+        ComponentTypeSet required{ComponentTypeOf<CCity>()};
+        ComponentTypeSet excluded;
+        (c.roadRequired ? required : excluded).Add<CRoad>();
+        auto archetype = world.GetArchetype(&required, &excluded);
+        EXPECT_EQ(archetype->Contains(entity), c.memberAfterCreation) << c.name;
+        entity.EnableComponent<CRoad>();
+        runtime.Step();
+        EXPECT_EQ(archetype->Contains(entity), c.memberAfterToggleBack) << c.name;
+        entity.DisableComponent<CRoad>();
+        runtime.Step();
+        EXPECT_EQ(archetype->Contains(entity), c.memberAfterCreation) << c.name;
+    }
+}
+
 TEST_F(EntitiesTest, AComponentDisabledAndEnabledInOneFrameChangesNothing) {
     Entity& entity = MakeEntity<CCity>("City");
     auto archetype = world.GetArchetype(&cityRequired, &noneExcluded);
