@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "engine/core/log.h"
+#include "engine/core/precondition.h"
 #include "game/app_managers/m_analytics.h"
 
 namespace Veltra::Analytics {
@@ -57,7 +58,7 @@ std::string ToResultText(RoundResults result) {
         case RoundResults::Leave:
             return "leaveToMenu";
     }
-    throw std::out_of_range("result");
+    Engine::ThrowUnhandledValue("RoundResults", result);
 }
 
 void AnalyticsEvents::Send(const std::string& name, const AnalyticsParameters& parameters,

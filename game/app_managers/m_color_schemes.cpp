@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/core/log.h"
+#include "engine/core/precondition.h"
 #include "engine/core/random.h"
 #include "engine/render/render_settings.h"
 #include "engine/tasks/run_parallel.h"
@@ -87,7 +88,7 @@ Engine::Task<> MColorSchemes::ChooseAndBind() {
                 [this] { _currentColorScheme = At(IndexForLevel()); }));
             break;
         default:
-            throw std::out_of_range("ChangeLogic");
+            Engine::ThrowUnhandledValue("ColorSchemeChangeLogic", config.ChangeLogic);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/core/game_object.h"
+#include "engine/core/precondition.h"
 #include "engine/core/random.h"
 #include "framework/core/managers/managers.h"
 #include "framework/core/operations/operations.h"
@@ -88,7 +89,8 @@ std::string MWorld::GetLevel(int levelIndex, LevelAnalyticsData& analyticsData) 
                 break;
             }
             default:
-                throw std::out_of_range("WhenAllLevelsCompletedChoose");
+                Engine::ThrowUnhandledValue("OnAllCompletedChoose",
+                                            levels.WhenAllLevelsCompletedChoose);
         }
     }
     analyticsData.LevelNumber = chosen + 1;

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/precondition.h"
 #include "engine/render/sprite_renderer.h"
 #include "framework/core/ecs/entity.h"
 #include "framework/core/managers/managers.h"
@@ -84,7 +85,7 @@ void ESAreaView::Show(CArea& area, AreaState state) const {
             showContent(false);
             return;
     }
-    throw std::out_of_range("v");
+    Engine::ThrowUnhandledValue("AreaState", state);
 }
 
 }  // namespace Veltra::Systems

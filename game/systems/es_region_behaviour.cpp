@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "engine/core/game_object.h"
+#include "engine/core/precondition.h"
 #include "engine/render/text_renderer.h"
 #include "framework/core/ecs/entity.h"
 #include "framework/core/managers/managers.h"
@@ -213,7 +214,7 @@ void ESRegionBehaviour::OnRegionState(RegionRecord& record, AreaState state) {
             SetActive(holder, true);
             return;
     }
-    throw std::out_of_range("v");
+    Engine::ThrowUnhandledValue("AreaState", state);
 }
 
 void ESRegionBehaviour::OnMoney(RegionRecord& record, double money) {

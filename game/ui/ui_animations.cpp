@@ -6,6 +6,7 @@
 #include <glm/common.hpp>
 
 #include "engine/core/game_object.h"
+#include "engine/core/precondition.h"
 #include "engine/render/screen.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/rect_transform.h"
@@ -74,7 +75,7 @@ glm::vec2 UIAMoveOut::EdgeOffset(ScreenSide side) {
         case ScreenSide::Right:
             return {w, 0.0f};
     }
-    throw std::out_of_range("side");
+    Engine::ThrowUnhandledValue("ScreenSide", side);
 }
 
 void UIAMoveOut::BeforeStart() {

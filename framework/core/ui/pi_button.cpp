@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/game_object.h"
+#include "engine/core/precondition.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/tasks/waits.h"
@@ -106,8 +107,7 @@ void PIButton::UpdateColors() {
             shadow = Darken(face, _shadowDarkeningAmount);
             break;
         default:
-            throw std::out_of_range("PIButton: unknown shadow type " +
-                                    std::to_string(static_cast<int>(_shadowType)));
+            Engine::ThrowUnhandledValue("TypeOfShadow", _shadowType);
     }
     if (Engine::UIImage* main = MainPartPI.Get()) {
         main->Tint = face;

@@ -124,7 +124,7 @@ TEST_F(TrackTest, ResultTextsAndAnOutOfRangeResult) {
                                             0);
         FAIL() << "no error";
     } catch (const std::out_of_range& e) {
-        EXPECT_STREQ(e.what(), "result");
+        EXPECT_STREQ(e.what(), "RoundResults has no case for 7");
     }
     EXPECT_TRUE(sent.empty());
 }
