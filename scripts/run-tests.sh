@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Checks the formatting, builds everything in release and runs every test; then builds the fuzz
-# harnesses with clang (unoptimised, sanitizers on) and replays their seed corpus, so the clang
-# build stays sound.
+# Checks the formatting and the await rule, builds everything in release and runs every test;
+# then builds the fuzz harnesses with clang (unoptimised, sanitizers on) and replays their seed
+# corpus, so the clang build stays sound.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh fuzz
 ./scripts/check-format.sh
+./scripts/check-await.sh
 cmake --preset release
 cmake --build --preset release -j "$(nproc)"
 ctest --preset release

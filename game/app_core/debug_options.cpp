@@ -134,10 +134,11 @@ bool DebugOptions::RunOperation(const std::string& name) {
 }
 
 Engine::Task<> DebugOptions::LaunchLevel(int step) {
-    auto* data = co_await Managers::ResolveAsync<AppManagers::MData>();
-    auto* game = co_await Managers::ResolveAsync<AppManagers::MGame>();
-    auto* world = co_await Managers::ResolveAsync<AppManagers::MWorld>();
-    if (data == nullptr || game == nullptr || world == nullptr) {
+    AppManagers::MData* data = nullptr;
+    AppManagers::MGame* game = nullptr;
+    AppManagers::MWorld* world = nullptr;
+    const bool resolved = co_await Managers::ResolveAllAsync(data, game, world);
+    if (!resolved) {
         co_return;
     }
     // Saturating: the level may have been set to either end of the int range.

@@ -48,10 +48,9 @@ Engine::Task<> MTutor::ManagerInitialization() {
     if (_mConfig->Dev().SkipTutorial) {
         co_return;
     }
-    _mData = co_await Managers::ResolveAsync<MData>();
-    _mMeta = co_await Managers::ResolveAsync<MMeta>();
-    auto* ui = co_await Managers::ResolveAsync<Brimlet::Core::UI::Manager::UIManager>();
-    if (_mData == nullptr || _mMeta == nullptr || ui == nullptr) {
+    Brimlet::Core::UI::Manager::UIManager* ui = nullptr;
+    const bool resolved = co_await Managers::ResolveAllAsync(_mData, _mMeta, ui);
+    if (!resolved) {
         LogError("Couldn't initialize: data, economy or UI manager is missing");
         AbortRegistration();
         co_return;

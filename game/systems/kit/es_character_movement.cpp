@@ -28,8 +28,7 @@ void ESCharacterMovement::Declare(Brimlet::Core::ECS::SystemDeclarations& d) {
 }
 
 Engine::Task<> ESCharacterMovement::OnSystemEnable() {
-    _input = co_await Managers::ResolveAsync<Brimlet::Modules::Input::MInput>();
-    _camera = co_await Managers::ResolveAsync<AppManagers::MCamera>();
+    co_await Managers::ResolveAllAsync(_input, _camera);
     _cameraTransform = _camera != nullptr ? _camera->CamTrans() : nullptr;
     LifetimeDisposables.Add(
         Engine::EveryFrame().Subscribe([this](const int64_t&) { ReadInput(); }));

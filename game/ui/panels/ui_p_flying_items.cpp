@@ -51,7 +51,8 @@ int UIPFlyingItems::NextPowerOfTwo(int value) {
 
 Engine::Task<> UIPFlyingItems::OnCreation() {
     using Brimlet::Core::ManagersCore::Managers;
-    if (auto* camera = co_await Managers::ResolveAsync<AppManagers::MCamera>()) {
+    AppManagers::MCamera* const camera = co_await Managers::ResolveAsync<AppManagers::MCamera>();
+    if (camera != nullptr) {
         _mainCamera = camera->MainCamera();
     }
     _startItemList.reserve(kStartItems);

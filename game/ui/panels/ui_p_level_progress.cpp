@@ -21,8 +21,7 @@ Engine::Task<> UIPLevelProgress::OnCreation() {
     if (_progressText != nullptr) {
         _progressText->GetGameObject().SetActive(_withText);
     }
-    _mData = co_await Brimlet::Core::ManagersCore::Managers::ResolveAsync<AppManagers::MData>();
-    _mMeta = co_await Brimlet::Core::ManagersCore::Managers::ResolveAsync<AppManagers::MMeta>();
+    co_await Brimlet::Core::ManagersCore::Managers::ResolveAllAsync(_mData, _mMeta);
 }
 
 void UIPLevelProgress::OnShowBegin() {

@@ -12,7 +12,8 @@ namespace Veltra::UI {
 
 Engine::Task<> UIPOffScreenObjectPointers::OnCreation() {
     using Brimlet::Core::ManagersCore::Managers;
-    if (auto* camera = co_await Managers::ResolveAsync<AppManagers::MCamera>()) {
+    AppManagers::MCamera* const camera = co_await Managers::ResolveAsync<AppManagers::MCamera>();
+    if (camera != nullptr) {
         _camera = camera->MainCamera();
     }
     if (_pointersParent != nullptr) {

@@ -52,12 +52,11 @@ std::string UIPCityUpgradePopup::PowerText(float incomePerUpgrade, int power) {
 }
 
 Engine::Task<> UIPCityUpgradePopup::OnCreation() {
-    if (auto* camera = co_await Managers::ResolveAsync<AppManagers::MCamera>()) {
+    AppManagers::MCamera* camera = nullptr;
+    co_await Managers::ResolveAllAsync(camera, _mData, _mMeta, _mConfig);
+    if (camera != nullptr) {
         _mainCam = camera->MainCamera();
     }
-    _mData = co_await Managers::ResolveAsync<AppManagers::MData>();
-    _mMeta = co_await Managers::ResolveAsync<AppManagers::MMeta>();
-    _mConfig = co_await Managers::ResolveAsync<AppManagers::MConfig>();
 }
 
 void UIPCityUpgradePopup::SetPopup(Components::CBuilding* building, double cost, int power,

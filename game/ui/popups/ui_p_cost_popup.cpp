@@ -21,11 +21,11 @@ namespace Veltra::UI {
 
 Engine::Task<> UIPCostPopup::OnCreation() {
     using Brimlet::Core::ManagersCore::Managers;
-    if (auto* camera = co_await Managers::ResolveAsync<AppManagers::MCamera>()) {
+    AppManagers::MCamera* camera = nullptr;
+    co_await Managers::ResolveAllAsync(camera, _mMeta, _mData);
+    if (camera != nullptr) {
         _mainCam = camera->MainCamera();
     }
-    _mMeta = co_await Managers::ResolveAsync<AppManagers::MMeta>();
-    _mData = co_await Managers::ResolveAsync<AppManagers::MData>();
 }
 
 void UIPCostPopup::SetPopup(glm::vec3 position, double cost, Components::ResourceType type) {

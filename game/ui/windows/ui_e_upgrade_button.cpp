@@ -28,9 +28,8 @@ void UIEUpgradeButton::Awake() {
 }
 
 Engine::Task<> UIEUpgradeButton::Initialize() {
-    _mData = co_await Managers::ResolveAsync<AppManagers::MData>();
-    _mConfig = co_await Managers::ResolveAsync<AppManagers::MConfig>();
-    if (_mData == nullptr || _mConfig == nullptr) {
+    const bool resolved = co_await Managers::ResolveAllAsync(_mData, _mConfig);
+    if (!resolved) {
         co_return;
     }
     _upgradesConfig = &_mConfig->Upgrades();

@@ -33,8 +33,7 @@ namespace Veltra::UI {
 using Brimlet::Core::ManagersCore::Managers;
 
 Engine::Task<> UIWGameplay::OnCreation() {
-    _mData = co_await Managers::ResolveAsync<AppManagers::MData>();
-    _mMeta = co_await Managers::ResolveAsync<AppManagers::MMeta>();
+    co_await Managers::ResolveAllAsync(_mData, _mMeta);
 }
 
 void UIWGameplay::OnShowBegin() {
