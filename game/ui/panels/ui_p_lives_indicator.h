@@ -1,4 +1,6 @@
 // UIPLivesIndicator: a row of hearts, full or empty, for a lives counter.
+// No screen shows it yet: the map game has no lives. It is meant for a kit level whose player
+// has a number of lives (a counter bound with SetLives), beside the arena's health bars.
 #pragma once
 
 #include <memory>

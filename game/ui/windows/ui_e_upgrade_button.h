@@ -1,5 +1,8 @@
 // UIEUpgradeButton: a button inside a window or panel that buys one level of a numbered upgrade.
 // It binds afresh each time its parent entity opens.
+// No screen holds one yet: the save record keeps no level per upgrade, and
+// UpgradesConfig::GetUpgradeRP defines none. A shop screen may hold one once such a level is
+// stored; until then its level comes from SetLevelSource.
 #pragma once
 
 #include <functional>
