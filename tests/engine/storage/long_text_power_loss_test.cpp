@@ -12,6 +12,7 @@
 #include "tests/engine/storage/temp_folder.h"
 #include "tests/engine/storage/version_one_store.h"
 #include "tests/support/fault_vfs.h"
+#include "tests/support/power_loss.h"
 
 namespace {
 using namespace Engine;
@@ -45,10 +46,7 @@ struct Outcome {
 
 Outcome SaveAgainAndAgain(const fs::path& file) {
     Outcome outcome;
-    StoreOpenOptions options;
-    options.Vfs = FaultVfs::kName;
-    options.SyncFolder = FaultVfs::SyncFolder;
-    auto store = SqliteKeyValueStore::Open(file, options);
+    auto store = SqliteKeyValueStore::Open(file, TestSupport::ThroughFaultVfs());
     if (store == nullptr) {
         return outcome;
     }
@@ -65,19 +63,9 @@ Outcome SaveAgainAndAgain(const fs::path& file) {
 
 // The save the store holds, or -1 with `problem` said.
 int SaveFound(const fs::path& file, std::string& problem) {
-    StoreOpenOptions options;
-    options.Vfs = FaultVfs::kName;
-    options.SyncFolder = FaultVfs::SyncFolder;
-    auto store = SqliteKeyValueStore::Open(file, options);
-    if (store == nullptr || store->Access() != StoreAccess::Writable) {
-        problem = "the store did not open for writing";
+    auto store = TestSupport::ReopenAfterPowerLoss(file, problem);
+    if (store == nullptr) {
         return -1;
-    }
-    for (const auto& entry : fs::directory_iterator(file.parent_path())) {
-        if (entry.path().filename().string().find(".corrupt-") != std::string::npos) {
-            problem = "the store was moved aside";
-            return -1;
-        }
     }
     const int i = store->GetInt("save", -1);
     if (i < 0 || i > kSaves || store->GetString("RegionsData") != SaveText(i)) {

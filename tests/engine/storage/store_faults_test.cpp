@@ -15,6 +15,7 @@
 #include "tests/engine/storage/stored_entry_printer.h"
 #include "tests/engine/storage/temp_folder.h"
 #include "tests/support/fault_vfs.h"
+#include "tests/support/power_loss.h"
 
 namespace {
 using namespace Engine;
@@ -63,12 +64,7 @@ protected:
     }
     void TearDown() override { FaultVfs::Reset(); }
 
-    StoreOpenOptions Faulty() const {
-        StoreOpenOptions options;
-        options.Vfs = FaultVfs::kName;
-        options.SyncFolder = FaultVfs::SyncFolder;
-        return options;
-    }
+    StoreOpenOptions Faulty() const { return TestSupport::ThroughFaultVfs(); }
     // A saved game: a few settings and a record, flushed and closed.
     void MakeSavedGame() {
         auto store = SqliteKeyValueStore::Open(file);

@@ -19,6 +19,7 @@
 #include "tests/engine/storage/temp_folder.h"
 #include "tests/support/fault_vfs.h"
 #include "tests/support/minimal_managers.h"
+#include "tests/support/power_loss.h"
 
 namespace {
 using namespace Engine;
@@ -43,10 +44,7 @@ struct Outcome {
 // the device is cut; the run goes on as a game would.
 Outcome PlayUntilTheEnd(const fs::path& file) {
     Outcome outcome;
-    StoreOpenOptions options;
-    options.Vfs = FaultVfs::kName;
-    options.SyncFolder = FaultVfs::SyncFolder;
-    auto opened = SqliteKeyValueStore::Open(file, options);
+    auto opened = SqliteKeyValueStore::Open(file, TestSupport::ThroughFaultVfs());
     if (opened == nullptr) {
         return outcome;
     }
@@ -81,20 +79,9 @@ Outcome PlayUntilTheEnd(const fs::path& file) {
 
 // Which save the store holds after the power came back: -1 for none, 0 for the new game.
 int SaveFound(const fs::path& file, std::string& problem) {
-    // Through the shim without faults: the same reads, without a real sync at each close.
-    StoreOpenOptions options;
-    options.Vfs = FaultVfs::kName;
-    options.SyncFolder = FaultVfs::SyncFolder;
-    auto store = SqliteKeyValueStore::Open(file, options);
-    if (store == nullptr || store->Access() != StoreAccess::Writable) {
-        problem = "the store did not open for writing";
+    auto store = TestSupport::ReopenAfterPowerLoss(file, problem);
+    if (store == nullptr) {
         return -2;
-    }
-    for (const auto& entry : fs::directory_iterator(file.parent_path())) {
-        if (entry.path().filename().string().find(".corrupt-") != std::string::npos) {
-            problem = "the store was moved aside";
-            return -2;
-        }
     }
     if (!store->HasKey("RegionsData")) {
         return -1;
