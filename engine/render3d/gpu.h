@@ -79,6 +79,9 @@ public:
 
 private:
     ShaderProgram() = default;
+    // Links the compiled stages into a program and deletes them, whatever the outcome.
+    static std::unique_ptr<ShaderProgram> Link(const uint32_t* stages, size_t count,
+                                               std::string* error);
     void ReadUniforms();
     uint32_t _program = 0;
     uint64_t _generation = 0;

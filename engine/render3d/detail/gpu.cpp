@@ -126,21 +126,8 @@ std::unique_ptr<ShaderProgram> ShaderProgram::Compile(std::string_view vertexSou
         glDeleteShader(vs);
         return nullptr;
     }
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    const bool linked = LinkProgram(program, error);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    if (!linked) {
-        glDeleteProgram(program);
-        return nullptr;
-    }
-    std::unique_ptr<ShaderProgram> result(new ShaderProgram());
-    result->_program = program;
-    result->_generation = Gpu::ContextGeneration();
-    result->ReadUniforms();
-    return result;
+    const GLuint stages[] = {vs, fs};
+    return Link(stages, 2, error);
 }
 
 std::unique_ptr<ShaderProgram> ShaderProgram::CompileCompute(std::string_view source,
@@ -155,10 +142,19 @@ std::unique_ptr<ShaderProgram> ShaderProgram::CompileCompute(std::string_view so
     if (cs == 0) {
         return nullptr;
     }
+    return Link(&cs, 1, error);
+}
+
+std::unique_ptr<ShaderProgram> ShaderProgram::Link(const uint32_t* stages, size_t count,
+                                                   std::string* error) {
     const GLuint program = glCreateProgram();
-    glAttachShader(program, cs);
+    for (size_t i = 0; i < count; ++i) {
+        glAttachShader(program, stages[i]);
+    }
     const bool linked = LinkProgram(program, error);
-    glDeleteShader(cs);
+    for (size_t i = 0; i < count; ++i) {
+        glDeleteShader(stages[i]);
+    }
     if (!linked) {
         glDeleteProgram(program);
         return nullptr;
