@@ -4,7 +4,7 @@
 # Await as a statement of its own and test the result after it (CONTRIBUTING.md, References).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-git ls-files -z '*.cpp' '*.h' | xargs -0 perl -0777 -ne '
+git ls-files -z --cached --others --exclude-standard '*.cpp' '*.h' | xargs -0 perl -0777 -ne '
     my $src = $_;
     # Comments and literals blanked out, their line breaks kept, so that line numbers hold.
     $src =~ s{//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|\x27(?:\\.|[^\x27\\\n])*\x27}{

@@ -30,6 +30,6 @@ check_one() {
     return 1
 }
 export -f check_one
-if ! git ls-files -z '*.cpp' '*.h' | xargs -0 -n 1 -P 4 bash -c 'check_one "$0"'; then
+if ! git ls-files -z --cached --others --exclude-standard '*.cpp' '*.h' | xargs -0 -n 1 -P 4 bash -c 'check_one "$0"'; then
     exit 1
 fi

@@ -10,7 +10,7 @@
 namespace Engine {
 
 template <class E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 [[noreturn]] void ThrowUnhandledValue(const char* enumName, E value) {
     throw std::out_of_range(
         std::string(enumName) + " has no case for " +
