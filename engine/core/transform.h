@@ -34,6 +34,12 @@ public:
     void SetLocalScale(const glm::vec3& s) { _localScale = s; }
     void SetLocalEulerAngles(const glm::vec3& degrees);
     glm::vec3 LocalEulerAngles() const;
+    // Puts back a local position and rotation read from this transform, bit for bit (the
+    // rotation is not normalised again), after a pass that moved the object for a while.
+    void RestoreLocalPose(const glm::vec3& position, const glm::quat& rotation) {
+        _localPosition = position;
+        _localRotation = rotation;
+    }
 
     glm::vec3 Position() const;
     glm::quat Rotation() const;

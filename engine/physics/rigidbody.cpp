@@ -27,6 +27,12 @@ bool Refuse(const Rigidbody& body, const char* what, float v, const char* rule) 
     return false;
 }
 
+bool DrawnPoseOf(const detail::Object3D* object, glm::vec3& position, glm::quat& rotation) {
+    return object != nullptr &&
+           detail::World3D::DrawnPose(*object, detail::World3D::InterpolationFactor(), position,
+                                      rotation);
+}
+
 }  // namespace
 
 Rigidbody::~Rigidbody() {
@@ -206,19 +212,15 @@ glm::quat Rigidbody::Rotation() const {
 }
 
 glm::vec3 Rigidbody::InterpolatedPosition() const {
-    if (_object == nullptr || _interpolation == RigidbodyInterpolation::None) {
-        return GetTransform().Position();
-    }
-    const float a = detail::World3D::InterpolationFactor();
-    return glm::mix(_object->PreviousPosition, _object->Position, a);
+    glm::vec3 position;
+    glm::quat rotation;
+    return DrawnPoseOf(_object, position, rotation) ? position : GetTransform().Position();
 }
 
 glm::quat Rigidbody::InterpolatedRotation() const {
-    if (_object == nullptr || _interpolation == RigidbodyInterpolation::None) {
-        return GetTransform().Rotation();
-    }
-    const float a = detail::World3D::InterpolationFactor();
-    return glm::slerp(_object->PreviousRotation, _object->Rotation, a);
+    glm::vec3 position;
+    glm::quat rotation;
+    return DrawnPoseOf(_object, position, rotation) ? rotation : GetTransform().Rotation();
 }
 
 bool Rigidbody::IsSleeping() const {

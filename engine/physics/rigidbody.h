@@ -3,7 +3,7 @@
 //
 // A dynamic body writes its pose to the transform after every step; a kinematic one follows the
 // transform. Moving a dynamic body's transform from a script teleports it, keeping its velocity.
-// The transform always holds the physics pose; only drawing asks for the interpolated one.
+// The transform holds the physics pose; only while drawing (DrawnPoses) the interpolated one.
 // Values that are not finite never reach the physics: they are refused with an error naming the
 // object, and the call returns false.
 #pragma once
@@ -81,8 +81,9 @@ public:
     // The pose of the last step, as the transform holds it.
     glm::vec3 Position() const;
     glm::quat Rotation() const;
-    // For drawing: with interpolation on, between the last two steps by the time since the last;
-    // otherwise the transform's pose.
+    // For drawing: with interpolation on, for a dynamic body that nothing has moved since the
+    // step, between the last two steps by the time since the last; otherwise the transform's
+    // pose. Renderers draw inside DrawnPoses, which puts this pose into the transform.
     glm::vec3 InterpolatedPosition() const;
     glm::quat InterpolatedRotation() const;
 

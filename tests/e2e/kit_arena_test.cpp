@@ -21,6 +21,18 @@ fs::path Fresh(const std::string& name) {
     return folder;
 }
 
+// Plays `script` twice, each in a fresh data folder, with options `a` and `b`; each run must end
+// well with one dump.
+void PlayBoth(const std::string& script, const std::string& name, const std::string& a,
+              const std::string& b, json& first, json& second) {
+    const auto runA = E2e::RunScenario(Fresh(name + "-a"), script, first, a);
+    const auto runB = E2e::RunScenario(Fresh(name + "-b"), script, second, b);
+    ASSERT_EQ(runA.ExitCode, 0) << runA.Output;
+    ASSERT_EQ(runB.ExitCode, 0) << runB.Output;
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_EQ(second.size(), 1u);
+}
+
 // The start window shows, play is tapped, and the round runs.
 constexpr const char* kStart = R"({"wait":2.5},{"click":{"button":"play"}})";
 
@@ -130,13 +142,8 @@ TEST(KitArena, AWanderingBotArrivesAgainAndAgainAndTheSameSeedGivesTheSameDumps)
         std::string(R"({"steps":[)") + kStart + R"(,{"wait":30},{"dump":"wandered"}]})";
     json first;
     json second;
-    const auto a =
-        E2e::RunScenario(Fresh("arena-seed-a"), script, first, "--scene KitArena --seed 11");
-    const auto b =
-        E2e::RunScenario(Fresh("arena-seed-b"), script, second, "--scene KitArena --seed 11");
-    ASSERT_EQ(a.ExitCode, 0) << a.Output;
-    ASSERT_EQ(b.ExitCode, 0) << b.Output;
-    ASSERT_EQ(first.size(), 1u);
+    ASSERT_NO_FATAL_FAILURE(PlayBoth(script, "arena-seed", "--scene KitArena --seed 11",
+                                     "--scene KitArena --seed 11", first, second));
     EXPECT_EQ(first.dump(), second.dump());
     int wanderers = 0;
     for (const json& bot : first[0]["kit"]["bots"]) {
@@ -145,6 +152,27 @@ TEST(KitArena, AWanderingBotArrivesAgainAndAgainAndTheSameSeedGivesTheSameDumps)
         }
     }
     EXPECT_GT(wanderers, 0) << first[0]["kit"]["bots"].dump();
+}
+
+// Characters are drawn between physics steps; drawing every frame must leave what the game plays
+// (and dumps) as it was.
+TEST(KitArena, DrawingEveryFrameLeavesTheRoundAsItWas) {
+    setenv("LP_NUM_THREADS", "2", 0);
+    const std::string script =
+        std::string(R"({"steps":[)") + kStart +
+        R"(,{"wait":1.5},{"stick":{"from":[270,250],"to":[270,400],"seconds":4}},
+                                   {"wait":1},{"dump":"ran"}]})";
+    json undrawn;
+    json drawn;
+    ASSERT_NO_FATAL_FAILURE(PlayBoth(script, "arena-drawing", "--scene KitArena --seed 5",
+                                     "--scene KitArena --seed 5 --draw", undrawn, drawn));
+    ASSERT_EQ(drawn[0]["render3d"]["available"], true) << "the run drew its frames";
+    EXPECT_GT(drawn[0]["render3d"]["drawCalls"].get<int>(), 0);
+    // The player ran, drawn between its steps.
+    EXPECT_GT(undrawn[0]["kit"]["player"]["position"][2].get<double>(), -16.0 + 5.0);
+    undrawn[0].erase("render3d");
+    drawn[0].erase("render3d");
+    EXPECT_EQ(undrawn.dump(), drawn.dump());
 }
 
 TEST(KitArena, TheMapsRoundButtonLeadsIntoARoundAndItsEndBackToTheMap) {

@@ -732,6 +732,64 @@ float World3D::InterpolationFactor() {
         std::clamp((time.Time - time.FixedTime) / time.FixedDeltaTime, 0.0, 1.0));
 }
 
+bool World3D::DrawnPose(const Object3D& object, float factor, glm::vec3& position,
+                        glm::quat& rotation) {
+    const Rigidbody* body = object.Body;
+    if (body == nullptr || body->Interpolation() == RigidbodyInterpolation::None ||
+        object.Native->Body->isKinematicObject()) {
+        return false;
+    }
+    if (object.PreviousPosition == object.Position && object.PreviousRotation == object.Rotation) {
+        return false;  // at rest, or asleep
+    }
+    const Transform& t = body->GetTransform();
+    if (t.Position() != object.Position || t.Rotation() != object.Rotation) {
+        return false;  // moved by a script since the step: drawn where it was put
+    }
+    position = glm::mix(object.PreviousPosition, object.Position, factor);
+    rotation = glm::slerp(object.PreviousRotation, object.Rotation, factor);
+    return true;
+}
+
+bool World3D::PutInDrawnPoses() {
+    if (_drawnPosesIn) {
+        return false;
+    }
+    _drawnPosesIn = true;
+    _savedPoses.clear();
+    if (_writeOrderDirty) {
+        SortByDepth();
+    }
+    // Every pose is worked out before any moves: a body under another one moves with it.
+    const float factor = InterpolationFactor();
+    for (const Object3D* object : _writeOrder) {
+        SavedPose saved;
+        if (DrawnPose(*object, factor, saved.DrawnPosition, saved.DrawnRotation)) {
+            Transform& t = object->Body->GetTransform();
+            saved.Of = &t;
+            saved.LocalPosition = t.LocalPosition();
+            saved.LocalRotation = t.LocalRotation();
+            _savedPoses.push_back(std::move(saved));
+        }
+    }
+    for (const SavedPose& saved : _savedPoses) {  // parents first
+        Transform& t = *saved.Of.Get();
+        t.SetPosition(saved.DrawnPosition);
+        t.SetRotation(saved.DrawnRotation);
+    }
+    return true;
+}
+
+void World3D::TakeOutDrawnPoses() {
+    for (auto saved = _savedPoses.rbegin(); saved != _savedPoses.rend(); ++saved) {
+        if (Transform* t = saved->Of.Get()) {
+            t->RestoreLocalPose(saved->LocalPosition, saved->LocalRotation);
+        }
+    }
+    _savedPoses.clear();
+    _drawnPosesIn = false;
+}
+
 // ---- settings ----
 
 void World3D::SetGravity(glm::vec3 gravity) {
@@ -963,12 +1021,9 @@ void World3D::PreStep() {
             }
             native.SweepFrom = pose;  // a teleport is no sweep
         }
-        object.Position = position;
-        object.Rotation = rotation;
-        if (native.Body == nullptr) {
-            object.PreviousPosition = position;
-            object.PreviousRotation = rotation;
-        }
+        // A teleport is drawn where it lands, not slid to.
+        object.Position = object.PreviousPosition = position;
+        object.Rotation = object.PreviousRotation = rotation;
     }
 }
 

@@ -25,6 +25,7 @@ namespace Engine {
 class Collider;
 class GameObject;
 class Joint;
+class Transform;
 }  // namespace Engine
 
 namespace Engine::detail {
@@ -99,6 +100,15 @@ public:
     void WakeUp(Object3D& object);
     // Time since the last step as a fraction of the step, for drawing.
     static float InterpolationFactor();
+    // The pose `object` is drawn at, `factor` of the way from its pose before the last step to
+    // the one after it: for a dynamic body with interpolation on that nothing has moved since.
+    // False when it is drawn where its transform says.
+    static bool DrawnPose(const Object3D& object, float factor, glm::vec3& position,
+                          glm::quat& rotation);
+    // Drawing (DrawnPoses): the drawn poses into the transforms, parents first, and the physics
+    // poses back. False when they are in already.
+    bool PutInDrawnPoses();
+    void TakeOutDrawnPoses();
 
     glm::vec3 Gravity() const { return _gravity; }
     void SetGravity(glm::vec3 gravity);
@@ -125,6 +135,13 @@ private:
             return x.A != y.A ? x.A < y.A : x.B < y.B;
         }
         friend bool operator==(const Pair& x, const Pair& y) { return x.A == y.A && x.B == y.B; }
+    };
+    struct SavedPose {
+        Ref<Transform> Of;
+        glm::vec3 LocalPosition{0.0f};  // to put back
+        glm::quat LocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 DrawnPosition{0.0f};  // in the world
+        glm::quat DrawnRotation{1.0f, 0.0f, 0.0f, 0.0f};
     };
     struct TriggerEvent {
         Ref<Collider> A;
@@ -155,6 +172,8 @@ private:
     std::vector<Pair> _pairs;     // touching after the last step, sorted
     std::vector<Pair> _newPairs;  // being gathered
     std::vector<TriggerEvent> _events;
+    std::vector<SavedPose> _savedPoses;  // while the drawn poses are in
+    bool _drawnPosesIn = false;
     uint64_t _nextId = 1;
     glm::vec3 _gravity{0.0f, -9.81f, 0.0f};
     bool _queriesHitTriggers = true;

@@ -19,6 +19,7 @@
 
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "engine/physics/drawn_poses.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/render_settings.h"
@@ -681,6 +682,7 @@ View3D::~View3D() {
 }
 
 void View3D::Render(int width, int height) {
+    const DrawnPoses drawn;  // interpolated bodies are drawn between their steps
     _impl->Render(width, height);
 }
 

@@ -20,6 +20,8 @@
 #include "engine/core/transform.h"
 #include "engine/core/vector_math.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/detail/world_3d.h"
+#include "engine/physics/drawn_poses.h"
 #include "engine/physics/joints.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/reactive/subscription_bag.h"
@@ -200,6 +202,129 @@ TEST_F(Physics3DTest, InterpolationMovesOnlyTheDrawnPose) {
     EXPECT_GE(drawnX, physicsX - 3.0f * 0.02f);
     body.SetInterpolation(RigidbodyInterpolation::None);
     EXPECT_EQ(body.InterpolatedPosition().x, physicsX);
+}
+
+// Drawing inside DrawnPoses: with a physics step every other frame, a frame ends half-way between
+// two steps, and only the interpolated dynamic bodies (with what hangs under them) are drawn
+// half-way; afterwards every transform holds its physics pose again, bit for bit.
+TEST_F(Physics3DTest, DrawnPosesPutInterpolatedBodiesHalfWayBetweenStepsAndOnlyWhileDrawing) {
+    runtime.GetTime().FixedDeltaTime = 1.0 / 30.0;  // frames of 1/60 s
+    const float step = 1.0f / 30.0f;
+    const glm::vec3 speed(3.0f, 0.0f, 0.0f);
+    const float spin = 3.0f;  // radians a second about y
+    auto moving = [&](const char* name, float z, bool interpolate) -> Rigidbody& {
+        Rigidbody& b = Ball(name, {0.0f, 5.0f, z}, 0.2f);
+        b.SetUseGravity(false);
+        b.SetAngularDrag(0.0f);
+        b.SetInterpolation(interpolate ? RigidbodyInterpolation::Interpolate
+                                       : RigidbodyInterpolation::None);
+        b.SetVelocity(speed);
+        b.SetAngularVelocity({0.0f, spin, 0.0f});
+        return b;
+    };
+    Rigidbody& drawnBetween = moving("interpolated", 0.0f, true);
+    GameObject& part = Object("part", {0.0f, 0.0f, 0.0f});
+    part.GetTransform().SetParent(&drawnBetween.GetTransform(), false);
+    part.GetTransform().SetLocalPosition({0.0f, 1.0f, 0.0f});
+    // A body of its own under it (a ragdoll's bone): drawn at its own pose between its steps.
+    Rigidbody& limb = moving("limb", 0.0f, true);
+    limb.GetTransform().SetParent(&drawnBetween.GetTransform());
+    limb.GetTransform().SetPosition({0.0f, 5.0f, -1.0f});
+    const glm::vec3 limbSpeed(0.0f, 0.0f, -2.0f);
+    limb.SetVelocity(limbSpeed);
+    Rigidbody& plain = moving("plain", 2.0f, false);
+    Rigidbody& teleported = moving("teleported", 4.0f, true);
+    GameObject& carried = Object("kinematic", {0.0f, 5.0f, 6.0f});
+    Rigidbody& kinematic = carried.AddComponent<Rigidbody>();
+    kinematic.SetIsKinematic(true);
+    kinematic.SetInterpolation(RigidbodyInterpolation::Interpolate);
+
+    runtime.RunFrames(4);
+    for (int frame = 0; frame < 3; ++frame) {
+        carried.GetTransform().SetPosition(carried.GetTransform().Position() + speed / 60.0f);
+        runtime.RunFrames(1);
+    }
+    teleported.GetTransform().SetPosition({-5.0f, 5.0f, 4.0f});  // by a script, after the step
+    ASSERT_NEAR(detail::World3D::InterpolationFactor(), 0.5f, 1e-4f);
+
+    struct Pose {
+        glm::vec3 Position;
+        glm::quat Rotation;
+        glm::vec3 Local;
+        glm::quat LocalRotation;
+    };
+    auto pose = [](const GameObject& go) {
+        const Transform& t = go.GetTransform();
+        return Pose{t.Position(), t.Rotation(), t.LocalPosition(), t.LocalRotation()};
+    };
+    const GameObject* objects[] = {&drawnBetween.GetGameObject(), &part,    &plain.GetGameObject(),
+                                   &teleported.GetGameObject(),   &carried, &limb.GetGameObject()};
+    std::vector<Pose> before;
+    for (const GameObject* go : objects) {
+        before.push_back(pose(*go));
+    }
+    {
+        const DrawnPoses drawing;
+        const struct {
+            const char* label;
+            const GameObject* object;
+            glm::vec3 expected;
+        } cases[] = {
+            {"interpolated: half a step behind", objects[0],
+             before[0].Position - speed * (step * 0.5f)},
+            {"what hangs under it goes along", objects[1],
+             before[1].Position - speed * (step * 0.5f)},
+            {"no interpolation: the physics pose", objects[2], before[2].Position},
+            {"moved by a script since the step: where it was put", objects[3], before[3].Position},
+            {"kinematic: where its transform says", objects[4], before[4].Position},
+            {"a body under it: at its own pose", objects[5],
+             before[5].Position - limbSpeed * (step * 0.5f)},
+        };
+        for (const auto& c : cases) {
+            const glm::vec3 at = c.object->GetTransform().Position();
+            EXPECT_NEAR(glm::distance(at, c.expected), 0.0f, 1e-4f)
+                << c.label << ": (" << at.x << ", " << at.y << ", " << at.z << ")";
+        }
+        // Turned half a step's spin back too.
+        const glm::quat drawnTurn =
+            glm::inverse(before[0].Rotation) * objects[0]->GetTransform().Rotation();
+        EXPECT_NEAR(glm::angle(drawnTurn), spin * step * 0.5f, 1e-3f);
+        EXPECT_EQ(drawnBetween.Position(), before[0].Position) << "the body reads its physics pose";
+        const DrawnPoses nested;  // does nothing, and takes nothing out
+    }
+    for (size_t i = 0; i < before.size(); ++i) {
+        const Pose after = pose(*objects[i]);
+        EXPECT_EQ(after.Local, before[i].Local) << objects[i]->Name();
+        EXPECT_EQ(after.LocalRotation, before[i].LocalRotation) << objects[i]->Name();
+    }
+}
+
+// Drawing every frame changes nothing the physics does: the same scene steps to the same poses.
+TEST_F(Physics3DTest, DrawingBetweenFramesLeavesTheSimulationAsItWas) {
+    auto run = [](bool drawing) {
+        Runtime again;
+        Ground();
+        std::vector<Rigidbody*> balls;
+        for (int i = 0; i < 12; ++i) {
+            Rigidbody& b = Ball(
+                "ball", {0.3f * static_cast<float>(i % 4), 1.0f + static_cast<float>(i), 0.1f * i});
+            b.SetInterpolation(RigidbodyInterpolation::Interpolate);
+            b.SetVelocity({1.0f, 0.0f, 0.5f});
+            balls.push_back(&b);
+        }
+        for (int frame = 0; frame < 150; ++frame) {
+            again.RunFrames(1);
+            if (drawing) {
+                const DrawnPoses drawn;
+            }
+        }
+        std::vector<glm::vec3> poses;
+        for (Rigidbody* b : balls) {
+            poses.push_back(b->GetTransform().Position());
+        }
+        return poses;
+    };
+    EXPECT_EQ(run(true), run(false));
 }
 
 TEST_F(Physics3DTest, TriggersReportEnterAndExitToBothCollidersAfterTheStep) {

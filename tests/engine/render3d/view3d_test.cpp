@@ -15,6 +15,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/core/transform.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/render_settings.h"
@@ -189,6 +190,52 @@ TEST_F(View3DTest, BoxesOutsideTheViewAreLeftOutAndThePictureStaysTheSame) {
     EXPECT_EQ(std::memcmp(culled.Data(), whole.Data(),
                           static_cast<size_t>(whole.Width()) * whole.Height() * sizeof(Rgba8)),
               0);
+}
+
+TEST_F(View3DTest, AnInterpolatedBodyIsDrawnHalfWayBetweenTwoStepsAndKeepsItsPhysicsPose) {
+    // A step every other frame; 30 units a second is one unit a step. Both boxes start at
+    // x = -2 and have stepped twice after five frames, the last of which ends half-way.
+    runtime.GetTime().FixedDeltaTime = 1.0 / 30.0;
+    auto body = [&](float y, Color color, bool interpolate) -> Rigidbody& {
+        MeshRenderer& box = Box({-2.0f, y, 0.0f}, glm::vec3(0.8f), color);
+        auto& rb = box.GetGameObject().AddComponent<Rigidbody>();
+        rb.SetUseGravity(false);
+        rb.SetInterpolation(interpolate ? RigidbodyInterpolation::Interpolate
+                                        : RigidbodyInterpolation::None);
+        rb.SetVelocity({30.0f, 0.0f, 0.0f});
+        return rb;
+    };
+    Rigidbody& smooth = body(1.0f, Color(1.0f, 0.0f, 0.0f), true);
+    Rigidbody& plain = body(-1.0f, Color(0.0f, 1.0f, 0.0f), false);
+    light->GetTransform().SetLocalRotation(glm::quatLookAtLH(glm::vec3(0, 0, 1), {1, 0, 0}));
+    runtime.RunFrames(5);
+    ASSERT_NEAR(smooth.GetTransform().Position().x, 0.0f, 1e-4f);
+    ASSERT_NEAR(plain.GetTransform().Position().x, 0.0f, 1e-4f);
+
+    view->Render(200, 200);
+    const Image image = view->ReadPixels();
+    const auto at = [&](float x, float y) {
+        const glm::vec3 s = camera->WorldToScreenPoint({x, y, -0.4f});
+        return image.AtBottomUp(static_cast<int>(s.x), static_cast<int>(s.y));
+    };
+    const Rgba8 red = Bytes(Color(0.7f, 0, 0));
+    const Rgba8 green = Bytes(Color(0, 0.7f, 0));
+    const struct {
+        const char* label;
+        float x, y;
+        Rgba8 expected;
+    } cases[] = {
+        {"interpolated: drawn over -0.9 .. -0.1", -0.7f, 1.0f, red},
+        {"interpolated: not over its physics pose's right half", 0.3f, 1.0f, Bytes(kBackground)},
+        {"plain: drawn over its physics pose", 0.3f, -1.0f, green},
+        {"plain: not behind it", -0.7f, -1.0f, Bytes(kBackground)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(Near(at(c.x, c.y), c.expected)) << c.label;
+    }
+    EXPECT_EQ(smooth.GetTransform().Position().x, smooth.Position().x)
+        << "after drawing, the transform holds the physics pose again";
+    EXPECT_NEAR(smooth.GetTransform().Position().x, 0.0f, 1e-4f);
 }
 
 TEST_F(View3DTest, TheLayerLiesUnderThe2DLayersOfTheWindow) {
