@@ -156,6 +156,10 @@ public:
                            int divisor = 0);
     void SetIntAttribute(int location, int components, const int32_t* data, size_t vertexCount,
                          int divisor = 0);
+    // Per-instance data for instanced draws: `vec4s` vec4 attributes an instance, at locations
+    // `firstLocation` on, from `instances` x `vec4s` x 4 floats. One buffer, refilled each call
+    // (grown when too small).
+    void SetInstanceStream(int firstLocation, int vec4s, const float* data, size_t instances);
     // Binds the vertex array (for a renderer that draws by itself).
     void Bind() const;
     // Draws `indexCount` indices from `firstIndex` as triangles, `instances` times.
@@ -169,6 +173,8 @@ private:
     uint32_t NewBuffer();
     uint32_t _vao = 0;
     std::vector<uint32_t> _buffers;
+    uint32_t _instanceBuffer = 0;
+    size_t _instanceBytes = 0;
     uint64_t _generation = 0;
     size_t _indexCount = 0;
     size_t _vertexCount = 0;

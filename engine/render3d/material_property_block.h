@@ -17,6 +17,8 @@ class GpuTexture;
 class MaterialPropertyBlock {
 public:
     bool Empty() const { return _floats.empty() && _vectors.empty() && _textures.empty(); }
+    // How many properties the block holds.
+    size_t Count() const { return _floats.size() + _vectors.size() + _textures.size(); }
     void Clear();
 
     void SetFloat(int id, float value);

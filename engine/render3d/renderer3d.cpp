@@ -24,6 +24,16 @@ glm::vec3 Renderer3D::SortPoint() const {
     return GetTransform().Position();
 }
 
+bool Renderer3D::DrawsWith(const Renderer3D&) const {
+    return false;
+}
+
+void Renderer3D::DrawGroup(Pass3D& pass, std::span<const Renderer3D* const> group) const {
+    for (const Renderer3D* r : group) {
+        r->Draw(pass);
+    }
+}
+
 const std::vector<Renderer3D*>& Renderer3D::AllEnabled() {
     return Registry();
 }

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -37,6 +38,12 @@ public:
     // The point whose distance from the camera orders the drawing.
     virtual glm::vec3 SortPoint() const;
     virtual void Draw(Pass3D& pass) const = 0;
+    // Opaque renderers that draw alike (same kind, mesh, material, ...) may be drawn in one
+    // call: where Groups() and DrawsWith say so, the view hands the nearest of them every member,
+    // nearest first, and draws none of them one by one.
+    virtual bool Groups() const { return false; }
+    virtual bool DrawsWith(const Renderer3D& other) const;
+    virtual void DrawGroup(Pass3D& pass, std::span<const Renderer3D* const> group) const;
 
     // Enabled renderers on active objects, in no particular order.
     static const std::vector<Renderer3D*>& AllEnabled();

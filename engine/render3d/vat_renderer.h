@@ -33,6 +33,11 @@ public:
 
     glm::vec3 SortPoint() const override;
     void Draw(Pass3D& pass) const override;
+    // Copies of one mesh, clip and material whose blocks hold nothing but "_Offset" and
+    // "_TimeScale" are drawn together, in one instanced call.
+    bool Groups() const override;
+    bool DrawsWith(const Renderer3D& other) const override;
+    void DrawGroup(Pass3D& pass, std::span<const Renderer3D* const> group) const override;
 
 private:
     std::shared_ptr<Mesh> _mesh;

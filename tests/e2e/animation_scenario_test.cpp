@@ -49,8 +49,10 @@ TEST(AnimationScenario, TheMannequinCrossFadesAndTheDumpSaysSo) {
         EXPECT_LE(a["normalizedTime"].get<double>(), 1.0);
         EXPECT_EQ(a["speed"], 1.0);
     }
-    // The mannequin and 200 copies, a draw each, besides the floor.
-    EXPECT_GE(dumps[2]["render3d"]["drawCalls"].get<int>(), 202) << dumps[2]["render3d"].dump();
+    // The mannequin and the floor, and the 200 copies (of some 700 triangles) in one call.
+    const auto& drawn = dumps[2]["render3d"];
+    EXPECT_GE(drawn["triangles"].get<size_t>(), 200u * 600u) << drawn.dump();
+    EXPECT_LT(drawn["drawCalls"].get<int>(), 10) << drawn.dump();
     std::filesystem::remove_all(data);
 }
 

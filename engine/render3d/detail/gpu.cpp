@@ -19,6 +19,13 @@ GlState& Gl() {
 bool GlAlive(uint64_t generation) {
     return Gl().Context != nullptr && Gl().Generation == generation;
 }
+void RefillStreamBuffer(unsigned target, size_t& capacity, const void* data, size_t bytes) {
+    if (bytes > capacity) {
+        capacity = std::max(bytes, capacity * 2);
+        glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+}
 }  // namespace detail
 
 namespace Gpu {
@@ -463,6 +470,26 @@ void GpuMesh::SetIntAttribute(int location, int components, const int32_t* data,
     glVertexAttribIPointer(l, components, GL_INT, 0, nullptr);
     glVertexAttribDivisor(l, static_cast<GLuint>(divisor));
     glBindVertexArray(0);
+}
+
+void GpuMesh::SetInstanceStream(int firstLocation, int vec4s, const float* data, size_t instances) {
+    glBindVertexArray(_vao);
+    const size_t bytes = instances * static_cast<size_t>(vec4s) * 4 * sizeof(float);
+    if (_instanceBuffer == 0) {
+        _instanceBuffer = NewBuffer();
+        glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
+        const auto stride = static_cast<GLsizei>(vec4s * 4 * sizeof(float));
+        for (int k = 0; k < vec4s; ++k) {
+            const auto l = static_cast<GLuint>(firstLocation + k);
+            glEnableVertexAttribArray(l);
+            glVertexAttribPointer(
+                l, 4, GL_FLOAT, GL_FALSE, stride,
+                reinterpret_cast<const void*>(static_cast<size_t>(k) * 4 * sizeof(float)));
+            glVertexAttribDivisor(l, 1);
+        }
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
+    detail::RefillStreamBuffer(GL_ARRAY_BUFFER, _instanceBytes, data, bytes);
 }
 
 void GpuMesh::Bind() const {

@@ -4,13 +4,12 @@
 namespace Engine::detail {
 
 // The standard surface's vertex half, shared by every lit program (still, skinned, baked): a
-// program's main calls PassSurface with its object-space normal. Built with TEXTURED and
-// VERTEX_COLORS defined only when the draw needs them: each varying left out is work saved per
+// program's main calls PassSurface with its world-space normal (any length). Built with TEXTURED
+// and VERTEX_COLORS defined only when the draw needs them: each varying left out is work saved per
 // vertex and per triangle on a software rasteriser.
 inline constexpr const char* kLitSurfaceVertex = R"(
 layout(location = 3) in vec2 a_Uv;
 layout(location = 4) in vec4 a_Color;
-uniform mat3 u_NormalMatrix;
 uniform vec4 _MainTex_ST;
 out vec3 v_Normal;
 #ifdef TEXTURED
@@ -20,7 +19,7 @@ out vec2 v_Uv;
 out vec4 v_Color;
 #endif
 void PassSurface(vec3 normal) {
-    v_Normal = u_NormalMatrix * normal;
+    v_Normal = normal;
 #ifdef TEXTURED
     v_Uv = a_Uv * _MainTex_ST.xy + _MainTex_ST.zw;
 #endif
@@ -36,8 +35,9 @@ inline constexpr const char* kLitVertexMain = R"(
 layout(location = 0) in vec3 a_Position;
 layout(location = 1) in vec3 a_Normal;
 uniform mat4 u_ModelViewProj;
+uniform mat3 u_NormalMatrix;
 void main() {
-    PassSurface(a_Normal);
+    PassSurface(u_NormalMatrix * a_Normal);
     gl_Position = u_ModelViewProj * vec4(a_Position, 1.0);
 }
 )";

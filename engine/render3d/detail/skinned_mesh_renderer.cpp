@@ -25,11 +25,12 @@ layout(location = 1) in vec3 a_Normal;
 layout(location = 5) in ivec4 a_Joints;
 layout(location = 6) in vec4 a_Weights;
 uniform mat4 u_ModelViewProj;
+uniform mat3 u_NormalMatrix;
 uniform mat4 u_Joints[64];
 void main() {
     mat4 skin = u_Joints[a_Joints.x] * a_Weights.x + u_Joints[a_Joints.y] * a_Weights.y +
                 u_Joints[a_Joints.z] * a_Weights.z + u_Joints[a_Joints.w] * a_Weights.w;
-    PassSurface(mat3(skin) * a_Normal);
+    PassSurface(u_NormalMatrix * (mat3(skin) * a_Normal));
     gl_Position = u_ModelViewProj * (skin * vec4(a_Position, 1.0));
 }
 )";

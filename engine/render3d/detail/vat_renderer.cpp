@@ -18,13 +18,25 @@ namespace {
 
 // The baked textures' layout: texel of (frame j, vertex v) at linear index
 // j x NextPow2(V) + v, row-major: x = index mod width, y = index div width. RGBA16F, (x, y, z, 1).
+constexpr int kInstanceLocation = GpuMesh::kFirstFree;
+constexpr int kInstanceVec4s = 8;  // the model matrix, the normal matrix's columns, the clock
+
+// The baked textures' layout: texel of (frame j, vertex v) at linear index
+// j x NextPow2(V) + v, row-major: x = index mod width, y = index div width. RGBA16F, (x, y, z, 1).
+// Every copy of a group comes in one instanced draw, with its matrices and clock per instance.
 constexpr const char* kPlaybackVertex = R"(
-uniform mat4 u_ModelViewProj;
+layout(location = 5) in vec4 i_Model0;
+layout(location = 6) in vec4 i_Model1;
+layout(location = 7) in vec4 i_Model2;
+layout(location = 8) in vec4 i_Model3;
+layout(location = 9) in vec3 i_Normal0;
+layout(location = 10) in vec3 i_Normal1;
+layout(location = 11) in vec3 i_Normal2;
+layout(location = 12) in vec2 i_Clock;  // offset, time scale
+uniform mat4 u_ViewProj;
 uniform float u_Time;
 uniform highp sampler2D _PosTex;
 uniform highp sampler2D _NormTex;
-uniform float _Offset;
-uniform float _TimeScale;
 uniform float _VatFrames;
 uniform float _VatDt;
 uniform int _VatStrideBits;  // log2 NextPow2(V)
@@ -40,7 +52,7 @@ ivec2 Texel(int frame, int vertex) {
 
 void main() {
     int frames = int(_VatFrames);
-    float f = (u_Time * _TimeScale + _Offset) / _VatDt;
+    float f = (u_Time * i_Clock.y + i_Clock.x) / _VatDt;
     int j0;
     int j1;
     float w;
@@ -61,14 +73,23 @@ void main() {
                  texelFetch(_PosTex, Texel(j1, v), 0).xyz, w);
     vec3 n = mix(texelFetch(_NormTex, Texel(j0, v), 0).xyz,
                  texelFetch(_NormTex, Texel(j1, v), 0).xyz, w);
-    PassSurface(n);
-    gl_Position = u_ModelViewProj * vec4(p, 1.0);
+    PassSurface(mat3(i_Normal0, i_Normal1, i_Normal2) * n);
+    gl_Position = u_ViewProj * (mat4(i_Model0, i_Model1, i_Model2, i_Model3) * vec4(p, 1.0));
 }
 )";
 
 detail::LitPrograms& PlaybackPrograms() {
     static detail::LitPrograms programs(kPlaybackVertex, "VatRenderer");
     return programs;
+}
+
+int OffsetId() {
+    static const int id = Material::PropertyToID("_Offset");
+    return id;
+}
+int TimeScaleId() {
+    static const int id = Material::PropertyToID("_TimeScale");
+    return id;
 }
 
 }  // namespace
@@ -88,7 +109,25 @@ glm::vec3 VatRenderer::SortPoint() const {
     return GetTransform().TransformPoint(_mesh->GetBounds().Center());
 }
 
+bool VatRenderer::Groups() const {
+    // Only the clock differs between copies of one draw; other properties need a draw apiece.
+    const size_t clock = (_block.FindFloat(OffsetId()) != nullptr ? 1 : 0) +
+                         (_block.FindFloat(TimeScaleId()) != nullptr ? 1 : 0);
+    return _block.Count() == clock;
+}
+
+bool VatRenderer::DrawsWith(const Renderer3D& other) const {
+    const auto* vat = dynamic_cast<const VatRenderer*>(&other);
+    return vat != nullptr && vat->_mesh == _mesh && vat->_clip == _clip &&
+           vat->_material == _material;
+}
+
 void VatRenderer::Draw(Pass3D& pass) const {
+    const Renderer3D* self = this;
+    DrawGroup(pass, {&self, 1});
+}
+
+void VatRenderer::DrawGroup(Pass3D& pass, std::span<const Renderer3D* const> group) const {
     if (_mesh == nullptr || _clip == nullptr || _mesh->Indices.empty() ||
         !_clip->EnsureOnDevice()) {
         return;
@@ -102,6 +141,23 @@ void VatRenderer::Draw(Pass3D& pass) const {
     if (program == nullptr) {
         return;
     }
+    thread_local std::vector<float> instances;
+    instances.clear();
+    for (const Renderer3D* member : group) {
+        const auto& copy = static_cast<const VatRenderer&>(*member);
+        const glm::mat4 model = copy.GetTransform().LocalToWorldMatrix();
+        const glm::mat3 normal = glm::inverseTranspose(glm::mat3(model));
+        const float* offset = copy._block.FindFloat(OffsetId());
+        const float* scale = copy._block.FindFloat(TimeScaleId());
+        const float* m = &model[0][0];
+        instances.insert(instances.end(), m, m + 16);
+        for (int c = 0; c < 3; ++c) {
+            instances.insert(instances.end(), {normal[c].x, normal[c].y, normal[c].z, 0.0f});
+        }
+        instances.insert(instances.end(), {offset != nullptr ? *offset : 0.0f,
+                                           scale != nullptr ? *scale : 1.0f, 0.0f, 0.0f});
+    }
+    device->SetInstanceStream(kInstanceLocation, kInstanceVec4s, instances.data(), group.size());
     const VatLayout& layout = _clip->Layout;
     program->Use();
     pass.ApplyFrame(*program);
@@ -117,11 +173,8 @@ void VatRenderer::Draw(Pass3D& pass) const {
     program->SetInt(program->Uniform("_VatWidthBits"),
                     std::countr_zero(static_cast<unsigned>(layout.Width)));
     program->SetFloat(program->Uniform("_VatLooping"), layout.Looping ? 1.0f : 0.0f);
-    const glm::mat4 model = GetTransform().LocalToWorldMatrix();
-    program->SetMat4(program->Uniform("u_ModelViewProj"), pass.ViewProjection() * model);
-    program->SetMat3(program->Uniform("u_NormalMatrix"), glm::inverseTranspose(glm::mat3(model)));
-    device->Draw(0, _mesh->Indices.size());
-    pass.CountDraw(_mesh->Indices.size() / 3);
+    device->Draw(0, _mesh->Indices.size(), static_cast<int>(group.size()));
+    pass.CountDraw(_mesh->Indices.size() / 3 * group.size());
 }
 
 }  // namespace Engine

@@ -142,6 +142,8 @@ private:
     std::vector<Sorted> _opaque;
     std::vector<Sorted> _transparent;
     std::vector<const Camera*> _cameras;
+    std::vector<uint8_t> _grouped;  // per opaque renderer: drawn in an earlier one's group
+    std::vector<const Renderer3D*> _group;
     glm::vec4 _frustum[6];  // planes of the camera's view, normalized, inside positive
 };
 
@@ -384,11 +386,28 @@ void View3DImpl::DrawCamera(const Camera& camera, int width, int height) {
         }
         return a.Item->InstanceId() < b.Item->InstanceId();
     });
-    for (const Sorted& s : _opaque) {
+    _grouped.assign(_opaque.size(), 0);
+    for (size_t i = 0; i < _opaque.size(); ++i) {
+        if (_grouped[i] != 0) {
+            continue;
+        }
         SetBlend(BlendMode::Opaque);
         glDepthMask(GL_TRUE);
         glEnable(GL_CULL_FACE);
-        s.Item->Draw(*this);
+        const Renderer3D& first = *_opaque[i].Item;
+        if (!first.Groups()) {
+            first.Draw(*this);
+            continue;
+        }
+        _group.assign(1, &first);
+        for (size_t j = i + 1; j < _opaque.size(); ++j) {
+            const Renderer3D& other = *_opaque[j].Item;
+            if (_grouped[j] == 0 && other.Groups() && first.DrawsWith(other)) {
+                _group.push_back(&other);
+                _grouped[j] = 1;
+            }
+        }
+        first.DrawGroup(*this, _group);
     }
     for (const Sorted& s : _transparent) {
         SetBlend(BlendMode::Alpha);
@@ -533,22 +552,11 @@ void View3DImpl::DrawDynamic(const DynamicVertex* vertices, size_t vertexCount,
     ApplyFrame(*_dynamic);
     ApplyMaterial(*_dynamic, material, nullptr, 0);
     glBindVertexArray(_dynamicVao);
-    // Grown when too small, otherwise refilled in place.
-    const size_t vbytes = vertexCount * sizeof(DynamicVertex);
     glBindBuffer(GL_ARRAY_BUFFER, _dynamicVbo);
-    if (vbytes > _dynamicVboBytes) {
-        _dynamicVboBytes = std::max(vbytes, _dynamicVboBytes * 2);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_dynamicVboBytes), nullptr,
-                     GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), vertices);
-    const size_t ibytes = indexCount * sizeof(uint32_t);
-    if (ibytes > _dynamicIboBytes) {
-        _dynamicIboBytes = std::max(ibytes, _dynamicIboBytes * 2);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(_dynamicIboBytes), nullptr,
-                     GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), indices);
+    RefillStreamBuffer(GL_ARRAY_BUFFER, _dynamicVboBytes, vertices,
+                       vertexCount * sizeof(DynamicVertex));
+    RefillStreamBuffer(GL_ELEMENT_ARRAY_BUFFER, _dynamicIboBytes, indices,
+                       indexCount * sizeof(uint32_t));
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_INT, nullptr);
     glBindVertexArray(0);
     CountDraw(indexCount / 3);

@@ -216,6 +216,48 @@ TEST(SkinnedAndBakedTest, ComputeMatchesTheCpuWriterAndEveryPathDrawsTheSamePose
     const Image straight = draw(still);
     still.SetMesh(posed[10]);
     EXPECT_GT(Differing(straight, draw(still)), 0.02);
+
+    // Copies of one clip are drawn together in one call, each in its own place, turn and frame:
+    // the picture of both at once is the two pictures of each alone laid together.
+    still.SetEnabled(false);
+    VatRenderer* copies[2];
+    const struct {
+        glm::vec3 at;
+        float turn;  // about y, degrees
+        int frame;
+    } placed[] = {{{-1.3f, 0.0f, 0.0f}, 0.0f, 10}, {{1.2f, 0.3f, 0.5f}, 90.0f, 22}};
+    for (int i = 0; i < 2; ++i) {
+        GameObject& go = GameObject::Create("copy");
+        go.GetTransform().SetLocalPosition(placed[i].at);
+        go.GetTransform().SetLocalRotation(
+            glm::angleAxis(glm::radians(placed[i].turn), glm::vec3(0, 1, 0)));
+        copies[i] = &go.AddComponent<VatRenderer>();
+        copies[i]->SetMesh(vat.GetMesh());
+        copies[i]->SetClip(clip);
+        copies[i]->PropertyBlock().SetFloat("_TimeScale", 0.0f);
+        copies[i]->PropertyBlock().SetFloat(
+            "_Offset", layout.Dt * (static_cast<float>(placed[i].frame) + 1e-3f));
+    }
+    const auto drawCopies = [&](bool first, bool second) {
+        copies[0]->SetEnabled(first);
+        copies[1]->SetEnabled(second);
+        view->Render(160, 160);
+        return view->ReadPixels();
+    };
+    const Image both = drawCopies(true, true);
+    EXPECT_EQ(view->LastStats().DrawCalls, 1);
+    const Image first = drawCopies(true, false);
+    Image laid = drawCopies(false, true);
+    EXPECT_GT(Covered(first, backgroundBytes), 300u);
+    EXPECT_GT(Covered(laid, backgroundBytes), 300u);
+    for (int y = 0; y < laid.Height(); ++y) {
+        for (int x = 0; x < laid.Width(); ++x) {
+            if (first.At(x, y) != backgroundBytes) {
+                laid.At(x, y) = first.At(x, y);
+            }
+        }
+    }
+    EXPECT_LT(Differing(both, laid), 0.002);
     view.reset();
     RenderSettings::Reset();
 }
