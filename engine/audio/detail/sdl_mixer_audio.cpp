@@ -2,12 +2,16 @@
 // load, a post-mix hook that counts what reached the device.
 #include <SDL.h>
 #include <SDL_mixer.h>
+#if defined(VELTRA_MIXER_LIBRARY)
+#include <dlfcn.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/audio/audio.h"
@@ -19,6 +23,54 @@ constexpr int kRate = 44100;
 constexpr int kDeviceChannels = 2;
 // About 23 ms: a sound starts well inside one frame's latency budget.
 constexpr int kBufferFrames = 1024;
+
+#define VELTRA_MIXER_FUNCTIONS(X)                                                               \
+    X(OpenAudioDevice)                                                                          \
+    X(AllocateChannels)                                                                         \
+    X(SetPostMix) X(HaltChannel) X(HaltMusic) X(FreeChunk) X(FreeMusic) X(CloseAudio)           \
+        X(LoadWAV_RW) X(QuickLoad_RAW) X(LoadMUS) X(Playing) X(Volume) X(PlayChannelTimed)      \
+            X(Pause) X(FadingMusic) X(VolumeMusic) X(FadeInMusic) X(PauseMusic) X(PlayingMusic) \
+                X(FadeOutMusic) X(Resume) X(ResumeMusic)
+
+// SDL_mixer's functions. On the desktop the library is loaded when a device first opens: it
+// and the codecs it links are a fifth of what the process loads at start, and a run without
+// sound never needs them. Every call below is made with a device open.
+struct Mixer {
+#define VELTRA_MIXER_FUNCTION(name) decltype(&Mix_##name) name = nullptr;
+    VELTRA_MIXER_FUNCTIONS(VELTRA_MIXER_FUNCTION)
+#undef VELTRA_MIXER_FUNCTION
+};
+
+Mixer g_mixer;
+
+// False, with the reason, if the library or one of its functions cannot be found.
+bool LoadMixer(std::string& why) {
+    if (g_mixer.OpenAudioDevice != nullptr) {
+        return true;
+    }
+    Mixer mixer;
+#if defined(VELTRA_MIXER_LIBRARY)
+    // Never closed: like the GL driver, it stays for the process once loaded.
+    void* library = dlopen(VELTRA_MIXER_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+        const char* error = dlerror();
+        why = error != nullptr ? error : "cannot load " VELTRA_MIXER_LIBRARY;
+        return false;
+    }
+#define VELTRA_MIXER_FUNCTION(name)                                                     \
+    mixer.name = reinterpret_cast<decltype(&Mix_##name)>(dlsym(library, "Mix_" #name)); \
+    if (mixer.name == nullptr) {                                                        \
+        why = VELTRA_MIXER_LIBRARY " has no Mix_" #name;                                \
+        return false;                                                                   \
+    }
+#else
+#define VELTRA_MIXER_FUNCTION(name) mixer.name = &Mix_##name;
+#endif
+    VELTRA_MIXER_FUNCTIONS(VELTRA_MIXER_FUNCTION)
+#undef VELTRA_MIXER_FUNCTION
+    g_mixer = mixer;
+    return true;
+}
 
 struct Clip {
     // Each variant's samples (16-bit, interleaved stereo) and the chunk that points into them.
@@ -68,11 +120,11 @@ std::vector<int16_t> Resampled(const int16_t* source, size_t frames, double pitc
 void FreeClip(Clip& clip) {
     for (Mix_Chunk* chunk : clip.Chunks) {
         if (chunk != clip.Decoded) {
-            Mix_FreeChunk(chunk);
+            g_mixer.FreeChunk(chunk);
         }
     }
     if (clip.Decoded != nullptr) {
-        Mix_FreeChunk(clip.Decoded);
+        g_mixer.FreeChunk(clip.Decoded);
     }
     clip.Chunks.clear();
     clip.Decoded = nullptr;
@@ -109,16 +161,20 @@ bool Audio::Open(std::string* problem) {
     if (!s.Allowed) {
         return fail("this run asks for none");
     }
+    if (std::string why; !LoadMixer(why)) {
+        return fail(why);
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return fail(SDL_GetError());
     }
     s.AudioSubsystem = true;
-    if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, kDeviceChannels, kBufferFrames, nullptr, 0) != 0) {
-        return fail(Mix_GetError());
+    if (g_mixer.OpenAudioDevice(kRate, AUDIO_S16SYS, kDeviceChannels, kBufferFrames, nullptr, 0) !=
+        0) {
+        return fail(SDL_GetError());
     }
-    Mix_AllocateChannels(kChannels);
+    g_mixer.AllocateChannels(kChannels);
     s.Mixed.store(0);
-    Mix_SetPostMix(CountMixed, nullptr);
+    g_mixer.SetPostMix(CountMixed, nullptr);
     s.Open = true;
     s.Paused = false;
     return true;
@@ -129,18 +185,18 @@ void Audio::Close() {
     if (!s.Open) {
         return;
     }
-    Mix_HaltChannel(-1);
-    Mix_HaltMusic();
-    Mix_SetPostMix(nullptr, nullptr);
+    g_mixer.HaltChannel(-1);
+    g_mixer.HaltMusic();
+    g_mixer.SetPostMix(nullptr, nullptr);
     for (auto& clip : s.Clips) {
         FreeClip(*clip);
     }
     s.Clips.clear();
     for (Mix_Music* music : s.Music) {
-        Mix_FreeMusic(music);
+        g_mixer.FreeMusic(music);
     }
     s.Music.clear();
-    Mix_CloseAudio();
+    g_mixer.CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     s.AudioSubsystem = false;
     s.Open = false;
@@ -175,13 +231,13 @@ int Audio::LoadClip(const std::string& path, std::string& error, int variants, f
         return kNoClip;
     }
     StrictWaveReading();
-    Mix_Chunk* decoded = Mix_LoadWAV(path.c_str());
+    Mix_Chunk* decoded = g_mixer.LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1);
     if (decoded == nullptr) {
-        error = Mix_GetError();
+        error = SDL_GetError();
         return kNoClip;
     }
     if (decoded->alen < kDeviceChannels * sizeof(int16_t)) {
-        Mix_FreeChunk(decoded);
+        g_mixer.FreeChunk(decoded);
         error = "the clip holds no sound";
         return kNoClip;
     }
@@ -201,8 +257,8 @@ int Audio::LoadClip(const std::string& path, std::string& error, int variants, f
         }
         clip->Samples.push_back(Resampled(source, frames, pitch));
         auto& samples = clip->Samples.back();
-        clip->Chunks.push_back(Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(samples.data()),
-                                                 static_cast<Uint32>(samples.size() * 2)));
+        clip->Chunks.push_back(g_mixer.QuickLoad_RAW(reinterpret_cast<Uint8*>(samples.data()),
+                                                     static_cast<Uint32>(samples.size() * 2)));
     }
     s.Clips.push_back(std::move(clip));
     return static_cast<int>(s.Clips.size()) - 1;
@@ -224,9 +280,9 @@ int Audio::LoadMusic(const std::string& path, std::string& error) {
         return kNoClip;
     }
     SDL_FreeWAV(buffer);
-    Mix_Music* music = Mix_LoadMUS(path.c_str());
+    Mix_Music* music = g_mixer.LoadMUS(path.c_str());
     if (music == nullptr) {
-        error = Mix_GetError();
+        error = SDL_GetError();
         return kNoClip;
     }
     s.Music.push_back(music);
@@ -243,11 +299,11 @@ int Audio::Play(int clip, float volume, int variant) {
     Mix_Chunk* chunk = c.Chunks[static_cast<size_t>(((variant % count) + count) % count)];
     // The volume is set while the channel is idle, so its first samples already have it.
     for (int channel = 0; channel < kChannels; ++channel) {
-        if (Mix_Playing(channel) == 0) {
-            Mix_Volume(channel, ToMixVolume(volume));
-            const int started = Mix_PlayChannel(channel, chunk, 0);
+        if (g_mixer.Playing(channel) == 0) {
+            g_mixer.Volume(channel, ToMixVolume(volume));
+            const int started = g_mixer.PlayChannelTimed(channel, chunk, 0, -1);
             if (started >= 0 && s.Paused) {
-                Mix_Pause(started);
+                g_mixer.Pause(started);
             }
             return started;
         }
@@ -257,12 +313,12 @@ int Audio::Play(int clip, float volume, int variant) {
 
 void Audio::StopSounds() {
     if (S().Open) {
-        Mix_HaltChannel(-1);
+        g_mixer.HaltChannel(-1);
     }
 }
 
 int Audio::PlayingCount() {
-    return S().Open ? Mix_Playing(-1) : 0;
+    return S().Open ? g_mixer.Playing(-1) : 0;
 }
 
 void Audio::PlayMusic(int music, float volume, float fadeInSeconds) {
@@ -271,37 +327,37 @@ void Audio::PlayMusic(int music, float volume, float fadeInSeconds) {
         return;
     }
     // The mixer would wait, blocking, for a track that is fading out to finish.
-    if (Mix_FadingMusic() == MIX_FADING_OUT) {
-        Mix_HaltMusic();
+    if (g_mixer.FadingMusic() == MIX_FADING_OUT) {
+        g_mixer.HaltMusic();
     }
-    Mix_VolumeMusic(ToMixVolume(volume));
-    Mix_FadeInMusic(s.Music[static_cast<size_t>(music)], -1,
-                    static_cast<int>(std::lround(std::max(0.0f, fadeInSeconds) * 1000.0f)));
+    g_mixer.VolumeMusic(ToMixVolume(volume));
+    g_mixer.FadeInMusic(s.Music[static_cast<size_t>(music)], -1,
+                        static_cast<int>(std::lround(std::max(0.0f, fadeInSeconds) * 1000.0f)));
     if (s.Paused) {
-        Mix_PauseMusic();
+        g_mixer.PauseMusic();
     }
 }
 
 void Audio::StopMusic(float fadeOutSeconds) {
-    if (!S().Open || Mix_PlayingMusic() == 0) {
+    if (!S().Open || g_mixer.PlayingMusic() == 0) {
         return;
     }
     const int ms = static_cast<int>(std::lround(std::max(0.0f, fadeOutSeconds) * 1000.0f));
-    if (ms == 0 || Mix_FadeOutMusic(ms) == 0) {
-        Mix_HaltMusic();
+    if (ms == 0 || g_mixer.FadeOutMusic(ms) == 0) {
+        g_mixer.HaltMusic();
     }
 }
 
 bool Audio::MusicPlaying() {
     // A track fading out is on its way out already.
-    return S().Open && Mix_PlayingMusic() != 0 && Mix_FadingMusic() != MIX_FADING_OUT;
+    return S().Open && g_mixer.PlayingMusic() != 0 && g_mixer.FadingMusic() != MIX_FADING_OUT;
 }
 
 void Audio::Pause() {
     State& s = S();
     if (s.Open && !s.Paused) {
-        Mix_Pause(-1);
-        Mix_PauseMusic();
+        g_mixer.Pause(-1);
+        g_mixer.PauseMusic();
     }
     s.Paused = s.Open;
 }
@@ -309,8 +365,8 @@ void Audio::Pause() {
 void Audio::Resume() {
     State& s = S();
     if (s.Open && s.Paused) {
-        Mix_Resume(-1);
-        Mix_ResumeMusic();
+        g_mixer.Resume(-1);
+        g_mixer.ResumeMusic();
     }
     s.Paused = false;
 }
@@ -325,7 +381,7 @@ void Audio::Drain(double maxSeconds) {
     }
     const Uint64 end = SDL_GetTicks64() + static_cast<Uint64>(std::max(0.0, maxSeconds) * 1000.0);
     // One device buffer more, so the last sound's end is handed over too.
-    while (Mix_Playing(-1) > 0 && SDL_GetTicks64() < end) {
+    while (g_mixer.Playing(-1) > 0 && SDL_GetTicks64() < end) {
         SDL_Delay(5);
     }
     SDL_Delay(2 * kBufferFrames * 1000 / kRate + 1);
