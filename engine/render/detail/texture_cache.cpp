@@ -2,6 +2,10 @@
 #include "engine/render/detail/texture_cache.h"
 
 #include <algorithm>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <SDL.h>
@@ -25,6 +29,28 @@ constexpr int kLargestScaledSprite = 1024;
 constexpr size_t kScaledPixelsKept = size_t{1} << 20;
 // Frames a sprite's size and colour hold before a scaled picture of it is made.
 constexpr uint64_t kSteadyFrames = 10;
+
+// A font file's bytes, read once in the process: every size of a face, in every cache, opens
+// from them, where opening the file for each size reads it again in many small pieces. Kept
+// for the process (fonts made from them point into them); null if the file cannot be read.
+const std::string* FontFileBytes(const std::string& path) {
+    static std::unordered_map<std::string, std::unique_ptr<const std::string>> files;
+    if (auto it = files.find(path); it != files.end()) {
+        return it->second.get();
+    }
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    if (size <= 0) {
+        return nullptr;
+    }
+    std::string bytes(static_cast<size_t>(size), '\0');
+    in.seekg(0);
+    if (!in.read(bytes.data(), size)) {
+        return nullptr;
+    }
+    return files.emplace(path, std::make_unique<const std::string>(std::move(bytes)))
+        .first->second.get();
+}
 
 // Drops, with their textures, the entries unused for a while.
 template <typename Map>
@@ -218,7 +244,14 @@ TTF_Font* TextureCache::FontOfSize(int pixelSize, bool bold) {
     }
     // Without a bold face beside the regular one, the regular face is emboldened.
     const std::string& path = bold && !_boldPath.empty() ? _boldPath : _fontPath;
-    TTF_Font* font = path.empty() ? nullptr : TTF_OpenFont(path.c_str(), pixelSize);
+    const std::string* bytes = path.empty() ? nullptr : FontFileBytes(path);
+    TTF_Font* font = nullptr;
+    if (bytes != nullptr) {
+        SDL_RWops* file = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+        font = file != nullptr ? TTF_OpenFontRW(file, 1, pixelSize) : nullptr;
+    } else if (!path.empty()) {
+        TTF_SetError("cannot read the file");
+    }
     if (font != nullptr && bold && _boldPath.empty()) {
         TTF_SetFontStyle(font, TTF_STYLE_BOLD);
     }

@@ -3,15 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <SDL.h>
 
+#include "engine/core/log.h"
 #include "engine/render/detail/pixel_painter.h"
 #include "engine/render/detail/rounded_mask.h"
 #include "engine/render/detail/texture_cache.h"
+#include "engine/render/font.h"
 #include "engine/render/image.h"
 #include "engine/render/sprite.h"
 #include "engine/render/window.h"
@@ -345,6 +348,31 @@ TEST_F(PixelPainterTest, TextInEveryColourIsBlendedFromItsOneCoverageAndMakesNoT
         }
     }
     EXPECT_EQ(textures->TextTextureCount(), 1u);
+}
+
+TEST_F(PixelPainterTest, TextIsTheSameFromEveryCacheAndAnUnreadableFontIsSaidOnce) {
+    // Caches share the bytes of a font file: the second draws the first one's very glyphs.
+    detail::TextureCache other(window->NativeRenderer());
+    const Image* small = nullptr;
+    const Image* again = nullptr;
+    ASSERT_NE(textures->ForText("Road", 18, false, &small).Texture, nullptr) << "no font here";
+    ASSERT_NE(other.ForText("Road", 18, false, &again).Texture, nullptr);
+    ASSERT_NE(other.ForText("Road", 30, true).Texture, nullptr);
+    ASSERT_EQ(small->Width(), again->Width());
+    EXPECT_EQ(
+        std::memcmp(small->Data(), again->Data(), sizeof(Rgba8) * small->Width() * small->Height()),
+        0);
+
+    const std::string missing = ::testing::TempDir() + "/no_such_font.ttf";
+    Fonts::SetDefaultPath(missing);
+    LogCapture capture;
+    detail::TextureCache unreadable(window->NativeRenderer());
+    EXPECT_EQ(unreadable.ForText("Road", 18, false).Texture, nullptr);
+    EXPECT_EQ(unreadable.ForText("Road", 24, false).Texture, nullptr);
+    Fonts::SetDefaultPath("");
+    EXPECT_EQ(
+        capture.Messages(LogLevel::Error),
+        (std::vector<std::string>{"Cannot open the font '" + missing + "': cannot read the file"}));
 }
 
 }  // namespace
