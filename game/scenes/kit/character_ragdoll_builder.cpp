@@ -13,6 +13,7 @@
 
 #include "engine/animation/animator.h"
 #include "engine/animation/skeleton.h"
+#include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
@@ -89,6 +90,20 @@ struct Built {
 
 }  // namespace
 
+// On the animator's object: the bones wait apart from it, and go when it goes.
+class RagdollBonesOwner final : public Engine::Behaviour {
+    ENGINE_TYPE(Veltra::Scenes::KitArena::RagdollBonesOwner, Engine::Behaviour)
+public:
+    Engine::Ref<Engine::GameObject> Bones;
+
+protected:
+    void OnDestroy() override {
+        if (Engine::GameObject* bones = Bones.Get()) {
+            Engine::Object::Destroy(bones);
+        }
+    }
+};
+
 bool BuildCharacterRagdoll(Components::CCharacterRagdoll& ragdoll, Engine::Animator& anim,
                            int layer) {
     const Engine::Skeleton* skeleton = anim.GetSkeleton();
@@ -104,6 +119,8 @@ bool BuildCharacterRagdoll(Components::CCharacterRagdoll& ragdoll, Engine::Anima
     const glm::vec3 park(0.0f, -kRagdollParkDepth, 0.0f);
     root.GetTransform().SetPosition(anim.GetTransform().Position() + park);
     ragdoll.RagdollRoot = &root.GetTransform();
+    anim.GetGameObject().AddComponent<RagdollBonesOwner>().Bones =
+        Engine::Ref<Engine::GameObject>(&root);
     ragdoll.Bones.clear();
     std::array<Built, kBones.size()> built{};
     const glm::mat4 model =
@@ -187,6 +204,8 @@ bool BuildCharacterRagdoll(Components::CCharacterRagdoll& ragdoll, Engine::Anima
     }
     ragdoll.ListAllRBs();
     if (ragdoll.Bones.empty()) {
+        ragdoll.RagdollRoot = nullptr;
+        Engine::Object::Destroy(&root);
         Engine::Log::Error("The ragdoll of '" + who + "': its skeleton has none of the bones");
         return false;
     }

@@ -116,6 +116,17 @@ TEST_F(RagdollBuilderTest, BuildsAKinematicBodyPerMainBoneJointedToTheBoneItHang
     EXPECT_EQ(log.Count(LogLevel::Error), 0u);
 }
 
+TEST_F(RagdollBuilderTest, TheBonesGoWithTheirCharacter) {
+    CCharacterRagdoll& ragdoll = Character({0.0f, 0.0f, 0.0f});
+    runtime.RunFrames(1);
+    const Ref<Rigidbody> pelvis(ragdoll.AllRagdollRBs.front().Get());
+    const Ref<Transform> root(ragdoll.RagdollRoot);
+    Object::Destroy(&ragdoll.GetGameObject());
+    runtime.RunFrames(1);
+    EXPECT_EQ(pelvis.Get(), nullptr);
+    EXPECT_EQ(root.Get(), nullptr);
+}
+
 TEST_F(RagdollBuilderTest, AnAnimatorWithoutTheBonesBuildsNothingAndSaysWhose) {
     GameObject& go = GameObject::Create("Stick figure");
     auto& anim = go.AddComponent<Animator>();
@@ -129,6 +140,7 @@ TEST_F(RagdollBuilderTest, AnAnimatorWithoutTheBonesBuildsNothingAndSaysWhose) {
     EXPECT_FALSE(Veltra::Scenes::KitArena::BuildCharacterRagdoll(ragdoll, anim, kBoneLayer));
     EXPECT_TRUE(ragdoll.Bones.empty());
     EXPECT_TRUE(ragdoll.AllRagdollRBs.empty());
+    EXPECT_EQ(ragdoll.RagdollRoot, nullptr);
     const std::vector<std::string> errors = log.Messages(LogLevel::Error);
     ASSERT_EQ(errors.size(), 2u);
     for (const std::string& error : errors) {
