@@ -222,7 +222,7 @@ GameObject& BuildPlayer(const Look& look, Engine::Transform& bars) {
 GameObject& BuildBot(int index, glm::vec3 at, const Look& look, Engine::Transform& bars) {
     GameObject& go = Character("Bot " + std::to_string(index), at, look,
                                Engine::Color::Hex(0xe0574f), kBotGroup, bars);
-    // Walked by its agent; the body only follows, so that bullets and the player meet it.
+    // Walked by its agent; the body only follows, so that bullets meet it.
     go.GetComponent<Engine::Rigidbody>()->SetIsKinematic(true);
     auto& agent = go.AddComponent<Engine::NavAgent>();
     agent.Params.Radius = 0.4f;
