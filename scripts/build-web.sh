@@ -309,7 +309,7 @@ done
 # --- The game ---
 game_build=$web/game
 logged "$logs/game.log" cmake -S . -B "$game_build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=$toolchain \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_FIND_ROOT_PATH="$sysroot" -DCMAKE_PREFIX_PATH="$sysroot" \
+    -DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_FIND_ROOT_PATH="$sysroot" -DCMAKE_PREFIX_PATH="$sysroot" \
     -DVELTRA_BUILD_TESTS=OFF -DVELTRA_BUILD_BENCH=OFF -DVELTRA_WERROR=ON \
     -DVELTRA_WEB_SYSROOT="$sysroot" -DVELTRA_WEB_CONTENT="$root/build/release/assets" \
     -DCMAKE_CROSSCOMPILING_EMULATOR="/usr/bin/node;--no-experimental-fetch" \
