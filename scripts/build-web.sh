@@ -48,7 +48,8 @@ with_retries() {
 # --- Source packages, through a private apt configuration inside build/web/apt ---
 apt_dir=$web/apt
 mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$web/src"
-printf 'deb-src http://deb.debian.org/debian bookworm main\n' >"$apt_dir/sources.list"
+printf 'deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] %s\n' \
+    'http://deb.debian.org/debian bookworm main' >"$apt_dir/sources.list"
 apt_options=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=/dev/null"
              -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache"
              -o "Debug::NoLocking=1" -o "APT::Sandbox::User=root" -q)
