@@ -1,6 +1,7 @@
 // The SQLite-backed key-value store: opening (with recovery from unreadable files and a
 // fallback when the file cannot be written or read), reads through the changes not yet
 // flushed, and Flush, which keeps long texts in pieces so that an edit rewrites only a few.
+// Opening a file is detail/store_opening.cpp, a value's row form detail/store_value_codec.cpp.
 #include "engine/storage/sqlite_key_value_store.h"
 
 #include <fcntl.h>
@@ -21,13 +22,20 @@
 #include "engine/storage/detail/folder_sync.h"
 #include "engine/storage/detail/piece_rows.h"
 #include "engine/storage/detail/sqlite_handle.h"
+#include "engine/storage/detail/store_flush_writer.h"
+#include "engine/storage/detail/store_opening.h"
 #include "engine/storage/detail/store_quarantine.h"
 #include "engine/storage/detail/store_schema.h"
+#include "engine/storage/detail/store_value_codec.h"
 #include "engine/storage/detail/text_pieces.h"
 
 namespace Engine {
 
+using detail::EntryMap;
+using detail::OpenAttempt;
+using detail::OpenOutcome;
 using detail::PieceRows;
+using detail::Snapshot;
 using detail::SqliteConnection;
 using detail::SqliteStatement;
 using detail::StatementRun;
@@ -43,330 +51,6 @@ std::string KeyText(std::string_view key) {
     return "key \"" + std::string(key) + "\"";
 }
 
-using EntryMap = std::map<std::string, StoredValue, std::less<>>;
-
-// Reads the type and value columns of the current row; a text kept in pieces is read from
-// `pieces`. Null with `rc` set when the row cannot be read.
-std::optional<StoredValue> DecodeValue(const SqliteStatement& statement, int typeColumn,
-                                       int valueColumn, PieceRows& pieces, int& rc) {
-    rc = SQLITE_OK;
-    switch (statement.ColumnInt(typeColumn)) {
-        case static_cast<int>(StoredType::Int):
-            return StoredValue(static_cast<int32_t>(statement.ColumnInt(valueColumn)));
-        case static_cast<int>(StoredType::Float):
-            if (statement.ColumnType(valueColumn) == SQLITE_NULL) {
-                return StoredValue(std::numeric_limits<float>::quiet_NaN());
-            }
-            return StoredValue(static_cast<float>(statement.ColumnDouble(valueColumn)));
-        case static_cast<int>(StoredType::String):
-            return StoredValue(statement.ColumnText(valueColumn));
-        case detail::kPiecedTextType: {
-            std::string text;
-            rc = pieces.Read(detail::DecodePieceList(statement.ColumnBytes(valueColumn)), text);
-            if (rc != SQLITE_OK) {
-                return std::nullopt;
-            }
-            return StoredValue(std::move(text));
-        }
-        default:
-            // The table's CHECK admits no other type.
-            return std::nullopt;
-    }
-}
-
-void BindValue(SqliteStatement& statement, int typeIndex, int valueIndex,
-               const StoredValue& value) {
-    statement.BindInt(typeIndex, static_cast<int64_t>(value.index()));
-    std::visit(
-        [&](const auto& v) {
-            using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, int32_t>) {
-                statement.BindInt(valueIndex, v);
-            } else if constexpr (std::is_same_v<T, float>) {
-                // A float widens to double exactly and narrows back to the same float. SQLite
-                // binds NaN as NULL, which DecodeValue reads back as NaN.
-                statement.BindDouble(valueIndex, static_cast<double>(v));
-            } else {
-                statement.BindText(valueIndex, v);
-            }
-        },
-        value);
-}
-
-// Values compare as stored: a NaN float equals a NaN float.
-bool SameValue(const StoredValue& a, const StoredValue& b) {
-    if (a.index() != b.index()) {
-        return false;
-    }
-    if (const float* fa = std::get_if<float>(&a)) {
-        const float fb = std::get<float>(b);
-        return (*fa != *fa && fb != fb) || *fa == fb;
-    }
-    return a == b;
-}
-
-bool SameEntries(const EntryMap& a, const EntryMap& b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (auto ia = a.begin(), ib = b.begin(); ia != a.end(); ++ia, ++ib) {
-        if (ia->first != ib->first || !SameValue(ia->second, ib->second)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// A write-ahead log's header; a shorter log holds no frame.
-constexpr std::uintmax_t kLogHeaderSize = 32;
-// The page size of new files; files of earlier versions keep theirs.
-constexpr std::uintmax_t kPageSize = 16384;
-
-enum class OpenOutcome { Ready, Unreadable, Newer, Failed };
-
-struct OpenAttempt {
-    OpenOutcome Outcome = OpenOutcome::Failed;
-    std::string Reason;
-    // Ready, but an earlier version's store: to be upgraded before it is written.
-    bool Older = false;
-};
-
-OpenAttempt FromSchema(const detail::SchemaCheck& check) {
-    switch (check.State) {
-        case detail::SchemaState::Unreadable:
-            return {OpenOutcome::Unreadable, check.Reason};
-        case detail::SchemaState::Newer:
-            return {OpenOutcome::Newer, check.Reason};
-        case detail::SchemaState::Failed:
-            return {OpenOutcome::Failed, check.Reason};
-        default:
-            return {OpenOutcome::Ready, {}};
-    }
-}
-
-// The file is outside input: no schema-defined code runs, and no writes that could damage
-// the file through SQL.
-void Harden(SqliteConnection& connection) {
-    sqlite3_db_config(connection.Handle(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-    sqlite3_db_config(connection.Handle(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-    // Another process may briefly hold the lock (a dump, a checkpoint).
-    sqlite3_busy_timeout(connection.Handle(), 1000);
-}
-
-// Durability: WAL with synchronous=FULL. Each commit appends its pages to the write-ahead log
-// and syncs it once; after a crash or a power cut a commit is whole or absent, because recovery
-// only takes log frames up to the last complete commit record, and pages of an uncommitted
-// transaction carry none. In WAL the writer and readers never block each other, so another
-// process can read the last flushed state at any time.
-std::string ConfigureJournal(SqliteConnection& connection) {
-    SqliteStatement journal;
-    if (journal.Prepare(connection, "PRAGMA journal_mode = WAL") != SQLITE_OK) {
-        return connection.ErrorMessage();
-    }
-    {
-        StatementRun run(journal);
-        if (journal.Step() != SQLITE_ROW) {
-            return connection.ErrorMessage();
-        }
-        if (journal.ColumnText(0) != "wal") {
-            // The file system cannot share memory for WAL; the rollback journal that stays
-            // in use is durable with synchronous=FULL as well.
-            Log::Warning("Store: write-ahead log not available, using the rollback journal");
-        }
-    }
-    if (connection.Execute("PRAGMA synchronous = FULL") != SQLITE_OK) {
-        return connection.ErrorMessage();
-    }
-    // A nearly full disk has no room for a log that grows to SQLite's default of 1,000 pages
-    // before it is folded into the file (Flush folds it much sooner); once folded, the log is
-    // cut back to the bound when the next commit starts it over.
-    const std::string bound = std::to_string(SqliteKeyValueStore::kLogBound);
-    if (connection.Execute("PRAGMA journal_size_limit = " + bound) != SQLITE_OK) {
-        return connection.ErrorMessage();
-    }
-    return {};
-}
-
-std::string SyncFolderOf(const std::filesystem::path& file, const StoreOpenOptions& options) {
-    const std::filesystem::path folder = file.parent_path();
-    return options.SyncFolder ? options.SyncFolder(folder) : detail::SyncFolderEntries(folder);
-}
-
-// True when the file's header says it is kept with a write-ahead log.
-bool InLogMode(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    char header[20] = {};
-    return in.read(header, sizeof header) && header[18] == 2 && header[19] == 2;
-}
-
-// Makes an empty file of that name unless one is there. True when it made one.
-bool MakeEmptyFile(const std::filesystem::path& file) {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        // One left by a crash may hold what recovery needs; it is SQLite's to read.
-        return false;
-    }
-    ::close(fd);
-    return true;
-}
-
-// SQLite creates the log, and the rollback journal through which the switch to the log
-// rewrites an older file's header, when it first needs them, and its own sync of the folder
-// for the new name may fail without a word: a power cut could then take the log with every
-// save in it, or the journal of a half-written file. Made here and the folder synced before
-// anything is written, their names are durable first. Empty on success, else the reason.
-std::string PrepareJournalNames(const std::filesystem::path& file, bool fresh,
-                                const StoreOpenOptions& options) {
-    if (!fresh && !InLogMode(file)) {
-        std::filesystem::path journal = file;
-        journal += "-journal";
-        MakeEmptyFile(journal);
-    }
-    std::filesystem::path log = file;
-    log += "-wal";
-    MakeEmptyFile(log);
-    return SyncFolderOf(file, options);
-}
-
-OpenAttempt OpenWritable(const std::filesystem::path& file, const StoreOpenOptions& options,
-                         SqliteConnection& connection) {
-    if (connection.Open(file, options.Vfs) != SQLITE_OK) {
-        std::string reason = connection.ErrorMessage();
-        connection.Close();
-        return {OpenOutcome::Failed, std::move(reason)};
-    }
-    if (connection.IsReadOnly()) {
-        connection.Close();
-        return {OpenOutcome::Failed, "the file cannot be written"};
-    }
-    Harden(connection);
-    // Until the file is known to be ours and intact, closing must not write the log's pages
-    // into it: a damaged file is kept as it was found.
-    sqlite3_db_config(connection.Handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-
-    const detail::SchemaCheck check = detail::InspectStoreSchema(connection);
-    if (check.State != detail::SchemaState::Fresh && check.State != detail::SchemaState::Ready &&
-        check.State != detail::SchemaState::Older) {
-        connection.Close();
-        return FromSchema(check);
-    }
-    // Larger pages than the default 4 KiB: the record is one long value, and each of its pages
-    // costs a log frame and a link of the overflow chain rewritten at every save. Only a new
-    // file takes the size (before the log is switched on).
-    if (check.State == detail::SchemaState::Fresh &&
-        connection.Execute("PRAGMA page_size = " + std::to_string(kPageSize)) != SQLITE_OK) {
-        std::string error = connection.ErrorMessage();
-        connection.Close();
-        return {OpenOutcome::Failed, std::move(error)};
-    }
-    if (std::string error =
-            PrepareJournalNames(file, check.State == detail::SchemaState::Fresh, options);
-        !error.empty()) {
-        connection.Close();
-        return {OpenOutcome::Failed, std::move(error)};
-    }
-    if (std::string error = ConfigureJournal(connection); !error.empty()) {
-        connection.Close();
-        return {OpenOutcome::Failed, std::move(error)};
-    }
-    if (check.State == detail::SchemaState::Fresh) {
-        if (std::string error = detail::CreateStoreSchema(connection); !error.empty()) {
-            connection.Close();
-            return {OpenOutcome::Failed, std::move(error)};
-        }
-    }
-    sqlite3_db_config(connection.Handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-    return {OpenOutcome::Ready, {}, check.State == detail::SchemaState::Older};
-}
-
-// Brings an Older store to this version; on failure the connection is closed.
-OpenAttempt Upgrade(SqliteConnection& connection) {
-    if (std::string error = detail::UpgradeStoreSchema(connection); !error.empty()) {
-        connection.Close();
-        return {OpenOutcome::Failed, "could not upgrade it to this version: " + error};
-    }
-    return {OpenOutcome::Ready, {}};
-}
-
-// Every entry of an open, inspected connection. Empty on success, else the error.
-std::string ReadAllEntries(SqliteConnection& connection, EntryMap& entries) {
-    SqliteStatement list;
-    if (list.Prepare(connection, "SELECT key, type, value FROM entries") != SQLITE_OK) {
-        return connection.ErrorMessage();
-    }
-    // Prepared at the first text in pieces: an earlier version's file has no such table.
-    PieceRows pieces;
-    bool piecesReady = false;
-    StatementRun run(list);
-    int rc = SQLITE_OK;
-    while ((rc = list.Step()) == SQLITE_ROW) {
-        if (list.ColumnInt(1) == detail::kPiecedTextType && !piecesReady) {
-            if (std::string error = pieces.Prepare(connection); !error.empty()) {
-                return error;
-            }
-            piecesReady = true;
-        }
-        int readRc = SQLITE_OK;
-        if (std::optional<StoredValue> value = DecodeValue(list, 1, 2, pieces, readRc)) {
-            entries.insert_or_assign(list.ColumnText(0), std::move(*value));
-        } else if (readRc != SQLITE_OK) {
-            return "reading key \"" + list.ColumnText(0) + "\": " + sqlite3_errstr(readRc);
-        }
-    }
-    return rc == SQLITE_DONE ? std::string() : connection.ErrorMessage();
-}
-
-struct Snapshot {
-    OpenOutcome Outcome = OpenOutcome::Failed;
-    std::string Reason;
-    bool Missing = false;
-    EntryMap Entries;
-};
-
-// Reads the whole file without writing anything: not even a lock file or log is created.
-Snapshot ReadSnapshot(const std::filesystem::path& file, const std::string& vfs) {
-    Snapshot snapshot;
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) {
-        snapshot.Missing = true;
-        snapshot.Reason = "there is no store file";
-        return snapshot;
-    }
-    if (const OpenAttempt peek = FromSchema(detail::PeekStoreHeader(file));
-        peek.Outcome != OpenOutcome::Ready) {
-        snapshot.Outcome = peek.Outcome;
-        snapshot.Reason = peek.Reason;
-        return snapshot;
-    }
-    // Without a log beside it the file alone is the last flushed state, and reading it
-    // immutable needs no shared-memory file, which a read-only folder could not hold.
-    // A log too short for its header holds no commit: it is what a writable open that ran out
-    // of room leaves, and the shared-memory file that reading it would need may not fit either.
-    std::filesystem::path wal = file;
-    wal += "-wal";
-    const std::uintmax_t logSize = std::filesystem::file_size(wal, ec);
-    const bool hasLog = !ec && logSize >= kLogHeaderSize;
-    SqliteConnection connection;
-    if (connection.OpenReadOnly(file, vfs, !hasLog) != SQLITE_OK) {
-        snapshot.Reason = connection.ErrorMessage();
-        return snapshot;
-    }
-    Harden(connection);
-    const OpenAttempt attempt = FromSchema(detail::InspectStoreSchema(connection));
-    if (attempt.Outcome != OpenOutcome::Ready) {
-        snapshot.Outcome = attempt.Outcome;
-        snapshot.Reason = attempt.Reason;
-        return snapshot;
-    }
-    if (std::string error = ReadAllEntries(connection, snapshot.Entries); !error.empty()) {
-        snapshot.Reason = std::move(error);
-        snapshot.Entries.clear();
-        return snapshot;
-    }
-    snapshot.Outcome = OpenOutcome::Ready;
-    return snapshot;
-}
-
 }  // namespace
 
 struct SqliteKeyValueStore::State {
@@ -379,7 +63,7 @@ struct SqliteKeyValueStore::State {
     // InMemory: the file turned out to hold a game this run never read; it is never written.
     bool KeepAway = false;
     // Every change since the last successful Flush: a value, or nothing for a deleted key.
-    std::map<std::string, std::optional<StoredValue>, std::less<>> Pending;
+    detail::FlushWriter::Changes Pending;
     bool PendingDeleteAll = false;
     detail::FlushFailureReport Failures;
     // The store file and its log as they were when the folder was last synced; a commit into
@@ -391,33 +75,62 @@ struct SqliteKeyValueStore::State {
     SqliteConnection Connection;
     // Declared after the connection: destroyed, and so finalized, before it closes.
     // Mutable: a read steps a statement but changes nothing in the store.
-    mutable SqliteStatement Begin;
-    mutable SqliteStatement Commit;
-    mutable SqliteStatement Rollback;
     mutable SqliteStatement Select;
-    mutable SqliteStatement Upsert;
-    mutable SqliteStatement Remove;
-    mutable SqliteStatement RemoveAll;
     mutable SqliteStatement List;
-    mutable SqliteStatement DataVersion;
     mutable PieceRows Pieces;
-
-    // The texts in pieces as this connection last committed them, with their pieces, so that the
-    // next save of one finds what it can keep without reading it back. Valid while no other
-    // connection has written (the data version is the one seen then); dropping it is always safe.
-    struct PiecedText {
-        std::string Text;
-        std::vector<StoredPiece> Pieces;
-    };
-    std::map<std::string, PiecedText, std::less<>> Texts;
-    int64_t TextsVersion = -1;
-    // What a commit did to a key: its new pieces, or none when it is no longer kept in pieces.
-    struct CommittedKey {
-        std::string Key;
-        std::optional<std::vector<StoredPiece>> Pieces;
-    };
+    detail::FlushWriter Writer;
 
     std::string Quoted() const { return Quote(File); }
+
+    // Opening, when the file is not a readable store: it is moved aside and a fresh store
+    // started in its place. The fresh store's attempt, or nothing (the error logged) when the
+    // file could not be moved or no store made.
+    std::optional<OpenAttempt> ReplaceUnreadable(const std::string& reason) {
+        // A wall-clock date in a file name for people to read, not game time.
+        const detail::MoveAsideResult moved =
+            detail::MoveStoreFileAside(File, std::chrono::system_clock::now());
+        if (!moved.Error.empty()) {
+            Log::Error("Store file " + Quoted() + " is not a readable store (" + reason + ") and " +
+                       moved.Error + "; the store was not opened");
+            return std::nullopt;
+        }
+        OpenAttempt attempt = detail::OpenWritable(File, Options, Connection);
+        if (attempt.Outcome != OpenOutcome::Ready) {
+            Log::Error("Store file " + Quoted() + " is not a readable store (" + reason +
+                       "); moved it to " + Quote(moved.MovedTo) +
+                       " but could not create a fresh store: " + attempt.Reason);
+            return std::nullopt;
+        }
+        Log::Error("Store file " + Quoted() + " is not a readable store (" + reason +
+                   "); moved it to " + Quote(moved.MovedTo) + " and started a fresh store");
+        return attempt;
+    }
+
+    // Opening, when the file cannot be written (`reason`): nothing is moved or written; what
+    // can be read is played (ReadOnly), else progress lives in memory (InMemory), and each
+    // flush tries writing again. False, the file left untouched, when a newer version wrote it.
+    bool FallBackToReading(const std::string& reason) {
+        Snapshot snapshot = detail::ReadSnapshot(File, Options.Vfs);
+        if (snapshot.Outcome == OpenOutcome::Ready) {
+            Access = StoreAccess::ReadOnly;
+            Base = std::move(snapshot.Entries);
+            Log::Error("Store file " + Quoted() + " cannot be written (" + reason +
+                       "): the saved game is played, but progress is not saved until it can "
+                       "be; saving tries again each time");
+            return true;
+        }
+        if (snapshot.Outcome == OpenOutcome::Newer) {
+            Log::Error("Store file " + Quoted() + " was " + snapshot.Reason +
+                       "; it is left untouched. Update the game to go on with it.");
+            return false;
+        }
+        Access = StoreAccess::InMemory;
+        Log::Error("Could not open store file " + Quoted() + " (" + reason +
+                   (snapshot.Missing ? std::string() : "; reading it: " + snapshot.Reason) +
+                   "): it is left untouched and progress lives in memory; saving tries "
+                   "again each time");
+        return true;
+    }
 
     std::filesystem::path LogFile() const {
         std::filesystem::path log = File;
@@ -448,7 +161,7 @@ struct SqliteKeyValueStore::State {
         if (!FolderUnsynced && file == SyncedFile && log == SyncedLog) {
             return {};
         }
-        if (std::string error = SyncFolderOf(File, Options); !error.empty()) {
+        if (std::string error = detail::SyncFolderOf(File, Options); !error.empty()) {
             FolderUnsynced = true;
             return error;
         }
@@ -465,26 +178,18 @@ struct SqliteKeyValueStore::State {
             std::string_view Sql;
         };
         const Prepared statements[] = {
-            {Begin, "BEGIN IMMEDIATE"},
-            {Commit, "COMMIT"},
-            {Rollback, "ROLLBACK"},
             {Select, "SELECT type, value FROM entries WHERE key = ?1"},
-            {Upsert,
-             "INSERT INTO entries (key, type, value) VALUES (?1, ?2, ?3) "
-             "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value"},
-            {Remove, "DELETE FROM entries WHERE key = ?1"},
-            {RemoveAll, "DELETE FROM entries"},
             {List, "SELECT key, type, value FROM entries ORDER BY key"},
-            {DataVersion, "PRAGMA data_version"},
         };
         for (const Prepared& p : statements) {
             if (p.Statement.Prepare(Connection, p.Sql) != SQLITE_OK) {
                 return Connection.ErrorMessage();
             }
         }
-        Texts.clear();
-        TextsVersion = -1;
-        return Pieces.Prepare(Connection);
+        if (std::string error = Pieces.Prepare(Connection); !error.empty()) {
+            return error;
+        }
+        return Writer.Prepare(Connection, Select, Pieces);
     }
 
     // The value the file (or what was read of it) holds, ignoring pending changes.
@@ -497,7 +202,7 @@ struct SqliteKeyValueStore::State {
         Select.BindText(1, key);
         int rc = Select.Step();
         if (rc == SQLITE_ROW) {
-            std::optional<StoredValue> value = DecodeValue(Select, 0, 1, Pieces, rc);
+            std::optional<StoredValue> value = detail::DecodeValue(Select, 0, 1, Pieces, rc);
             if (value || rc == SQLITE_OK) {
                 return value;
             }
@@ -518,7 +223,8 @@ struct SqliteKeyValueStore::State {
         int rc = SQLITE_OK;
         while ((rc = List.Step()) == SQLITE_ROW) {
             int readRc = SQLITE_OK;
-            if (std::optional<StoredValue> value = DecodeValue(List, 1, 2, Pieces, readRc)) {
+            if (std::optional<StoredValue> value =
+                    detail::DecodeValue(List, 1, 2, Pieces, readRc)) {
                 entries.insert_or_assign(List.ColumnText(0), std::move(*value));
             } else if (readRc != SQLITE_OK) {
                 Log::Error("Could not read " + KeyText(List.ColumnText(0)) + " from store " +
@@ -539,15 +245,15 @@ struct SqliteKeyValueStore::State {
             return "this run did not start from the saved game now in the file";
         }
         SqliteConnection connection;
-        const OpenAttempt attempt = OpenWritable(File, Options, connection);
+        const OpenAttempt attempt = detail::OpenWritable(File, Options, connection);
         if (attempt.Outcome != OpenOutcome::Ready) {
             return attempt.Reason;
         }
         EntryMap current;
-        if (std::string error = ReadAllEntries(connection, current); !error.empty()) {
+        if (std::string error = detail::ReadAllEntries(connection, current); !error.empty()) {
             return error;
         }
-        if (!SameEntries(current, Base)) {
+        if (!detail::SameEntries(current, Base)) {
             if (Access == StoreAccess::InMemory) {
                 KeepAway = true;
                 Log::ForPlayer("Store file " + Quoted() +
@@ -558,7 +264,7 @@ struct SqliteKeyValueStore::State {
             return "the file changed since it was read";
         }
         if (attempt.Older) {
-            if (const OpenAttempt upgraded = Upgrade(connection);
+            if (const OpenAttempt upgraded = detail::Upgrade(connection);
                 upgraded.Outcome != OpenOutcome::Ready) {
                 return upgraded.Reason;
             }
@@ -571,158 +277,6 @@ struct SqliteKeyValueStore::State {
         Access = StoreAccess::Writable;
         Base.clear();
         Log::Info("Store file " + Quoted() + " can be written again; progress is saved again");
-        return {};
-    }
-
-    // What the file holds for `key` in pieces, from the texts kept since the last commit or
-    // read back. Null when the key is not kept in pieces; SQLite's result in `rc`.
-    const PiecedText* StoredPieces(const std::string& key, PiecedText& loaded, int& rc) {
-        rc = SQLITE_OK;
-        if (auto it = Texts.find(key); it != Texts.end()) {
-            return &it->second;
-        }
-        StatementRun run(Select);
-        Select.BindText(1, key);
-        rc = Select.Step();
-        if (rc != SQLITE_ROW) {
-            rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
-            return nullptr;
-        }
-        rc = SQLITE_OK;
-        if (Select.ColumnInt(0) != detail::kPiecedTextType) {
-            return nullptr;
-        }
-        rc = Pieces.Read(detail::DecodePieceList(Select.ColumnBytes(1)), loaded.Text,
-                         &loaded.Pieces);
-        return rc == SQLITE_OK ? &loaded : nullptr;
-    }
-
-    // Stores one pending change; rc is SQLite's result. A long text goes into pieces, keeping
-    // those of the stored text that the change left as they were.
-    int Write(const std::string& key, const std::optional<StoredValue>& value,
-              std::vector<CommittedKey>& committed) {
-        PiecedText loaded;
-        int rc = SQLITE_OK;
-        const PiecedText* stored = PendingDeleteAll ? nullptr : StoredPieces(key, loaded, rc);
-        if (rc != SQLITE_OK) {
-            return rc;
-        }
-        const std::string* text = value ? std::get_if<std::string>(&*value) : nullptr;
-        if (text != nullptr && text->size() >= detail::kPiecedTextFrom) {
-            const detail::PiecePlan plan =
-                stored ? detail::PlanPieces(stored->Text, stored->Pieces, *text)
-                       : detail::PlanPieces({}, {}, *text);
-            std::vector<int64_t> ids;
-            std::vector<StoredPiece> pieces;
-            ids.reserve(plan.Pieces.size());
-            pieces.reserve(plan.Pieces.size());
-            bool changed = stored == nullptr || !plan.Dropped.empty();
-            for (const int64_t id : plan.Dropped) {
-                if ((rc = Pieces.Remove(id)) != SQLITE_OK) {
-                    return rc;
-                }
-            }
-            for (const detail::PlannedPiece& piece : plan.Pieces) {
-                int64_t id = piece.Id;
-                if (!piece.Kept) {
-                    changed = true;
-                    rc = Pieces.Insert(std::string_view(*text).substr(piece.Offset, piece.Length),
-                                       id);
-                    if (rc != SQLITE_OK) {
-                        return rc;
-                    }
-                }
-                ids.push_back(id);
-                pieces.push_back({id, piece.Length});
-            }
-            if (changed) {
-                const std::string list = detail::EncodePieceList(ids);
-                StatementRun run(Upsert);
-                Upsert.BindText(1, key);
-                Upsert.BindInt(2, detail::kPiecedTextType);
-                Upsert.BindBlobUncopied(3, list);
-                if ((rc = Upsert.Step()) != SQLITE_DONE) {
-                    return rc;
-                }
-            }
-            committed.push_back({key, std::move(pieces)});
-            return SQLITE_OK;
-        }
-        if (stored != nullptr) {
-            for (const StoredPiece& piece : stored->Pieces) {
-                if ((rc = Pieces.Remove(piece.Id)) != SQLITE_OK) {
-                    return rc;
-                }
-            }
-        }
-        SqliteStatement& statement = value ? Upsert : Remove;
-        StatementRun run(statement);
-        statement.BindText(1, key);
-        if (value) {
-            BindValue(statement, 2, 3, *value);
-        }
-        if ((rc = statement.Step()) != SQLITE_DONE) {
-            return rc;
-        }
-        committed.push_back({key, std::nullopt});
-        return SQLITE_OK;
-    }
-
-    // Writes every pending change in one transaction. Empty on success, else the error, with
-    // the transaction rolled back and the changes still pending. `committed` tells what became
-    // of each key, for the texts kept in pieces.
-    std::string Commit_(bool& diskFull, std::vector<CommittedKey>& committed) {
-        // `rc`: a failure found here rather than by SQLite (a missing piece), which has none.
-        auto fail = [&](int rc = SQLITE_OK) {
-            const int code = sqlite3_extended_errcode(Connection.Handle());
-            diskFull = (code & 0xff) == SQLITE_FULL;
-            std::string error = code == SQLITE_OK && rc != SQLITE_OK ? sqlite3_errstr(rc)
-                                                                     : Connection.ErrorMessage();
-            if (Connection.InTransaction()) {
-                StatementRun run(Rollback);
-                Rollback.Step();
-            }
-            // Whatever the rolled back transaction did, the kept texts may no longer match.
-            Texts.clear();
-            TextsVersion = -1;
-            committed.clear();
-            return error;
-        };
-        {
-            StatementRun run(Begin);
-            if (Begin.Step() != SQLITE_DONE) {
-                return fail();
-            }
-        }
-        int64_t version = -1;
-        {
-            StatementRun run(DataVersion);
-            if (DataVersion.Step() != SQLITE_ROW) {
-                return fail();
-            }
-            version = DataVersion.ColumnInt(0);
-        }
-        if (version != TextsVersion || PendingDeleteAll) {
-            // Another connection wrote since: what it left is read back where needed.
-            Texts.clear();
-        }
-        if (PendingDeleteAll) {
-            StatementRun run(RemoveAll);
-            if (RemoveAll.Step() != SQLITE_DONE || Pieces.RemoveAll() != SQLITE_OK) {
-                return fail();
-            }
-        }
-        for (const auto& [key, value] : Pending) {
-            if (const int rc = Write(key, value, committed); rc != SQLITE_OK) {
-                return fail(rc);
-            }
-        }
-        StatementRun run(Commit);
-        if (Commit.Step() != SQLITE_DONE) {
-            return fail();
-        }
-        // This connection's own commits leave its data version as it was.
-        TextsVersion = version;
         return {};
     }
 };
@@ -745,7 +299,7 @@ std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::Open(const std::filesy
     state->Failures = detail::FlushFailureReport(options.FailureReportInterval);
 
     if (options.ReadOnly) {
-        Snapshot snapshot = ReadSnapshot(file, options.Vfs);
+        Snapshot snapshot = detail::ReadSnapshot(file, options.Vfs);
         if (snapshot.Outcome != OpenOutcome::Ready) {
             Log::Error("Could not read store file " + Quote(file) + ": " + snapshot.Reason);
             return refuse(snapshot.Missing                         ? StoreRefusal::Missing
@@ -757,13 +311,13 @@ std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::Open(const std::filesy
         return std::unique_ptr<SqliteKeyValueStore>(new SqliteKeyValueStore(std::move(state)));
     }
 
-    OpenAttempt attempt = FromSchema(detail::PeekStoreHeader(file));
+    OpenAttempt attempt = detail::FromSchema(detail::PeekStoreHeader(file));
     if (attempt.Outcome == OpenOutcome::Ready) {
-        attempt = OpenWritable(file, options, state->Connection);
+        attempt = detail::OpenWritable(file, options, state->Connection);
     }
     if (attempt.Outcome == OpenOutcome::Unreadable) {
         // A read that failed once can look like damage; only a second look decides.
-        attempt = OpenWritable(file, options, state->Connection);
+        attempt = detail::OpenWritable(file, options, state->Connection);
     }
     if (attempt.Outcome == OpenOutcome::Newer) {
         Log::Error("Store file " + Quote(file) + " was " + attempt.Reason +
@@ -771,47 +325,18 @@ std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::Open(const std::filesy
         return refuse(StoreRefusal::Newer);
     }
     if (attempt.Outcome == OpenOutcome::Unreadable) {
-        const std::string reason = attempt.Reason;
-        // A wall-clock date in a file name for people to read, not game time.
-        const detail::MoveAsideResult moved =
-            detail::MoveStoreFileAside(file, std::chrono::system_clock::now());
-        if (!moved.Error.empty()) {
-            Log::Error("Store file " + Quote(file) + " is not a readable store (" + reason +
-                       ") and " + moved.Error + "; the store was not opened");
+        std::optional<OpenAttempt> fresh = state->ReplaceUnreadable(attempt.Reason);
+        if (!fresh) {
             return refuse(StoreRefusal::Failed);
         }
-        attempt = OpenWritable(file, options, state->Connection);
-        if (attempt.Outcome != OpenOutcome::Ready) {
-            Log::Error("Store file " + Quote(file) + " is not a readable store (" + reason +
-                       "); moved it to " + Quote(moved.MovedTo) +
-                       " but could not create a fresh store: " + attempt.Reason);
-            return refuse(StoreRefusal::Failed);
-        }
-        Log::Error("Store file " + Quote(file) + " is not a readable store (" + reason +
-                   "); moved it to " + Quote(moved.MovedTo) + " and started a fresh store");
+        attempt = std::move(*fresh);
     }
     if (attempt.Outcome == OpenOutcome::Ready && attempt.Older) {
-        attempt = Upgrade(state->Connection);
+        attempt = detail::Upgrade(state->Connection);
     }
     if (attempt.Outcome == OpenOutcome::Failed) {
-        // Nothing is moved or written: read what can be read and try writing at each flush.
-        Snapshot snapshot = ReadSnapshot(file, options.Vfs);
-        if (snapshot.Outcome == OpenOutcome::Ready) {
-            state->Access = StoreAccess::ReadOnly;
-            state->Base = std::move(snapshot.Entries);
-            Log::Error("Store file " + Quote(file) + " cannot be written (" + attempt.Reason +
-                       "): the saved game is played, but progress is not saved until it can "
-                       "be; saving tries again each time");
-        } else if (snapshot.Outcome == OpenOutcome::Newer) {
-            Log::Error("Store file " + Quote(file) + " was " + snapshot.Reason +
-                       "; it is left untouched. Update the game to go on with it.");
+        if (!state->FallBackToReading(attempt.Reason)) {
             return refuse(StoreRefusal::Newer);
-        } else {
-            state->Access = StoreAccess::InMemory;
-            Log::Error("Could not open store file " + Quote(file) + " (" + attempt.Reason +
-                       (snapshot.Missing ? std::string() : "; reading it: " + snapshot.Reason) +
-                       "): it is left untouched and progress lives in memory; saving tries "
-                       "again each time");
         }
         return std::unique_ptr<SqliteKeyValueStore>(new SqliteKeyValueStore(std::move(state)));
     }
@@ -912,11 +437,11 @@ bool SqliteKeyValueStore::Flush() {
                                   nullptr, nullptr);
     }
     bool diskFull = false;
-    std::vector<State::CommittedKey> committed;
     [[maybe_unused]] const bool changed = !s.Pending.empty() || s.PendingDeleteAll;
     if (s.Pending.empty() && !s.PendingDeleteAll) {
         // Only the folder sync of an earlier commit is left to do.
-    } else if (std::string error = s.Commit_(diskFull, committed); !error.empty()) {
+    } else if (std::string error = s.Writer.Commit(s.Pending, s.PendingDeleteAll, diskFull);
+               !error.empty()) {
         s.LastFlushOk = false;
         s.Failures.Failed("Could not save to store " + s.Quoted() + ": " +
                               (diskFull ? "disk full (" + error + ")" : error) +
@@ -924,15 +449,7 @@ bool SqliteKeyValueStore::Flush() {
                           diskFull);
         return false;
     }
-    for (State::CommittedKey& c : committed) {
-        if (!c.Pieces) {
-            s.Texts.erase(c.Key);
-            continue;
-        }
-        State::PiecedText& kept = s.Texts[c.Key];
-        kept.Text = std::move(std::get<std::string>(*s.Pending.find(c.Key)->second));
-        kept.Pieces = std::move(*c.Pieces);
-    }
+    s.Writer.KeepCommittedTexts(s.Pending);
     s.Pending.clear();
     s.PendingDeleteAll = false;
     s.FoldLogIfLarge();
