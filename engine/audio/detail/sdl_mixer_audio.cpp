@@ -24,13 +24,14 @@ constexpr int kDeviceChannels = 2;
 // About 23 ms: a sound starts well inside one frame's latency budget.
 constexpr int kBufferFrames = 1024;
 
-#define VELTRA_MIXER_FUNCTIONS(X)                                                               \
-    X(OpenAudioDevice)                                                                          \
-    X(AllocateChannels)                                                                         \
-    X(SetPostMix) X(HaltChannel) X(HaltMusic) X(FreeChunk) X(FreeMusic) X(CloseAudio)           \
-        X(LoadWAV_RW) X(QuickLoad_RAW) X(LoadMUS) X(Playing) X(Volume) X(PlayChannelTimed)      \
-            X(Pause) X(FadingMusic) X(VolumeMusic) X(FadeInMusic) X(PauseMusic) X(PlayingMusic) \
-                X(FadeOutMusic) X(Resume) X(ResumeMusic)
+// clang-format 14 lays this list out differently at each run; kept as written.
+// clang-format off
+#define VELTRA_MIXER_FUNCTIONS(X) \
+    X(OpenAudioDevice) X(AllocateChannels) X(SetPostMix) X(HaltChannel) X(HaltMusic) \
+    X(FreeChunk) X(FreeMusic) X(CloseAudio) X(LoadWAV_RW) X(QuickLoad_RAW) X(LoadMUS) \
+    X(Playing) X(Volume) X(PlayChannelTimed) X(Pause) X(FadingMusic) X(VolumeMusic) \
+    X(FadeInMusic) X(PauseMusic) X(PlayingMusic) X(FadeOutMusic) X(Resume) X(ResumeMusic)
+// clang-format on
 
 // SDL_mixer's functions. On the desktop the library is loaded when a device first opens: it
 // and the codecs it links are a fifth of what the process loads at start, and a run without
