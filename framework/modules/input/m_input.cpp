@@ -256,9 +256,9 @@ void MInput::DetectHorizontalSwipe(vec2 p) {
         return;
     }
     if (p.x > _swipeStartPositionX) {
-        OnSwipeRight.Execute();
+        _onSwipeRight.Execute();
     } else {
-        OnSwipeLeft.Execute();
+        _onSwipeLeft.Execute();
     }
     ++_horizontalSwipesCount;
     _swipeStartPositionX = p.x;
@@ -279,9 +279,9 @@ void MInput::DetectVerticalSwipe(vec2 p) {
         return;
     }
     if (p.y > _swipeStartPositionY) {
-        OnSwipeUp.Execute();
+        _onSwipeUp.Execute();
     } else {
-        OnSwipeDown.Execute();
+        _onSwipeDown.Execute();
     }
     ++_verticalSwipesCount;
     _swipeStartPositionY = p.y;
@@ -297,7 +297,7 @@ void MInput::DetectDirectionalSwipe(vec2 p) {
     if (distance < threshold - kPixelEpsilon || distance <= 0.0f) {
         return;
     }
-    OnSwipe.Execute(travel / distance);
+    _onSwipe.Execute(travel / distance);
     ++_directionalSwipesCount;
     _directionalSwipeStartPosition = p;
 }
@@ -305,12 +305,12 @@ void MInput::DetectDirectionalSwipe(vec2 p) {
 void MInput::BindHold() {
     auto pressTime = std::make_shared<double>(0.0);
     LifetimeDisposables.Add(_pressed.Subscribe([this, pressTime](const PointerEventData&) {
-        OnHoldStarted.Execute();
+        _onHoldStarted.Execute();
         IsPressed = true;
         *pressTime = Engine::Time::TimeSinceStart();
     }));
     LifetimeDisposables.Add(_released.Subscribe([this, pressTime](const PointerEventData&) {
-        OnHoldReleased.Execute(static_cast<float>(Engine::Time::TimeSinceStart() - *pressTime));
+        _onHoldReleased.Execute(static_cast<float>(Engine::Time::TimeSinceStart() - *pressTime));
         IsPressed = false;
     }));
 }
@@ -324,12 +324,12 @@ void MInput::BindTap() {
         if (held > static_cast<double>(_settings.TapMaxHoldTime) + kTimeEpsilon) {
             return;
         }
-        OnTap.Execute();
-        OnTapWithPosition.Execute(e.Position);
+        _onTap.Execute();
+        _onTapWithPosition.Execute(e.Position);
         if (e.Position.x > static_cast<float>(Engine::Screen::Width() / 2)) {
-            OnRightTap.Execute();
+            _onRightTap.Execute();
         } else {
-            OnLeftTap.Execute();
+            _onLeftTap.Execute();
         }
     }));
 }
@@ -445,20 +445,20 @@ void MInput::BindDynamicJoystick() {
 void MInput::BindRawEvents() {
     auto remembered = std::make_shared<vec2>(0.0f);
     LifetimeDisposables.Add(_pressed.Subscribe(
-        [this](const PointerEventData& e) { OnPointerDown.Execute(e.Position); }));
+        [this](const PointerEventData& e) { _onPointerDown.Execute(e.Position); }));
     LifetimeDisposables.Add(_released.Subscribe(
-        [this](const PointerEventData& e) { OnPointerUp.Execute(e.Position); }));
+        [this](const PointerEventData& e) { _onPointerUp.Execute(e.Position); }));
     LifetimeDisposables.Add(_dragBegan.Subscribe([this, remembered](const PointerEventData& e) {
-        OnDragBegin.Execute(e.Position);
+        _onDragBegin.Execute(e.Position);
         *remembered = e.Position;
     }));
     LifetimeDisposables.Add(_dragged.Subscribe([this, remembered](const PointerEventData& e) {
-        OnDrag.Execute(e.Position);
-        DragMovement.Execute(e.Position - *remembered);
+        _onDrag.Execute(e.Position);
+        _dragMovement.Execute(e.Position - *remembered);
         *remembered = e.Position;
     }));
-    LifetimeDisposables.Add(
-        _dragEnded.Subscribe([this](const PointerEventData& e) { OnDragEnd.Execute(e.Position); }));
+    LifetimeDisposables.Add(_dragEnded.Subscribe(
+        [this](const PointerEventData& e) { _onDragEnd.Execute(e.Position); }));
 }
 
 }  // namespace Brimlet::Modules::Input

@@ -50,17 +50,26 @@ public:
     // The factor configured distances are multiplied by on the current screen.
     static float ScreenScale();
 
-    Engine::Signal<> OnTap;
-    Engine::Signal<> OnLeftTap;
-    Engine::Signal<> OnRightTap;
-    Engine::Signal<glm::vec2> OnTapWithPosition;
-    Engine::Signal<glm::vec2> OnSwipe;
-    Engine::Signal<> OnSwipeUp;
-    Engine::Signal<> OnSwipeDown;
-    Engine::Signal<> OnSwipeLeft;
-    Engine::Signal<> OnSwipeRight;
-    Engine::Signal<> OnHoldStarted;
-    Engine::Signal<float> OnHoldReleased;
+    // What the manager recognises, to subscribe to; only the manager fires them.
+    Engine::Observable<Engine::Unit> OnTap() const { return _onTap.AsObservable(); }
+    Engine::Observable<Engine::Unit> OnLeftTap() const { return _onLeftTap.AsObservable(); }
+    Engine::Observable<Engine::Unit> OnRightTap() const { return _onRightTap.AsObservable(); }
+    Engine::Observable<glm::vec2> OnTapWithPosition() const {
+        return _onTapWithPosition.AsObservable();
+    }
+    Engine::Observable<glm::vec2> OnSwipe() const { return _onSwipe.AsObservable(); }
+    Engine::Observable<Engine::Unit> OnSwipeUp() const { return _onSwipeUp.AsObservable(); }
+    Engine::Observable<Engine::Unit> OnSwipeDown() const { return _onSwipeDown.AsObservable(); }
+    Engine::Observable<Engine::Unit> OnSwipeLeft() const { return _onSwipeLeft.AsObservable(); }
+    Engine::Observable<Engine::Unit> OnSwipeRight() const { return _onSwipeRight.AsObservable(); }
+    Engine::Observable<Engine::Unit> OnHoldStarted() const { return _onHoldStarted.AsObservable(); }
+    Engine::Observable<float> OnHoldReleased() const { return _onHoldReleased.AsObservable(); }
+    Engine::Observable<glm::vec2> OnPointerDown() const { return _onPointerDown.AsObservable(); }
+    Engine::Observable<glm::vec2> OnPointerUp() const { return _onPointerUp.AsObservable(); }
+    Engine::Observable<glm::vec2> OnDragBegin() const { return _onDragBegin.AsObservable(); }
+    Engine::Observable<glm::vec2> OnDrag() const { return _onDrag.AsObservable(); }
+    Engine::Observable<glm::vec2> OnDragEnd() const { return _onDragEnd.AsObservable(); }
+    Engine::Observable<glm::vec2> DragMovement() const { return _dragMovement.AsObservable(); }
     Engine::ObservableValue<bool> IsPressed{false};
     Engine::ObservableValue<glm::vec2> CurrentPointerMovement{glm::vec2(0.0f)};
     Engine::ObservableValue<bool> StaticJoystickInputActive{false};
@@ -69,12 +78,6 @@ public:
     Engine::ObservableValue<bool> DynamicJoystickInputActive{false};
     Engine::ObservableValue<glm::vec2> DynamicJoystickInputStartPoint{glm::vec2(0.0f)};
     Engine::ObservableValue<glm::vec2> CurrentDynamicJoystickInput{glm::vec2(0.0f)};
-    Engine::Signal<glm::vec2> OnPointerDown;
-    Engine::Signal<glm::vec2> OnPointerUp;
-    Engine::Signal<glm::vec2> OnDragBegin;
-    Engine::Signal<glm::vec2> OnDrag;
-    Engine::Signal<glm::vec2> OnDragEnd;
-    Engine::Signal<glm::vec2> DragMovement;
 
     // Public tuning of the free-swipe rest test.
     float SwipeResetDistanceYCoef = 1.0f;
@@ -119,6 +122,23 @@ private:
     void ResetDirectionalSwipe();
 
     MInputSettings _settings;
+    Engine::Signal<> _onTap;
+    Engine::Signal<> _onLeftTap;
+    Engine::Signal<> _onRightTap;
+    Engine::Signal<> _onSwipeUp;
+    Engine::Signal<> _onSwipeDown;
+    Engine::Signal<> _onSwipeLeft;
+    Engine::Signal<> _onSwipeRight;
+    Engine::Signal<> _onHoldStarted;
+    Engine::Signal<glm::vec2> _onTapWithPosition;
+    Engine::Signal<glm::vec2> _onSwipe;
+    Engine::Signal<glm::vec2> _onPointerDown;
+    Engine::Signal<glm::vec2> _onPointerUp;
+    Engine::Signal<glm::vec2> _onDragBegin;
+    Engine::Signal<glm::vec2> _onDrag;
+    Engine::Signal<glm::vec2> _onDragEnd;
+    Engine::Signal<glm::vec2> _dragMovement;
+    Engine::Signal<float> _onHoldReleased;
     Engine::Ref<Engine::GameObject> _forwardedImage;
     Engine::Signal<Engine::PointerEventData> _pressed;
     Engine::Signal<Engine::PointerEventData> _released;

@@ -120,9 +120,9 @@ protected:
         }
     }
 
-    template <class... A>
-    Subscription Note(const Signal<A...>& signal, std::string tag) {
-        return signal.Subscribe([this, tag](const A&...) { journal.push_back(tag); });
+    template <class T>
+    Subscription Note(const Observable<T>& stream, std::string tag) {
+        return stream.Subscribe([this, tag](const T&) { journal.push_back(tag); });
     }
 
     Runtime runtime;
@@ -146,7 +146,7 @@ TEST_P(MInputTest, RegistersAndScalesDistancesByTheScreenArea) {
 TEST_P(MInputTest, APressUpToTheHoldLimitIsATapAndALongerOneIsNot) {
     Build();
     std::vector<Subscription> subs;
-    subs.push_back(Note(input->OnTap, "tap"));
+    subs.push_back(Note(input->OnTap(), "tap"));
     const vec2 p{W() * 0.25f, H() * 0.5f};
     struct Case {
         int Frames;  // between press and release, 1/60 s each
@@ -165,7 +165,7 @@ TEST_P(MInputTest, APressUpToTheHoldLimitIsATapAndALongerOneIsNot) {
 TEST_P(MInputTest, ADragOfAnyLengthWithinTheLimitIsStillATap) {
     Build();
     std::vector<vec2> taps;
-    Subscription sub = input->OnTapWithPosition.Subscribe([&](vec2 p) { taps.push_back(p); });
+    Subscription sub = input->OnTapWithPosition().Subscribe([&](vec2 p) { taps.push_back(p); });
     const vec2 from{W() * 0.1f, H() * 0.5f};
     const vec2 to{W() * 0.9f, H() * 0.2f};
     Down(from);
@@ -178,8 +178,8 @@ TEST_P(MInputTest, ADragOfAnyLengthWithinTheLimitIsStillATap) {
 TEST_P(MInputTest, TapTimeIsRealTimeWhileHoldTimeIsGameTime) {
     Build();
     std::vector<float> holds;
-    Subscription hold = input->OnHoldReleased.Subscribe([&](float s) { holds.push_back(s); });
-    Subscription tap = Note(input->OnTap, "tap");
+    Subscription hold = input->OnHoldReleased().Subscribe([&](float s) { holds.push_back(s); });
+    Subscription tap = Note(input->OnTap(), "tap");
     Time::SetTimeScale(0.5);
     const vec2 p{W() * 0.5f, H() * 0.5f};
     Down(p);
@@ -196,8 +196,8 @@ TEST_P(MInputTest, TapTimeIsRealTimeWhileHoldTimeIsGameTime) {
 TEST_P(MInputTest, ATapGoesToTheHalfOfTheScreenWhereItWasReleased) {
     Build();
     std::vector<Subscription> subs;
-    subs.push_back(Note(input->OnLeftTap, "left"));
-    subs.push_back(Note(input->OnRightTap, "right"));
+    subs.push_back(Note(input->OnLeftTap(), "left"));
+    subs.push_back(Note(input->OnRightTap(), "right"));
     const float half = static_cast<float>(GetParam().Width / 2);
     struct Case {
         float X;
@@ -215,9 +215,9 @@ TEST_P(MInputTest, ATapGoesToTheHalfOfTheScreenWhereItWasReleased) {
 TEST_P(MInputTest, AQuickDragFiresOneSwipeAtAThirdOfTheWidthAndASecondAfterFurtherDistance) {
     Build();
     std::vector<float> at;
-    Subscription right = input->OnSwipeRight.Subscribe(
+    Subscription right = input->OnSwipeRight().Subscribe(
         [&] { at.push_back(input->CurrentPointerPosition().Value().x); });
-    Subscription left = Note(input->OnSwipeLeft, "left");
+    Subscription left = Note(input->OnSwipeLeft(), "left");
     const vec2 start{W() * 0.05f, H() * 0.5f};
     Down(start);
     DragTo(start, start + vec2(W() * 0.2f, 0.0f), 2);
@@ -237,9 +237,9 @@ TEST_P(MInputTest, AQuickDragFiresOneSwipeAtAThirdOfTheWidthAndASecondAfterFurth
 TEST_P(MInputTest, ReversingADragRestartsTheHorizontalSwipeFromTheTurningPoint) {
     Build();
     std::vector<float> at;
-    Subscription left = input->OnSwipeLeft.Subscribe(
+    Subscription left = input->OnSwipeLeft().Subscribe(
         [&] { at.push_back(input->CurrentPointerPosition().Value().x); });
-    Subscription right = Note(input->OnSwipeRight, "right");
+    Subscription right = Note(input->OnSwipeRight(), "right");
     const float y = H() * 0.5f;
     // Every point stays a tenth of the width from the press, so no rest resets the swipe.
     Down({W() * 0.1f, y});
@@ -257,8 +257,8 @@ TEST_P(MInputTest, ReversingADragRestartsTheHorizontalSwipeFromTheTurningPoint) 
 TEST_P(MInputTest, TheFirstVerticalSwipeNeedsAThirdOfTheWidthNotOfTheHeight) {
     Build();
     std::vector<Subscription> subs;
-    subs.push_back(Note(input->OnSwipeUp, "up"));
-    subs.push_back(Note(input->OnSwipeDown, "down"));
+    subs.push_back(Note(input->OnSwipeUp(), "up"));
+    subs.push_back(Note(input->OnSwipeDown(), "down"));
     const vec2 start{W() * 0.5f, H() * 0.05f};
     Down(start);
     DragTo(start, start + vec2(0.0f, H() * 0.3f), 3);
@@ -270,7 +270,7 @@ TEST_P(MInputTest, TheFirstVerticalSwipeNeedsAThirdOfTheWidthNotOfTheHeight) {
 TEST_P(MInputTest, ASecondVerticalSensitivityOfZeroAsksForTheFullHeight) {
     Build([](MInputSettings& s) { s.SecondVerticalSwipeSensitivity = 0.0f; });
     std::vector<float> at;
-    Subscription down = input->OnSwipeDown.Subscribe(
+    Subscription down = input->OnSwipeDown().Subscribe(
         [&] { at.push_back(input->CurrentPointerPosition().Value().y); });
     // A quick drag from the top far below the screen (the drag still follows the finger).
     const vec2 start{W() * 0.5f, H() * 0.95f};
@@ -288,7 +288,7 @@ TEST_P(MInputTest, ASecondVerticalSensitivityOfZeroAsksForTheFullHeight) {
 TEST_P(MInputTest, AFreeSwipeFiresWithItsUnitDirection) {
     Build();
     std::vector<vec2> swipes;
-    Subscription sub = input->OnSwipe.Subscribe([&](vec2 d) { swipes.push_back(d); });
+    Subscription sub = input->OnSwipe().Subscribe([&](vec2 d) { swipes.push_back(d); });
     const vec2 start{W() * 0.1f, H() * 0.1f};
     const vec2 step{W() * 0.1f, W() * 0.05f};
     Down(start);
@@ -303,7 +303,7 @@ TEST_P(MInputTest, AFreeSwipeFiresWithItsUnitDirection) {
 TEST_P(MInputTest, APauseInAFreeSwipeRestartsItFromWhereThePointerRests) {
     Build();
     std::vector<vec2> swipes;
-    Subscription sub = input->OnSwipe.Subscribe([&](vec2 d) { swipes.push_back(d); });
+    Subscription sub = input->OnSwipe().Subscribe([&](vec2 d) { swipes.push_back(d); });
     const vec2 start{W() * 0.1f, H() * 0.5f};
     Down(start);
     DragTo(start, start + vec2(W() * 0.3f, 0.0f), 3);
@@ -320,7 +320,7 @@ TEST_P(MInputTest, OnlyADragFasterThanTheScaledResetDistancePerHalfSecondSwipes)
     Build();
     for (const float speed : {0.9f, 1.1f}) {
         journal.clear();
-        Subscription sub = Note(input->OnSwipeRight, "right");
+        Subscription sub = Note(input->OnSwipeRight(), "right");
         const float perFrame = S(100.0f) / 30.0f * speed;
         vec2 p{2.0f, H() * 0.5f};
         Down(p);
@@ -419,7 +419,7 @@ TEST_P(MInputTest, TheSmoothFloatingAnchorTrailsAtItsSpeedUntilWithinReach) {
 TEST_P(MInputTest, PointerMovementIsPerDragEventAndRestsToZero) {
     Build();
     std::vector<vec2> atRelease;
-    Subscription up = input->OnPointerUp.Subscribe(
+    Subscription up = input->OnPointerUp().Subscribe(
         [&](vec2) { atRelease.push_back(input->CurrentPointerMovement.Value()); });
     const vec2 p{300.0f, 200.0f};
     Down(p);
@@ -437,19 +437,19 @@ TEST_P(MInputTest, PointerMovementIsPerDragEventAndRestsToZero) {
 TEST_P(MInputTest, RawEventsCarryPositionsAndDragMovement) {
     Build();
     std::vector<std::string> events;
-    auto note = [&](const Signal<vec2>& s, std::string tag) {
+    auto note = [&](const Observable<vec2>& s, std::string tag) {
         return s.Subscribe([&events, tag](vec2 p) {
             events.push_back(tag + "(" + std::to_string(static_cast<int>(p.x)) + "," +
                              std::to_string(static_cast<int>(p.y)) + ")");
         });
     };
     std::vector<Subscription> subs;
-    subs.push_back(note(input->OnPointerDown, "down"));
-    subs.push_back(note(input->OnDragBegin, "begin"));
-    subs.push_back(note(input->OnDrag, "drag"));
-    subs.push_back(note(input->DragMovement, "moved"));
-    subs.push_back(note(input->OnDragEnd, "end"));
-    subs.push_back(note(input->OnPointerUp, "up"));
+    subs.push_back(note(input->OnPointerDown(), "down"));
+    subs.push_back(note(input->OnDragBegin(), "begin"));
+    subs.push_back(note(input->OnDrag(), "drag"));
+    subs.push_back(note(input->DragMovement(), "moved"));
+    subs.push_back(note(input->OnDragEnd(), "end"));
+    subs.push_back(note(input->OnPointerUp(), "up"));
     Down({100.0f, 100.0f});
     Move({130.0f, 100.0f});
     Move({150.0f, 90.0f});
@@ -467,7 +467,7 @@ TEST_P(MInputTest, PressesOnUIAboveTheInputImageAreNotInput) {
     rt.SizeDelta = {100.0f, 100.0f};
     panel.AddComponent<UIImage>();
     Build();
-    Subscription sub = Note(input->OnHoldStarted, "hold");
+    Subscription sub = Note(input->OnHoldStarted(), "hold");
     Down({50.0f, 50.0f});
     Up({50.0f, 50.0f});
     EXPECT_TRUE(journal.empty());
@@ -477,7 +477,7 @@ TEST_P(MInputTest, PressesOnUIAboveTheInputImageAreNotInput) {
 
 TEST_P(MInputTest, DisablingEndsTheBindingsAndEnablingBindsOnce) {
     Build();
-    Subscription sub = Note(input->OnTap, "tap");
+    Subscription sub = Note(input->OnTap(), "tap");
     const vec2 p{W() * 0.5f, H() * 0.5f};
     input->SetEnabled(false);
     EXPECT_EQ(Managers::Resolve<MInput>(), nullptr);
