@@ -84,6 +84,8 @@ public:
     virtual bool InView(const glm::vec3& center, float radius) const = 0;
     // Each draw call a renderer makes by itself.
     virtual void CountDraw(size_t triangles) = 0;
+    // Triangles of a draw it left out as not in view (counted in its CountDraw too).
+    virtual void CountSkipped(size_t triangles) = 0;
     // Particles drawn this frame, for the view's statistics.
     virtual void CountParticles(int count) = 0;
 };

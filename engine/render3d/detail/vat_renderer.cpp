@@ -1,8 +1,10 @@
 // The playback program: positions and normals fetched by vertex and frame from the baked clip.
 #include "engine/render3d/vat_renderer.h"
 
+#include <algorithm>
 #include <bit>
 
+#include <glm/geometric.hpp>
 #include <glm/gtc/matrix_inverse.hpp>
 
 #include "engine/core/transform.h"
@@ -141,11 +143,22 @@ void VatRenderer::DrawGroup(Pass3D& pass, std::span<const Renderer3D* const> gro
     if (program == nullptr) {
         return;
     }
+    // A clip moves its vertices off the bind pose: the bounds are taken half as large again.
+    const Bounds bounds = _mesh->GetBounds();
+    const float reach = glm::length(bounds.Size()) * 0.75f;
     thread_local std::vector<float> instances;
     instances.clear();
+    size_t drawn = 0;
     for (const Renderer3D* member : group) {
         const auto& copy = static_cast<const VatRenderer&>(*member);
         const glm::mat4 model = copy.GetTransform().LocalToWorldMatrix();
+        const float size =
+            std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                      glm::length(glm::vec3(model[2]))});
+        if (!pass.InView(glm::vec3(model * glm::vec4(bounds.Center(), 1.0f)), reach * size)) {
+            continue;  // its vertices would be shaded only to be thrown away
+        }
+        ++drawn;
         const glm::mat3 normal = glm::inverseTranspose(glm::mat3(model));
         const float* offset = copy._block.FindFloat(OffsetId());
         const float* scale = copy._block.FindFloat(TimeScaleId());
@@ -157,7 +170,13 @@ void VatRenderer::DrawGroup(Pass3D& pass, std::span<const Renderer3D* const> gro
         instances.insert(instances.end(), {offset != nullptr ? *offset : 0.0f,
                                            scale != nullptr ? *scale : 1.0f, 0.0f, 0.0f});
     }
-    device->SetInstanceStream(kInstanceLocation, kInstanceVec4s, instances.data(), group.size());
+    const size_t triangles = _mesh->Indices.size() / 3;
+    pass.CountSkipped(triangles * (group.size() - drawn));
+    if (drawn == 0) {
+        pass.CountDraw(triangles * group.size());
+        return;
+    }
+    device->SetInstanceStream(kInstanceLocation, kInstanceVec4s, instances.data(), drawn);
     const VatLayout& layout = _clip->Layout;
     program->Use();
     pass.ApplyFrame(*program);
@@ -173,8 +192,8 @@ void VatRenderer::DrawGroup(Pass3D& pass, std::span<const Renderer3D* const> gro
     program->SetInt(program->Uniform("_VatWidthBits"),
                     std::countr_zero(static_cast<unsigned>(layout.Width)));
     program->SetFloat(program->Uniform("_VatLooping"), layout.Looping ? 1.0f : 0.0f);
-    device->Draw(0, _mesh->Indices.size(), static_cast<int>(group.size()));
-    pass.CountDraw(_mesh->Indices.size() / 3 * group.size());
+    device->Draw(0, _mesh->Indices.size(), static_cast<int>(drawn));
+    pass.CountDraw(triangles * group.size());
 }
 
 }  // namespace Engine

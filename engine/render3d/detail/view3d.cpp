@@ -97,6 +97,7 @@ public:
         ++_stats.DrawCalls;
         _stats.Triangles += triangles;
     }
+    void CountSkipped(size_t triangles) override { _stats.TrianglesSkipped += triangles; }
     void CountParticles(int count) override { _stats.LiveParticles += count; }
 
     std::string Renderer;

@@ -258,6 +258,26 @@ TEST(SkinnedAndBakedTest, ComputeMatchesTheCpuWriterAndEveryPathDrawsTheSamePose
         }
     }
     EXPECT_LT(Differing(both, laid), 0.002);
+
+    // A copy wholly out of view is left out of the call, and only its triangles are skipped:
+    // the picture is the same as without it, and as with the culling off.
+    GameObject& away = GameObject::Create("copy out of view");
+    away.GetTransform().SetLocalPosition({40.0f, 0.0f, 0.0f});
+    auto& outside = away.AddComponent<VatRenderer>();
+    outside.SetMesh(vat.GetMesh());
+    outside.SetClip(clip);
+    outside.PropertyBlock().SetFloat("_TimeScale", 0.0f);
+    const size_t triangles = vat.GetMesh()->Indices.size() / 3;
+    const Image withAway = drawCopies(true, true);
+    EXPECT_EQ(view->LastStats().DrawCalls, 1);
+    EXPECT_EQ(view->LastStats().Triangles, 3 * triangles);
+    EXPECT_EQ(view->LastStats().TrianglesSkipped, triangles);
+    EXPECT_EQ(Differing(withAway, both), 0.0);
+    view->SetCulling(false);
+    const Image unculled = drawCopies(true, true);
+    EXPECT_EQ(view->LastStats().TrianglesSkipped, 0u);
+    EXPECT_EQ(Differing(unculled, withAway), 0.0);
+    outside.SetEnabled(false);
     view.reset();
     RenderSettings::Reset();
 }
