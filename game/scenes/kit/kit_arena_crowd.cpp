@@ -46,6 +46,9 @@ std::shared_ptr<Engine::Material> Lit(Color color) {
 struct Side {
     glm::vec3 Inward;
     int Rows;
+    // The camera looks along +z from behind the player: the near stand is never in view, and
+    // dancers there would cost their drawing for nothing.
+    bool Seen;
 };
 
 }  // namespace
@@ -54,7 +57,8 @@ void BuildSpectators(const std::filesystem::path& models) {
     GameObject& stands = GameObject::Create("Stands");
     const auto standLook = Lit(Color::Hex(0x8c7a66));
     const float out = kHalfSize + 1.0f;  // the walls' outer faces
-    const Side sides[] = {{{0, 0, -1}, 2}, {{0, 0, 1}, 1}, {{-1, 0, 0}, 1}, {{1, 0, 0}, 1}};
+    const Side sides[] = {
+        {{0, 0, -1}, 2, true}, {{0, 0, 1}, 1, false}, {{-1, 0, 0}, 1, true}, {{1, 0, 0}, 1, true}};
     // A step per row, each higher than the one before it, so that every row sees over the wall.
     for (const Side& side : sides) {
         const glm::vec3 across = -side.Inward;
@@ -90,6 +94,9 @@ void BuildSpectators(const std::filesystem::path& models) {
         Lit(Color::Hex(0xfff0a0))};
     int index = 0;
     for (const Side& side : sides) {
+        if (!side.Seen) {
+            continue;
+        }
         const glm::vec3 across = -side.Inward;
         const glm::vec3 along = glm::abs(glm::vec3(side.Inward.z, 0.0f, side.Inward.x));
         const glm::quat facing =
