@@ -81,6 +81,13 @@ Brimlet::Core::UI::PIButton& Button(Engine::Transform& parent, const std::string
     button.ShadowPartPI = &shadowPart;
     button.SetButtonColor(face);
     button.SetInteractableShadowColor(shadow);
+    // The grey of a button that takes no taps keeps the label readable: under white the
+    // framework's light grey reads at 2.5:1, so it is darkened just enough.
+    const Engine::Color grey = ShadeReadableOn(button.NotInteractableColor(), text.Tint, 4.5);
+    if (!(grey == button.NotInteractableColor())) {
+        button.SetNotInteractableColor(grey);
+        button.SetNotInteractableShadowColor(Brimlet::Core::UI::PIButton::Darken(grey, 10));
+    }
     button.SetButtonRoundness(std::min(place.Size.y * 0.5f, 48.0f));
     button.SetShadowHeight(std::min(place.Size.y * 0.12f, 18.0f));
     button.UpdateView();
