@@ -308,10 +308,13 @@ for entry in "${packages[@]}"; do
 done
 
 # --- The game ---
+# Warnings stay warnings here, as in the clang build of the fuzz harnesses: the release build
+# (GCC, -Werror) keeps the code warning-free, and a warning only clang gives must not stop the
+# browser build.
 game_build=$web/game
 logged "$logs/game.log" cmake -S . -B "$game_build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=$toolchain \
     -DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_FIND_ROOT_PATH="$sysroot" -DCMAKE_PREFIX_PATH="$sysroot" \
-    -DVELTRA_BUILD_TESTS=OFF -DVELTRA_BUILD_BENCH=OFF -DVELTRA_WERROR=ON \
+    -DVELTRA_BUILD_TESTS=OFF -DVELTRA_BUILD_BENCH=OFF -DVELTRA_WERROR=OFF \
     -DVELTRA_WEB_SYSROOT="$sysroot" -DVELTRA_WEB_CONTENT="$root/build/release/assets" \
     -DCMAKE_CROSSCOMPILING_EMULATOR="/usr/bin/node;--no-experimental-fetch" \
     ${CMAKE_CXX_COMPILER_LAUNCHER:+-DCMAKE_CXX_COMPILER_LAUNCHER=$CMAKE_CXX_COMPILER_LAUNCHER}
