@@ -272,6 +272,10 @@ void MData::OnApplicationQuit() {
     SaveCSD();
 }
 
+void MData::OnManagerDisable() {
+    SaveCSD();
+}
+
 void MData::OnApplicationPause(bool paused) {
     if (paused) {
         SaveCSD();

@@ -65,6 +65,9 @@ protected:
     // Progress must survive a quit, and a phone may end a backgrounded game without notice.
     void OnApplicationQuit() override;
     void OnApplicationPause(bool paused) override;
+    // A change of scene (into a round and back) unloads this manager with its scene, and the
+    // next scene's reads the store: what was earned since the last save must be in it.
+    void OnManagerDisable() override;
 
 private:
     enum class RecordState { NotLoaded, Loaded, Reset };

@@ -129,7 +129,7 @@ TEST_F(DataTest, UnreadableRecordIsKeptAsideAndANewGameStarts) {
         << errors[0];
 }
 
-TEST_F(DataTest, ProgressIsSavedAtQuitAndWhenGoingToTheBackground) {
+TEST_F(DataTest, ProgressIsSavedAtQuitInTheBackgroundAndWhenItsSceneGoes) {
     auto session = std::make_unique<Session>(store);
     auto& csd = session->data->CSD;
     csd.ConstructedRoads.emplace_back(800, 790, ResourceType::Food);
@@ -144,6 +144,16 @@ TEST_F(DataTest, ProgressIsSavedAtQuitAndWhenGoingToTheBackground) {
     csd.Money.SetValue(75.0);
     session.reset();  // quitting
     EXPECT_NE(store->GetString("RegionsData").find("{\"value\":75.0}"), std::string::npos);
+
+    // A change of scene (into a round and back) unloads the manager with its scene; the next
+    // scene's manager reads the store.
+    auto kept = std::make_unique<CountingStore>();
+    kept->SetString("RegionsData", store->GetString("RegionsData"));
+    session = std::make_unique<Session>(store, std::move(kept));
+    ASSERT_EQ(session->data->CSD.Money.Value(), 75.0);
+    session->data->CSD.Money.SetValue(120.0);
+    session->data->GetGameObject().SetActive(false);
+    EXPECT_NE(store->GetString("RegionsData").find("{\"value\":120.0}"), std::string::npos);
 }
 
 TEST_F(DataTest, UnlockCreditChangesSaveAndResetRemovesEverything) {
