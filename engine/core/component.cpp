@@ -22,6 +22,7 @@ void Component::RequestDestroy() {
         return;
     }
     MarkDestroyRequested();
+    GetTransform().MarkRestructured();  // look-ups pass it by from now on
     Runtime::Current().QueueDestroy(*this);
 }
 

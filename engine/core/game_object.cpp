@@ -57,6 +57,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> component, uint8_t l
     component->_gameObject = this;
     Component& ref = *component;
     _components.push_back(std::move(component));
+    _transform->MarkRestructured();
     Runtime& runtime = Runtime::Current();
     if (auto* behaviour = dynamic_cast<Behaviour*>(&ref)) {
         behaviour->_objectActive = _activeInHierarchy;

@@ -106,18 +106,21 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         self._parent = nullptr;
         self._scene->AttachRoot(std::move(owned));
     }
+    MarkMoved();
+    MarkRestructured();
 
     if (worldPositionStays) {
         SetPosition(worldPosition);
         SetRotation(worldRotation);
         const glm::vec3 parentScale = parent != nullptr ? parent->LossyScale() : glm::vec3(1.0f);
-        _localScale = worldScale / parentScale;
+        SetLocalScale(worldScale / parentScale);
     }
     self.RefreshActiveState();
 }
 
 void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
     _localRotation = glm::quat(glm::radians(degrees));
+    MarkMoved();
 }
 
 glm::vec3 Transform::LocalEulerAngles() const {
@@ -142,12 +145,14 @@ glm::vec3 Transform::LossyScale() const {
 void Transform::SetPosition(const glm::vec3& world) {
     const Transform* parent = Parent();
     _localPosition = parent != nullptr ? parent->InverseTransformPoint(world) : world;
+    MarkMoved();
 }
 
 void Transform::SetRotation(const glm::quat& world) {
     const Transform* parent = Parent();
     _localRotation =
         glm::normalize(parent != nullptr ? glm::inverse(parent->Rotation()) * world : world);
+    MarkMoved();
 }
 
 glm::mat4 Transform::LocalMatrix() const {
@@ -156,9 +161,31 @@ glm::mat4 Transform::LocalMatrix() const {
     return glm::scale(m, _localScale);
 }
 
-glm::mat4 Transform::LocalToWorldMatrix() const {
-    const Transform* parent = Parent();
-    return parent != nullptr ? parent->LocalToWorldMatrix() * LocalMatrix() : LocalMatrix();
+const glm::mat4& Transform::LocalToWorldMatrix() const {
+    if (_worldOutOfDate) {
+        const Transform* parent = Parent();
+        _localToWorld =
+            parent != nullptr ? parent->LocalToWorldMatrix() * LocalMatrix() : LocalMatrix();
+        _worldOutOfDate = false;
+    }
+    return _localToWorld;
+}
+
+void Transform::MarkRestructured() {
+    ++_structureVersion;
+    for (const auto& child : GetGameObject()._children) {
+        child->GetTransform().MarkRestructured();
+    }
+}
+
+void Transform::MarkMoved() {
+    if (_worldOutOfDate) {
+        return;
+    }
+    _worldOutOfDate = true;
+    for (const auto& child : GetGameObject()._children) {
+        child->GetTransform().MarkMoved();
+    }
 }
 
 glm::mat4 Transform::WorldToLocalMatrix() const {

@@ -29,9 +29,18 @@ public:
     const glm::vec3& LocalPosition() const { return _localPosition; }
     const glm::quat& LocalRotation() const { return _localRotation; }
     const glm::vec3& LocalScale() const { return _localScale; }
-    void SetLocalPosition(const glm::vec3& p) { _localPosition = p; }
-    void SetLocalRotation(const glm::quat& r) { _localRotation = glm::normalize(r); }
-    void SetLocalScale(const glm::vec3& s) { _localScale = s; }
+    void SetLocalPosition(const glm::vec3& p) {
+        _localPosition = p;
+        MarkMoved();
+    }
+    void SetLocalRotation(const glm::quat& r) {
+        _localRotation = glm::normalize(r);
+        MarkMoved();
+    }
+    void SetLocalScale(const glm::vec3& s) {
+        _localScale = s;
+        MarkMoved();
+    }
     void SetLocalEulerAngles(const glm::vec3& degrees);
     glm::vec3 LocalEulerAngles() const;
     // Puts back a local position and rotation read from this transform, bit for bit (the
@@ -48,16 +57,33 @@ public:
     void SetRotation(const glm::quat& world);
 
     glm::mat4 LocalMatrix() const;
-    glm::mat4 LocalToWorldMatrix() const;
+    // Changes whenever this object or one above it is reparented or gains or loses a component:
+    // what a cache found above the object holds while this number stays.
+    uint32_t StructureVersion() const { return _structureVersion; }
+
+    // Kept from the last call until this transform or one above it changes or moves.
+    const glm::mat4& LocalToWorldMatrix() const;
     glm::mat4 WorldToLocalMatrix() const;
     glm::vec3 TransformPoint(const glm::vec3& local) const;
     glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
     glm::vec3 TransformDirection(const glm::vec3& local) const;
 
 private:
+    friend class Component;
+    friend class GameObject;
+    friend class Runtime;
+    // The world matrices of this transform and of everything under it are out of date. One out
+    // of date already has everything under it out of date, so the walk stops there.
+    void MarkMoved();
+    // What lies above this object and everything under it changed.
+    void MarkRestructured();
+
     glm::vec3 _localPosition{0.0f};
     glm::quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 _localScale{1.0f};
+    mutable bool _worldOutOfDate = true;
+    uint32_t _structureVersion = 0;
+    mutable glm::mat4 _localToWorld{1.0f};
 };
 
 }  // namespace Engine

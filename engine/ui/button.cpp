@@ -61,8 +61,7 @@ void Button::Update() {
 }
 
 bool Button::IsInteractable() const {
-    return Interactable && IsActiveAndEnabled() &&
-           CanvasGroup::EffectiveInteractable(GetGameObject());
+    return Interactable && IsActiveAndEnabled() && _groups.EffectiveInteractable(GetGameObject());
 }
 
 void Button::Click() {

@@ -5,6 +5,7 @@
 #include "engine/core/component.h"
 #include "engine/reactive/observable.h"
 #include "engine/reactive/signal.h"
+#include "engine/ui/canvas_group.h"
 
 namespace Engine {
 
@@ -58,6 +59,7 @@ private:
     void Refresh(bool instant);
 
     Signal<> _onClick;
+    mutable CanvasGroupChain _groups;  // asked every frame
     bool _inside = false;
     bool _down = false;
     SelectionState _reported = SelectionState::Normal;

@@ -13,11 +13,6 @@ std::vector<Canvas*>& Registry() {
     return canvases;
 }
 
-const Canvas* ParentCanvas(const Canvas& canvas) {
-    Transform* parent = canvas.GetGameObject().Parent();
-    return parent != nullptr ? parent->GetGameObject().GetComponentInParent<Canvas>() : nullptr;
-}
-
 }  // namespace
 
 Canvas::Canvas() {
@@ -32,20 +27,32 @@ const std::vector<Canvas*>& Canvas::All() {
     return Registry();
 }
 
+const Canvas* Canvas::ParentCanvas() const {
+    const uint32_t version = GetTransform().StructureVersion();
+    if (!_parentKnown || _parentVersion != version) {
+        Transform* parent = GetGameObject().Parent();
+        _parentCanvas =
+            parent != nullptr ? parent->GetGameObject().GetComponentInParent<Canvas>() : nullptr;
+        _parentVersion = version;
+        _parentKnown = true;
+    }
+    return _parentCanvas;
+}
+
 bool Canvas::IsRootCanvas() const {
-    return ParentCanvas(*this) == nullptr;
+    return ParentCanvas() == nullptr;
 }
 
 const Canvas* Canvas::RootCanvas() const {
     const Canvas* c = this;
-    while (const Canvas* up = ParentCanvas(*c)) {
+    while (const Canvas* up = c->ParentCanvas()) {
         c = up;
     }
     return c;
 }
 
 bool Canvas::IsVisibleInHierarchy() const {
-    for (const Canvas* c = this; c != nullptr; c = ParentCanvas(*c)) {
+    for (const Canvas* c = this; c != nullptr; c = c->ParentCanvas()) {
         if (!c->IsActiveAndEnabled()) {
             return false;
         }

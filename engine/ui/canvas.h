@@ -1,6 +1,7 @@
 // Canvas: the root of a drawn UI tree, or a nested part of one that can be switched off.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -25,6 +26,13 @@ public:
 
     Canvas();
     ~Canvas() override;
+
+private:
+    // The nearest canvas above, looked for again when the hierarchy above changes.
+    const Canvas* ParentCanvas() const;
+    mutable const Canvas* _parentCanvas = nullptr;
+    mutable uint32_t _parentVersion = 0;
+    mutable bool _parentKnown = false;
 };
 
 }  // namespace Engine

@@ -1,6 +1,9 @@
 // CanvasGroup: opacity, interaction and pointer blocking for a UI subtree.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "engine/core/component.h"
 
 namespace Engine {
@@ -22,6 +25,20 @@ public:
     static bool EffectiveBlocksRaycasts(const GameObject& object);
 
     CanvasGroup() = default;
+};
+
+// The groups on one object and above it, looked for again only when the hierarchy above the
+// object changes: for a caller that asks about the same object every frame.
+class CanvasGroupChain {
+public:
+    bool EffectiveInteractable(const GameObject& object);
+
+private:
+    const std::vector<const CanvasGroup*>& Groups(const GameObject& object);
+
+    const GameObject* _object = nullptr;
+    uint32_t _version = 0;
+    std::vector<const CanvasGroup*> _groups;  // enabled or not, nearest first
 };
 
 }  // namespace Engine

@@ -14,28 +14,32 @@ RectTransform* ParentRect(const GameObject& object) {
     return parent != nullptr ? parent->GetGameObject().GetComponent<RectTransform>() : nullptr;
 }
 
-struct Layout {
-    UIRect Rect;
-    glm::vec2 Scale{1.0f};  // accumulated scale of the ancestors and the object
+}  // namespace
+
+namespace detail {
+struct RectLayout {
+    struct Layout {
+        UIRect Rect;
+        glm::vec2 Scale{1.0f};  // accumulated scale of the ancestors and the object
+    };
+    static Layout Of(const RectTransform& rt, float scaleFactor);
 };
 
-Layout LayoutOf(const RectTransform& rt, float scaleFactor) {
+RectLayout::Layout RectLayout::Of(const RectTransform& rt, float scaleFactor) {
     const GameObject& object = rt.GetGameObject();
-    const RectTransform* parent = ParentRect(object);
-    const Canvas* canvas = object.GetComponent<Canvas>();
-    const bool root = parent == nullptr || (canvas != nullptr && canvas->IsRootCanvas());
+    const RectTransform::Above& above = rt.FindAbove();
     Layout base;
-    if (root) {
+    if (above.ParentRect == nullptr) {
         base.Rect = {{0.0f, 0.0f},
                      {static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())}};
-        if (canvas != nullptr && canvas->IsRootCanvas()) {
+        if (above.RootCanvas) {
             // A root canvas covers the screen whatever its own numbers say.
             const glm::vec3 s = object.GetTransform().LocalScale();
             base.Scale = {s.x, s.y};
             return base;
         }
     } else {
-        base = LayoutOf(*parent, scaleFactor);
+        base = Of(*above.ParentRect, scaleFactor);
     }
     const glm::vec2 size = base.Rect.Size();
     const glm::vec2 k = base.Scale * scaleFactor;
@@ -50,8 +54,24 @@ Layout LayoutOf(const RectTransform& rt, float scaleFactor) {
     out.Scale = base.Scale * s;
     return out;
 }
+}  // namespace detail
 
-}  // namespace
+const RectTransform::Above& RectTransform::FindAbove() const {
+    const uint32_t version = GetTransform().StructureVersion();
+    if (!_aboveKnown || _aboveVersion != version) {
+        const GameObject& object = GetGameObject();
+        const Canvas* canvas = object.GetComponent<Canvas>();
+        _above.RootCanvas = canvas != nullptr && canvas->IsRootCanvas();
+        _above.ParentRect = _above.RootCanvas ? nullptr : ParentRect(object);
+        const Canvas* inParent = object.GetComponentInParent<Canvas>();
+        const Canvas* root = inParent != nullptr ? inParent->RootCanvas() : nullptr;
+        _above.Scaler =
+            root != nullptr ? root->GetGameObject().GetComponent<CanvasScaler>() : nullptr;
+        _aboveVersion = version;
+        _aboveKnown = true;
+    }
+    return _above;
+}
 
 void RectTransform::SetOffsetMin(glm::vec2 value) {
     const glm::vec2 offset = value - OffsetMin();
@@ -73,15 +93,12 @@ void RectTransform::Stretch() {
 }
 
 float RectTransform::ScaleFactor() const {
-    const Canvas* canvas = GetGameObject().GetComponentInParent<Canvas>();
-    const Canvas* root = canvas != nullptr ? canvas->RootCanvas() : nullptr;
-    const CanvasScaler* scaler =
-        root != nullptr ? root->GetGameObject().GetComponent<CanvasScaler>() : nullptr;
+    const CanvasScaler* scaler = FindAbove().Scaler;
     return scaler != nullptr ? scaler->ScaleFactor() : 1.0f;
 }
 
 UIRect RectTransform::ScreenRect() const {
-    return LayoutOf(*this, ScaleFactor()).Rect;
+    return detail::RectLayout::Of(*this, ScaleFactor()).Rect;
 }
 
 }  // namespace Engine

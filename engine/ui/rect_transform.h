@@ -1,11 +1,18 @@
 // RectTransform: a UI element's rectangle laid out from its parent's by anchors, pivot and offsets.
 #pragma once
 
+#include <cstdint>
+
 #include <glm/vec2.hpp>
 
 #include "engine/core/component.h"
 
 namespace Engine {
+
+class CanvasScaler;
+namespace detail {
+struct RectLayout;
+}
 
 // A rectangle in screen pixels, origin lower left.
 struct UIRect {
@@ -50,6 +57,19 @@ public:
     float ScaleFactor() const;
 
     RectTransform() = default;
+
+private:
+    friend struct detail::RectLayout;
+    // What the layout needs from above, looked for again when the hierarchy above changes.
+    struct Above {
+        const RectTransform* ParentRect = nullptr;  // null: laid out on the screen
+        bool RootCanvas = false;                    // a root canvas here: covers the screen
+        const CanvasScaler* Scaler = nullptr;       // of the root canvas above, if any
+    };
+    const Above& FindAbove() const;
+    mutable Above _above;
+    mutable uint32_t _aboveVersion = 0;
+    mutable bool _aboveKnown = false;
 };
 
 }  // namespace Engine

@@ -1,6 +1,9 @@
 // Transform hierarchy: world pose from local poses, reparenting with and without keeping it.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include <glm/gtc/epsilon.hpp>
 
 #include "engine/core/game_object.h"
@@ -57,6 +60,73 @@ TEST_F(TransformTest, ReparentingKeepsWorldPoseOrLocalPoseAsAsked) {
     c.SetParent(nullptr);
     EXPECT_TRUE(Near(c.Position(), {14, 10, 0}));
     EXPECT_EQ(SceneManager::ActiveScene().RootObjects().size(), 3u);
+}
+
+// The world matrix is kept between calls: after any change at or above the object it must be
+// the product of the local matrices up the chain again, as it is when worked out afresh.
+TEST_F(TransformTest, TheKeptWorldMatrixFollowsEveryChangeAtOrAboveTheObject) {
+    GameObject& grandchild = GameObject::Create("grandchild", &c);
+    GameObject& other = GameObject::Create("other");
+    Transform& g = grandchild.GetTransform();
+    Transform& o = other.GetTransform();
+    o.SetLocalPosition({-5, 3, 0});
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const std::vector<Case> cases = {
+        {"parent moved",
+         [&] {
+             p.SetLocalPosition({4, 0, 1});
+         }},
+        {"parent turned",
+         [&] {
+             p.SetLocalEulerAngles({0, 0, 30});
+         }},
+        {"parent turned by quaternion",
+         [&] {
+             p.SetLocalRotation(glm::quat({0.1f, 0.2f, 0.3f}));
+         }},
+        {"parent scaled",
+         [&] {
+             p.SetLocalScale({2, 3, 1});
+         }},
+        {"parent placed in the world",
+         [&] {
+             p.SetPosition({7, 7, 0});
+         }},
+        {"parent turned in the world",
+         [&] {
+             p.SetRotation(glm::quat({0.0f, 0.0f, 1.0f}));
+         }},
+        {"own pose changed",
+         [&] {
+             g.SetLocalPosition({0, 2, 0});
+         }},
+        {"moved under another object, local pose kept", [&] { c.SetParent(&o, false); }},
+        {"moved under another object, world pose kept", [&] { c.SetParent(&o, true); }},
+        {"moved to the root", [&] { c.SetParent(nullptr, false); }},
+        {"moved back, then the new parent moved",
+         [&] {
+             c.SetParent(&p, false);
+             p.SetLocalPosition({-1, -1, 0});
+         }},
+    };
+    c.SetLocalPosition({1, 0, 0});
+    g.SetLocalPosition({0, 1, 0});
+    for (const Case& k : cases) {
+        (void)g.LocalToWorldMatrix();  // kept before the change
+        k.change();
+        glm::mat4 expected = g.LocalMatrix();
+        for (const Transform* t = g.Parent(); t != nullptr; t = t->Parent()) {
+            expected = t->LocalMatrix() * expected;
+        }
+        for (int col = 0; col < 4; ++col) {
+            EXPECT_TRUE(Near(glm::vec3(g.LocalToWorldMatrix()[col]), glm::vec3(expected[col])))
+                << k.name << ", column " << col;
+        }
+        EXPECT_TRUE(Near(g.Position(), glm::vec3(expected[3]))) << k.name;
+    }
 }
 
 TEST_F(TransformTest, CannotBecomeItsOwnDescendant) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
@@ -215,6 +216,70 @@ TEST_P(RectTransformLayout, TheScalerTurnsCanvasUnitsIntoPixels) {
     bar.AnchoredPosition = {0.0f, 0.0f};
     bar.SizeDelta = {0.0f, 100.0f};
     ExpectRect(bar.ScreenRect(), {0.0f, H() - 100.0f * scaler.ScaleFactor()}, {W(), H()}, "bar");
+}
+
+// A rectangle keeps what it found above it (the parent's rectangle, the root canvas, its
+// scaler) between calls: after each change it must be laid out as the hierarchy now stands.
+TEST_P(RectTransformLayout, ALayoutFollowsEveryChangeOfTheHierarchyAboveIt) {
+    struct Case {
+        const char* Name;
+        std::function<void(GameObject& root, GameObject& a, GameObject& b, RectTransform& mark)>
+            Change;
+        vec2 Min, Max;
+    };
+    const std::vector<Case> cases = {
+        {"nothing changed",
+         [](GameObject&, GameObject&, GameObject&, RectTransform&) {},
+         {110, 120},
+         {140, 160}},
+        {"moved to another panel",
+         [](GameObject&, GameObject&, GameObject& b, RectTransform& mark) {
+             mark.GetTransform().SetParent(&b.GetTransform(), false);
+         },
+         {410, 120},
+         {440, 160}},
+        {"the parent's rectangle destroyed",
+         [](GameObject&, GameObject& a, GameObject&, RectTransform&) {
+             Object::Destroy(a.GetComponent<RectTransform>());
+         },
+         {10, 20},
+         {40, 60}},
+        {"a scaler added to the root canvas",
+         [this](GameObject& root, GameObject&, GameObject&, RectTransform&) {
+             auto& scaler = root.AddComponent<CanvasScaler>();
+             scaler.ReferenceResolution = {W() / 2.0f, H() / 2.0f};
+         },
+         {220, 240},
+         {280, 320}},
+        {"a root canvas made on the parent",
+         [](GameObject&, GameObject& a, GameObject&, RectTransform&) {
+             a.GetTransform().SetParent(nullptr, false);
+             a.AddComponent<Canvas>();
+         },
+         {10, 20},
+         {40, 60}},
+    };
+    for (const Case& c : cases) {
+        GameObject& root = Root();
+        RectTransform& a = Child(root, "a");
+        RectTransform& b = Child(root, "b");
+        GameObject& aObject = a.GetGameObject();
+        RectTransform& mark = Child(aObject, "mark");
+        for (RectTransform* rt : {&a, &b, &mark}) {
+            rt->AnchorMin = rt->AnchorMax = rt->Pivot = {0.0f, 0.0f};
+        }
+        a.AnchoredPosition = {100.0f, 100.0f};
+        b.AnchoredPosition = {400.0f, 100.0f};
+        a.SizeDelta = b.SizeDelta = {200.0f, 200.0f};
+        mark.AnchoredPosition = {10.0f, 20.0f};
+        mark.SizeDelta = {30.0f, 40.0f};
+        ExpectRect(mark.ScreenRect(), {110, 120}, {140, 160}, std::string(c.Name) + ", before");
+        c.Change(root, aObject, b.GetGameObject(), mark);
+        ExpectRect(mark.ScreenRect(), c.Min, c.Max, c.Name);
+        Object::Destroy(&root);
+        Object::Destroy(&aObject);
+        runtime.Step();
+    }
 }
 
 TEST(CanvasScaler, AnUnsetReferenceResolutionLeavesPixelsAsTheyAre) {

@@ -17,6 +17,7 @@
 #include "engine/physics/physics_2d_raycaster.h"
 #include "engine/render/camera.h"
 #include "engine/render/screen.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/canvas_group_tween.h"
@@ -121,6 +122,71 @@ TEST_F(UIPointerTest, ASliderThatIsNotInteractableHereOrAboveIgnoresThePointer) 
     cg.Interactable = true;
     Tap({60.0f, 100.0f});
     EXPECT_FLOAT_EQ(slider.Value().Value(), 0.1f);
+}
+
+// A button keeps the groups it found above it between frames: every change of a group, and of
+// where the button stands, must show in what it answers next.
+TEST_F(UIPointerTest, AButtonAnswersForTheGroupsAboveItAsTheyAreNow) {
+    struct Tree {
+        GameObject& outer;
+        CanvasGroup& group;
+        GameObject& inner;
+        Button& button;
+        GameObject& closed;  // a group that is not interactable, elsewhere
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Tree&)> change;
+        bool interactable;
+    };
+    const std::vector<Case> cases = {
+        {"nothing changed", [](Tree&) {}, true},
+        {"the outer group closed", [](Tree& t) { t.group.Interactable = false; }, false},
+        {"the outer group closed and disabled",
+         [](Tree& t) {
+             t.group.Interactable = false;
+             t.group.SetEnabled(false);
+         },
+         true},
+        {"the closed outer group destroyed",
+         [](Tree& t) {
+             t.group.Interactable = false;
+             Object::Destroy(&t.group);
+         },
+         true},
+        {"a closed group added to the parent",
+         [](Tree& t) { t.inner.AddComponent<CanvasGroup>().Interactable = false; }, false},
+        {"moved under a closed group",
+         [](Tree& t) { t.button.GetTransform().SetParent(&t.closed.GetTransform(), false); },
+         false},
+        {"moved out from under a closed group",
+         [](Tree& t) {
+             t.group.Interactable = false;
+             t.button.GetTransform().SetParent(nullptr, false);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        GameObject& outer = Panel("outer", {0.0f, 0.0f}, {200.0f, 200.0f});
+        CanvasGroup& group = outer.AddComponent<CanvasGroup>();
+        GameObject& inner = Panel("inner", {0.0f, 0.0f}, {100.0f, 100.0f}, &outer.GetTransform());
+        GameObject& buttonObject =
+            Panel("button", {10.0f, 10.0f}, {50.0f, 20.0f}, &inner.GetTransform());
+        Button& button = buttonObject.AddComponent<Button>();
+        GameObject& closed = Panel("closed", {300.0f, 0.0f}, {100.0f, 100.0f});
+        closed.AddComponent<CanvasGroup>().Interactable = false;
+        Tree tree{outer, group, inner, button, closed};
+        Frame();
+        EXPECT_TRUE(button.IsInteractable()) << c.name << ", before";
+        c.change(tree);
+        EXPECT_EQ(button.IsInteractable(), c.interactable) << c.name;
+        Frame();
+        EXPECT_EQ(button.IsInteractable(), c.interactable) << c.name << ", a frame later";
+        Object::Destroy(&outer);
+        Object::Destroy(&closed);
+        Object::Destroy(&buttonObject);
+        Frame();
+    }
 }
 
 TEST_F(UIPointerTest, TheAlphaTweenMovesLinearlyAndEndsExactlyWithOneCompletion) {
