@@ -128,18 +128,18 @@ glm::vec3 Transform::LocalEulerAngles() const {
 }
 
 glm::vec3 Transform::Position() const {
-    const Transform* parent = Parent();
-    return parent != nullptr ? parent->TransformPoint(_localPosition) : _localPosition;
+    UpdateWorld();
+    return _position;
 }
 
 glm::quat Transform::Rotation() const {
-    const Transform* parent = Parent();
-    return parent != nullptr ? parent->Rotation() * _localRotation : _localRotation;
+    UpdateWorld();
+    return _rotation;
 }
 
 glm::vec3 Transform::LossyScale() const {
-    const Transform* parent = Parent();
-    return parent != nullptr ? parent->LossyScale() * _localScale : _localScale;
+    UpdateWorld();
+    return _lossyScale;
 }
 
 void Transform::SetPosition(const glm::vec3& world) {
@@ -162,13 +162,27 @@ glm::mat4 Transform::LocalMatrix() const {
 }
 
 const glm::mat4& Transform::LocalToWorldMatrix() const {
-    if (_worldOutOfDate) {
-        const Transform* parent = Parent();
-        _localToWorld =
-            parent != nullptr ? parent->LocalToWorldMatrix() * LocalMatrix() : LocalMatrix();
-        _worldOutOfDate = false;
-    }
+    UpdateWorld();
     return _localToWorld;
+}
+
+void Transform::UpdateWorld() const {
+    if (!_worldOutOfDate) {
+        return;
+    }
+    if (const Transform* parent = Parent()) {
+        parent->UpdateWorld();
+        _localToWorld = parent->_localToWorld * LocalMatrix();
+        _position = glm::vec3(parent->_localToWorld * glm::vec4(_localPosition, 1.0f));
+        _rotation = parent->_rotation * _localRotation;
+        _lossyScale = parent->_lossyScale * _localScale;
+    } else {
+        _localToWorld = LocalMatrix();
+        _position = _localPosition;
+        _rotation = _localRotation;
+        _lossyScale = _localScale;
+    }
+    _worldOutOfDate = false;
 }
 
 void Transform::MarkRestructured() {

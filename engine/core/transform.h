@@ -50,6 +50,7 @@ public:
         _localRotation = rotation;
     }
 
+    // The world pose, kept with the world matrix.
     glm::vec3 Position() const;
     glm::quat Rotation() const;
     glm::vec3 LossyScale() const;
@@ -72,6 +73,8 @@ private:
     friend class Component;
     friend class GameObject;
     friend class Runtime;
+    // Brings the world matrix and pose up to date (those above first).
+    void UpdateWorld() const;
     // The world matrices of this transform and of everything under it are out of date. One out
     // of date already has everything under it out of date, so the walk stops there.
     void MarkMoved();
@@ -84,6 +87,9 @@ private:
     mutable bool _worldOutOfDate = true;
     uint32_t _structureVersion = 0;
     mutable glm::mat4 _localToWorld{1.0f};
+    mutable glm::quat _rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable glm::vec3 _position{0.0f};
+    mutable glm::vec3 _lossyScale{1.0f};
 };
 
 }  // namespace Engine

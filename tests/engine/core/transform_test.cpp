@@ -62,8 +62,8 @@ TEST_F(TransformTest, ReparentingKeepsWorldPoseOrLocalPoseAsAsked) {
     EXPECT_EQ(SceneManager::ActiveScene().RootObjects().size(), 3u);
 }
 
-// The world matrix is kept between calls: after any change at or above the object it must be
-// the product of the local matrices up the chain again, as it is when worked out afresh.
+// The world matrix and pose are kept between calls: after any change at or above the object
+// they must be the products of the local ones up the chain again, as when worked out afresh.
 TEST_F(TransformTest, TheKeptWorldMatrixFollowsEveryChangeAtOrAboveTheObject) {
     GameObject& grandchild = GameObject::Create("grandchild", &c);
     GameObject& other = GameObject::Create("other");
@@ -118,14 +118,21 @@ TEST_F(TransformTest, TheKeptWorldMatrixFollowsEveryChangeAtOrAboveTheObject) {
         (void)g.LocalToWorldMatrix();  // kept before the change
         k.change();
         glm::mat4 expected = g.LocalMatrix();
+        glm::quat rotation = g.LocalRotation();
+        glm::vec3 scale = g.LocalScale();
         for (const Transform* t = g.Parent(); t != nullptr; t = t->Parent()) {
             expected = t->LocalMatrix() * expected;
+            rotation = t->LocalRotation() * rotation;
+            scale = t->LocalScale() * scale;
         }
         for (int col = 0; col < 4; ++col) {
             EXPECT_TRUE(Near(glm::vec3(g.LocalToWorldMatrix()[col]), glm::vec3(expected[col])))
                 << k.name << ", column " << col;
         }
         EXPECT_TRUE(Near(g.Position(), glm::vec3(expected[3]))) << k.name;
+        EXPECT_TRUE(Near(g.Rotation() * glm::vec3(1, 2, 3), rotation * glm::vec3(1, 2, 3)))
+            << k.name;
+        EXPECT_TRUE(Near(g.LossyScale(), scale)) << k.name;
     }
 }
 
