@@ -48,6 +48,7 @@ public:
     void RestoreLocalPose(const glm::vec3& position, const glm::quat& rotation) {
         _localPosition = position;
         _localRotation = rotation;
+        MarkMoved();
     }
 
     // The world pose, kept with the world matrix.

@@ -106,6 +106,10 @@ TEST_F(TransformTest, TheKeptWorldMatrixFollowsEveryChangeAtOrAboveTheObject) {
         {"moved under another object, local pose kept", [&] { c.SetParent(&o, false); }},
         {"moved under another object, world pose kept", [&] { c.SetParent(&o, true); }},
         {"moved to the root", [&] { c.SetParent(nullptr, false); }},
+        {"parent's pose restored as it was saved",
+         [&] {
+             p.RestoreLocalPose({3, 1, 0}, glm::quat({0.0f, 0.0f, 0.5f}));
+         }},
         {"moved back, then the new parent moved",
          [&] {
              c.SetParent(&p, false);
