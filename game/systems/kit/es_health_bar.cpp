@@ -9,6 +9,7 @@
 #include "engine/ui/ui_image.h"
 #include "framework/core/ecs/entity.h"
 #include "game/components/kit/shooting_components.h"
+#include "game/utilities/drawn_position.h"
 
 namespace Veltra::Systems {
 
@@ -56,7 +57,9 @@ void ESHealthBar::OnSystemLateUpdate() {
         if (rect == nullptr || parentRect == nullptr) {
             continue;
         }
-        const glm::vec3 world = entity->GetTransform().Position() + health.ProgressBarWorldOffset;
+        // Over the character as drawn, not at its physics pose up to a step ahead.
+        const glm::vec3 world =
+            Utilities::DrawnPosition(entity->GetGameObject()) + health.ProgressBarWorldOffset;
         const glm::vec3 screen = camera->WorldToScreenPoint(world);
         if (screen.z <= 0.0f) {
             continue;  // behind the camera: leave it where it was
