@@ -2,7 +2,6 @@
 #include "framework/modules/input/m_input.h"
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
 
 #include <glm/geometric.hpp>
@@ -25,13 +24,6 @@ constexpr float kReferenceArea = 1920.0f * 1080.0f;
 constexpr double kPointerMovementRestSeconds = 0.01;
 // Frame times are sums of frame deltas; a press of exactly the limit must still count.
 constexpr double kTimeEpsilon = 1e-9;
-// Thresholds like (1 - 0.7) x width come out a hair above the round figure in floats.
-constexpr float kPixelEpsilon = 1e-3f;
-
-float Sign(float v) {
-    return v >= 0.0f ? 1.0f : -1.0f;
-}
-
 float ScaledMax(float configured) {
     const float scaled = configured * MInput::ScreenScale();
     return scaled == 0.0f ? 1.0f : scaled;
@@ -75,10 +67,8 @@ Engine::Task<> MInput::ManagerInitialization() {
 }
 
 void MInput::OnManagerDisable() {
-    _absenceOfPointerHorizontalMovementDisposable.Clear();
-    _absenceOfPointerVerticalMovementDisposable.Clear();
-    // The free-swipe test is a per-frame job too; a disabled manager runs none.
-    _absenceOfPointerDirectionalMovementDisposable.Clear();
+    // The swipes' rest test is a per-frame job; a disabled manager runs none.
+    _swipeRestWatch.Clear();
     _absenceOfPointerMovementDisposable.Clear();
 }
 
@@ -113,193 +103,64 @@ void MInput::ForwardImageEvents(Engine::GameObject& image) {
     forward(Engine::PointerEventKind::EndDrag, &MInput::_dragEnded);
 }
 
-void MInput::ResetHorizontalSwipe() {
-    _horizontalSwipesCount = 0;
-    _swipeHorizontalDirection = SwipeDirection::None;
-    _swipeStartPositionX = _currentPointerPosition.Value().x;
-}
-
-void MInput::ResetVerticalSwipe() {
-    _verticalSwipesCount = 0;
-    _swipeVerticalDirection = SwipeDirection::None;
-    _swipeStartPositionY = _currentPointerPosition.Value().y;
-}
-
-void MInput::ResetDirectionalSwipe() {
-    _directionalSwipesCount = 0;
-    _directionalSwipeStartPosition = _currentPointerPosition.Value();
-    _directionalSwipeDir = vec2(0.0f);
-}
-
-// Three detectors (horizontal, vertical, free) share the press, drag and release events; for
-// one drag event every detector tracks its direction before any of them tests its threshold.
+// The swipes share the press, drag and release events; for one drag event every swipe tracks
+// its direction before any of them tests its threshold.
 void MInput::BindSwipes() {
     const float resetDistance = _settings.SwipeResetDistance * ScreenScale();
-    _previousDragPosition = vec2(0.0f);
+    _swipes.Configure({
+        .Horizontal = _settings.HorizontalSwipeSensitivity,
+        .Vertical = _settings.VerticalSwipeSensitivity,
+        .Directional = _settings.DirectionalSwipeSensitivity,
+        .SecondHorizontal = _settings.SecondHorizontalSwipeSensitivity,
+        .SecondVertical = _settings.SecondVerticalSwipeSensitivity,
+        .SecondDirectional = _settings.SecondDirectionalSwipeSensitivity,
+    });
 
     LifetimeDisposables.Add(
         Engine::Delay(_dragPositions.AsObservable(), _settings.PointerPositionTimeAgoTime)
             .Subscribe([this](const vec2& p) { _pointerPositionTimeAgo = p; }));
 
     LifetimeDisposables.Add(_pressed.Subscribe([this, resetDistance](const PointerEventData& e) {
-        StartSwipes(e.Position);
-        WatchHorizontalRest(resetDistance);
-        WatchVerticalRest(resetDistance);
-        WatchDirectionalRest(resetDistance);
+        _currentPointerPosition = e.Position;
+        _pointerPositionTimeAgo = e.Position;
+        _swipes.Start(e.Position);
+        // Every frame of the press: a pointer that has not moved far enough over the
+        // remembered interval restarts its swipe from where it is.
+        _swipeRestWatch.Clear();
+        _swipeRestWatch.Add(Engine::EveryFrame().Subscribe([this, resetDistance](int64_t) {
+            _swipes.TestRest(_currentPointerPosition.Value(), _pointerPositionTimeAgo.Value(),
+                             CurrentPointerMovement.Value(),
+                             vec2(SwipeResetDistanceXCoef, SwipeResetDistanceYCoef), resetDistance);
+        }));
     }));
 
     LifetimeDisposables.Add(_dragged.Subscribe([this](const PointerEventData& e) {
         const vec2 p = e.Position;
-        TrackHorizontalDirection(p, e.Delta);
-        TrackVerticalDirection(p, e.Delta);
-        TrackDirectionalDirection(e.Delta);
+        _swipes.Track(p, e.Delta, _currentPointerPosition.Value());
         _dragPositions.Execute(p);
         _currentPointerPosition = p;
-        DetectHorizontalSwipe(p);
-        DetectVerticalSwipe(p);
-        DetectDirectionalSwipe(p);
+        const DetectedSwipes swipes =
+            _swipes.Detect(p, vec2(static_cast<float>(Engine::Screen::Width()),
+                                   static_cast<float>(Engine::Screen::Height())));
+        if (swipes.Horizontal == SwipeDirection::Right) {
+            _onSwipeRight.Execute();
+        } else if (swipes.Horizontal == SwipeDirection::Left) {
+            _onSwipeLeft.Execute();
+        }
+        if (swipes.Vertical == SwipeDirection::Up) {
+            _onSwipeUp.Execute();
+        } else if (swipes.Vertical == SwipeDirection::Down) {
+            _onSwipeDown.Execute();
+        }
+        if (swipes.Free) {
+            _onSwipe.Execute(*swipes.Free);
+        }
     }));
 
     LifetimeDisposables.Add(_released.Subscribe([this](const PointerEventData& e) {
         _currentPointerPosition = e.Position;
-        _absenceOfPointerHorizontalMovementDisposable.Clear();
-        _absenceOfPointerVerticalMovementDisposable.Clear();
-        _absenceOfPointerDirectionalMovementDisposable.Clear();
+        _swipeRestWatch.Clear();
     }));
-}
-
-void MInput::StartSwipes(vec2 p) {
-    _currentPointerPosition = p;
-    _pointerPositionTimeAgo = p;
-    _horizontalSwipesCount = 0;
-    _verticalSwipesCount = 0;
-    _directionalSwipesCount = 0;
-    _swipeStartPositionX = p.x;
-    _swipeStartPositionY = p.y;
-    _directionalSwipeStartPosition = p;
-}
-
-// The rest tests run every frame of a press: a pointer that has not moved far enough over the
-// remembered interval restarts its swipe from where it is.
-void MInput::WatchHorizontalRest(float resetDistance) {
-    _absenceOfPointerHorizontalMovementDisposable.Clear();
-    _absenceOfPointerHorizontalMovementDisposable.Add(
-        Engine::EveryFrame().Subscribe([this, resetDistance](int64_t) {
-            const float moved =
-                _currentPointerPosition.Value().x - _pointerPositionTimeAgo.Value().x;
-            if (std::abs(moved) < resetDistance) {
-                ResetHorizontalSwipe();
-            }
-        }));
-}
-
-void MInput::WatchVerticalRest(float resetDistance) {
-    _absenceOfPointerVerticalMovementDisposable.Clear();
-    _absenceOfPointerVerticalMovementDisposable.Add(
-        Engine::EveryFrame().Subscribe([this, resetDistance](int64_t) {
-            const float moved =
-                _currentPointerPosition.Value().y - _pointerPositionTimeAgo.Value().y;
-            if (std::abs(moved) < resetDistance) {
-                ResetVerticalSwipe();
-            }
-        }));
-}
-
-void MInput::WatchDirectionalRest(float resetDistance) {
-    _absenceOfPointerDirectionalMovementDisposable.Clear();
-    _absenceOfPointerDirectionalMovementDisposable.Add(
-        Engine::EveryFrame().Subscribe([this, resetDistance](int64_t) {
-            // The movement per event drops to zero when the pointer rests, so a pause
-            // restarts the free swipe as a slow drag does.
-            const vec2 d = CurrentPointerMovement.Value();
-            const float x = SwipeResetDistanceXCoef * d.x;
-            const float y = SwipeResetDistanceYCoef * d.y;
-            if (x * x + y * y < resetDistance * resetDistance) {
-                ResetDirectionalSwipe();
-            }
-        }));
-}
-
-// A turn restarts the swipe from the turning point.
-void MInput::TrackHorizontalDirection(vec2 p, vec2 d) {
-    if ((p.x > _previousDragPosition.x && _swipeHorizontalDirection != SwipeDirection::Right) ||
-        (p.x < _previousDragPosition.x && _swipeHorizontalDirection != SwipeDirection::Left)) {
-        ResetHorizontalSwipe();
-    }
-    _swipeHorizontalDirection = d.x > 0.0f ? SwipeDirection::Right : SwipeDirection::Left;
-    _previousDragPosition.x = p.x;
-}
-
-void MInput::TrackVerticalDirection(vec2 p, vec2 d) {
-    if ((p.y > _previousDragPosition.y && _swipeVerticalDirection != SwipeDirection::Up) ||
-        (p.y < _previousDragPosition.y && _swipeVerticalDirection != SwipeDirection::Down)) {
-        ResetVerticalSwipe();
-    }
-    _swipeVerticalDirection = d.y > 0.0f ? SwipeDirection::Up : SwipeDirection::Down;
-    _previousDragPosition.y = p.y;
-}
-
-void MInput::TrackDirectionalDirection(vec2 d) {
-    if (_directionalSwipeDir != vec2(0.0f) &&
-        (Sign(d.x) != Sign(_directionalSwipeDir.x) || Sign(d.y) != Sign(_directionalSwipeDir.y))) {
-        ResetDirectionalSwipe();
-    }
-    _directionalSwipeDir = d;
-}
-
-void MInput::DetectHorizontalSwipe(vec2 p) {
-    const float w = static_cast<float>(Engine::Screen::Width());
-    const float threshold = _horizontalSwipesCount == 0
-                                ? (1.0f - _settings.HorizontalSwipeSensitivity) * w
-                                : (1.0f - _settings.SecondHorizontalSwipeSensitivity) * w;
-    if (std::abs(p.x - _swipeStartPositionX) < threshold - kPixelEpsilon) {
-        return;
-    }
-    if (p.x > _swipeStartPositionX) {
-        _onSwipeRight.Execute();
-    } else {
-        _onSwipeLeft.Execute();
-    }
-    ++_horizontalSwipesCount;
-    _swipeStartPositionX = p.x;
-}
-
-// Measured against the screen's width like the other two; only a zero second sensitivity
-// means the full height.
-void MInput::DetectVerticalSwipe(vec2 p) {
-    const float w = static_cast<float>(Engine::Screen::Width());
-    const float h = static_cast<float>(Engine::Screen::Height());
-    float threshold = (1.0f - _settings.VerticalSwipeSensitivity) * w;
-    if (_verticalSwipesCount > 0) {
-        threshold = _settings.SecondVerticalSwipeSensitivity == 0.0f
-                        ? h
-                        : (1.0f - _settings.SecondVerticalSwipeSensitivity) * w;
-    }
-    if (std::abs(p.y - _swipeStartPositionY) < threshold - kPixelEpsilon) {
-        return;
-    }
-    if (p.y > _swipeStartPositionY) {
-        _onSwipeUp.Execute();
-    } else {
-        _onSwipeDown.Execute();
-    }
-    ++_verticalSwipesCount;
-    _swipeStartPositionY = p.y;
-}
-
-void MInput::DetectDirectionalSwipe(vec2 p) {
-    const float w = static_cast<float>(Engine::Screen::Width());
-    const float threshold = _directionalSwipesCount == 0
-                                ? (1.0f - _settings.DirectionalSwipeSensitivity) * w
-                                : (1.0f - _settings.SecondDirectionalSwipeSensitivity) * w;
-    const vec2 travel = p - _directionalSwipeStartPosition;
-    const float distance = glm::length(travel);
-    if (distance < threshold - kPixelEpsilon || distance <= 0.0f) {
-        return;
-    }
-    _onSwipe.Execute(travel / distance);
-    ++_directionalSwipesCount;
-    _directionalSwipeStartPosition = p;
 }
 
 void MInput::BindHold() {

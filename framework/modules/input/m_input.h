@@ -9,6 +9,7 @@
 #include "engine/reactive/signal.h"
 #include "engine/reactive/subscription_bag.h"
 #include "framework/core/managers/manager.h"
+#include "framework/modules/input/swipe_detector.h"
 
 namespace Engine {
 class PointerEventData;
@@ -41,8 +42,6 @@ struct MInputSettings {
     float SwipeResetDistance = 100.0f;
     float PointerPositionTimeAgoTime = 0.5f;
 };
-
-enum class SwipeDirection { None = 0, Right = 1, Left = 2, Up = 3, Down = 4 };
 
 class MInput final : public Core::ManagersCore::Manager<MInput> {
     ENGINE_TYPE(Brimlet::Modules::Input::MInput, Core::ManagersCore::Manager<MInput>)
@@ -106,21 +105,6 @@ private:
     void BindDynamicJoystick();
     void BindRawEvents();
 
-    // The swipe detectors' steps, per press, per drag event and per frame of a press.
-    void StartSwipes(glm::vec2 p);
-    void WatchHorizontalRest(float resetDistance);
-    void WatchVerticalRest(float resetDistance);
-    void WatchDirectionalRest(float resetDistance);
-    void TrackHorizontalDirection(glm::vec2 p, glm::vec2 d);
-    void TrackVerticalDirection(glm::vec2 p, glm::vec2 d);
-    void TrackDirectionalDirection(glm::vec2 d);
-    void DetectHorizontalSwipe(glm::vec2 p);
-    void DetectVerticalSwipe(glm::vec2 p);
-    void DetectDirectionalSwipe(glm::vec2 p);
-    void ResetHorizontalSwipe();
-    void ResetVerticalSwipe();
-    void ResetDirectionalSwipe();
-
     MInputSettings _settings;
     Engine::Signal<> _onTap;
     Engine::Signal<> _onLeftTap;
@@ -146,23 +130,12 @@ private:
     Engine::Signal<Engine::PointerEventData> _dragged;
     Engine::Signal<Engine::PointerEventData> _dragEnded;
 
-    int _horizontalSwipesCount = 0;
-    int _verticalSwipesCount = 0;
-    int _directionalSwipesCount = 0;
-    float _swipeStartPositionX = 0.0f;
-    float _swipeStartPositionY = 0.0f;
-    glm::vec2 _directionalSwipeStartPosition{0.0f};
-    SwipeDirection _swipeHorizontalDirection = SwipeDirection::None;
-    SwipeDirection _swipeVerticalDirection = SwipeDirection::None;
-    glm::vec2 _directionalSwipeDir{0.0f};
-    glm::vec2 _previousDragPosition{0.0f};  // of the direction tracking; (0, 0) at binding
+    SwipeDetector _swipes;
     Engine::ObservableValue<glm::vec2> _pointerPositionTimeAgo{glm::vec2(0.0f)};
     Engine::ObservableValue<glm::vec2> _currentPointerPosition{glm::vec2(0.0f)};
     Engine::Signal<glm::vec2> _dragPositions;  // source of the delayed copy
 
-    Engine::SubscriptionBag _absenceOfPointerHorizontalMovementDisposable;
-    Engine::SubscriptionBag _absenceOfPointerVerticalMovementDisposable;
-    Engine::SubscriptionBag _absenceOfPointerDirectionalMovementDisposable;
+    Engine::SubscriptionBag _swipeRestWatch;  // the per-frame rest test of a press
     Engine::SubscriptionBag _absenceOfPointerMovementDisposable;
 };
 
