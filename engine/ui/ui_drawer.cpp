@@ -58,6 +58,12 @@ void UIDrawer::AddStep(const Step& step) {
     _steps.back().CoversAfter = _covers.size();
 }
 
+struct UIDrawer::Placement {
+    UIRect Rect;
+    float Scale = 1.0f;
+    float Alpha = 1.0f;
+};
+
 void UIDrawer::Collect(const detail::PixelRect& screen) {
     CollectVisibleGraphics(_graphics);
     _steps.clear();
@@ -70,118 +76,142 @@ void UIDrawer::Collect(const detail::PixelRect& screen) {
         if (rt == nullptr) {
             continue;
         }
-        const UIRect rect = rt->ScreenRect();
-        const float scale = rt->ScaleFactor();
+        const Placement at{rt->ScreenRect(), rt->ScaleFactor(), g.Alpha};
         if (const auto* image = dynamic_cast<const UIImage*>(g.Element)) {
-            const float fill = std::clamp(image->FillAmount, 0.0f, 1.0f);
-            if (fill <= 0.0f) {
-                continue;
-            }
-            glm::vec2 max = rect.Max;
-            if (image->FillFromLeft) {
-                max.x = rect.Min.x + rect.Size().x * fill;
-            } else {
-                max.y = rect.Min.y + rect.Size().y * fill;
-            }
-            const DropShadow& shadow = image->Shadow;
-            if (shadow.Tint.a > 0.0f) {
-                const glm::vec2 offset = shadow.Offset * scale;
-                const float spread = shadow.Blur * scale * 0.5f;
-                Step s;
-                s.What = Step::Kind::Rounded;
-                s.Rect = DevicePixels(rect.Min + offset - spread, max + offset + spread);
-                s.Radius = static_cast<int>(std::lround(image->CornerRadius * scale + spread));
-                s.Softness = static_cast<int>(std::lround(shadow.Blur * scale));
-                s.Color =
-                    Bytes(shadow.Tint, shadow.Tint.a * g.Alpha / std::max(image->Tint.a, 1e-4f));
-                AddStep(s);
-            }
-            Step s;
-            s.Rect = DevicePixels(rect.Min, max);
-            s.Color = Bytes(image->Tint, g.Alpha);
-            if (image->SpriteImage == nullptr) {
-                if (image->CornerRadius > 0.0f || image->Softness > 0.0f) {
-                    s.What = Step::Kind::Rounded;
-                    s.Radius = static_cast<int>(std::lround(image->CornerRadius * scale));
-                    s.Softness = static_cast<int>(std::lround(image->Softness * scale));
-                }
-                AddStep(s);
-                continue;
-            }
-            if (s.Rect.Empty()) {
-                continue;
-            }
-            s.UvMax = image->FillFromLeft ? glm::vec2{fill, 1.0f} : glm::vec2{1.0f, fill};
-            // Filtered to the drawn size once it holds still: a copy pixel for pixel.
-            const detail::PixelRect whole = DevicePixels(rect.Min, rect.Max);
-            const Rgba8 rgb{s.Color.r, s.Color.g, s.Color.b, 255};
-            if (SDL_Texture* scaled = _textures->ForScaledSprite(*image->SpriteImage, whole.Width(),
-                                                                 whole.Height(), rgb)) {
-                s.What = Step::Kind::Copy;
-                s.Texture = scaled;
-                s.Source = {0, 0, s.Rect.Width(), s.Rect.Height()};
-                s.Color = {255, 255, 255, s.Color.a};
-                AddStep(s);
-                continue;
-            }
-            s.Texture = _textures->ForSprite(*image->SpriteImage);
-            int w = 0;
-            int h = 0;
-            if (s.Texture == nullptr ||
-                SDL_QueryTexture(s.Texture, nullptr, nullptr, &w, &h) != 0) {
-                continue;
-            }
-            s.Source = {0, 0, std::max(1, static_cast<int>(std::lround(w * s.UvMax.x))),
-                        std::max(1, static_cast<int>(std::lround(h * s.UvMax.y)))};
-            // A scaled copy reaching off the screen is stretched through a temporary surface
-            // by the device; the textured quad clips without one.
-            const bool scaled =
-                s.Source.Width() != s.Rect.Width() || s.Source.Height() != s.Rect.Height();
-            if (scaled && !Inside(s.Rect, screen)) {
-                s.What = Step::Kind::Quad;
-                const float height = static_cast<float>(Screen::Height());
-                s.Min = {rect.Min.x, height - max.y};
-                s.Max = {max.x, height - rect.Min.y};
-            } else {
-                s.What = Step::Kind::Copy;
-            }
-            AddStep(s);
+            AddImage(*image, at, screen);
         } else if (const auto* text = dynamic_cast<const UIText*>(g.Element)) {
-            const int size = static_cast<int>(static_cast<float>(text->FontSize) * scale);
-            const bool bold = text->Weight == FontWeight::Bold;
-            if (text->Text.empty()) {
-                continue;
-            }
-            // Every colour from the one white text: one texture, one way of drawing.
-            const Image* coverage = nullptr;
-            const TextTexture t = _textures->ForText(text->Text, size, bold, &coverage);
-            if (t.Texture == nullptr || coverage == nullptr) {
-                continue;
-            }
-            const glm::vec2 extent{static_cast<float>(t.Width), static_cast<float>(t.Height)};
-            glm::vec2 min{rect.Min.x, rect.Center().y - extent.y * 0.5f};
-            if (text->Alignment == TextAlignment::Center) {
-                min.x = rect.Center().x - extent.x * 0.5f;
-            } else if (text->Alignment == TextAlignment::Right) {
-                min.x = rect.Max.x - extent.x;
-            }
-            min = glm::round(min);
-            Step s;
-            s.What = Step::Kind::Text;
-            s.Texture = t.Texture;
-            s.Coverage = coverage;
-            if (text->ShadowTint.a > 0.0f) {
-                const glm::vec2 offset = glm::round(text->ShadowOffset * scale);
-                const float alpha = text->ShadowTint.a * g.Alpha / std::max(text->Tint.a, 1e-4f);
-                s.Rect = DevicePixels(min + offset, min + offset + extent);
-                s.Color = Bytes(text->ShadowTint, std::min(alpha, 1.0f));
-                AddStep(s);
-            }
-            s.Rect = DevicePixels(min, min + extent);
-            s.Color = Bytes(text->Tint, g.Alpha);
-            AddStep(s);
+            AddText(*text, at);
         }
     }
+}
+
+void UIDrawer::AddImage(const UIImage& image, const Placement& at,
+                        const detail::PixelRect& screen) {
+    const float fill = std::clamp(image.FillAmount, 0.0f, 1.0f);
+    if (fill <= 0.0f) {
+        return;
+    }
+    const UIRect& rect = at.Rect;
+    glm::vec2 max = rect.Max;
+    if (image.FillFromLeft) {
+        max.x = rect.Min.x + rect.Size().x * fill;
+    } else {
+        max.y = rect.Min.y + rect.Size().y * fill;
+    }
+    if (image.Shadow.Tint.a > 0.0f) {
+        AddImageShadow(image, at, max);
+    }
+    if (image.SpriteImage == nullptr) {
+        AddShape(image, at, max);
+    } else {
+        AddSprite(image, at, max, fill, screen);
+    }
+}
+
+void UIDrawer::AddImageShadow(const UIImage& image, const Placement& at, glm::vec2 max) {
+    const DropShadow& shadow = image.Shadow;
+    const glm::vec2 offset = shadow.Offset * at.Scale;
+    const float spread = shadow.Blur * at.Scale * 0.5f;
+    Step s;
+    s.What = Step::Kind::Rounded;
+    s.Rect = DevicePixels(at.Rect.Min + offset - spread, max + offset + spread);
+    s.Radius = static_cast<int>(std::lround(image.CornerRadius * at.Scale + spread));
+    s.Softness = static_cast<int>(std::lround(shadow.Blur * at.Scale));
+    s.Color = Bytes(shadow.Tint, shadow.Tint.a * at.Alpha / std::max(image.Tint.a, 1e-4f));
+    AddStep(s);
+}
+
+void UIDrawer::AddShape(const UIImage& image, const Placement& at, glm::vec2 max) {
+    Step s;
+    s.Rect = DevicePixels(at.Rect.Min, max);
+    s.Color = Bytes(image.Tint, at.Alpha);
+    if (image.CornerRadius > 0.0f || image.Softness > 0.0f) {
+        s.What = Step::Kind::Rounded;
+        s.Radius = static_cast<int>(std::lround(image.CornerRadius * at.Scale));
+        s.Softness = static_cast<int>(std::lround(image.Softness * at.Scale));
+    }
+    AddStep(s);
+}
+
+void UIDrawer::AddSprite(const UIImage& image, const Placement& at, glm::vec2 max, float fill,
+                         const detail::PixelRect& screen) {
+    const UIRect& rect = at.Rect;
+    Step s;
+    s.Rect = DevicePixels(rect.Min, max);
+    if (s.Rect.Empty()) {
+        return;
+    }
+    s.Color = Bytes(image.Tint, at.Alpha);
+    s.UvMax = image.FillFromLeft ? glm::vec2{fill, 1.0f} : glm::vec2{1.0f, fill};
+    // Filtered to the drawn size once it holds still: a copy pixel for pixel.
+    const detail::PixelRect whole = DevicePixels(rect.Min, rect.Max);
+    const Rgba8 rgb{s.Color.r, s.Color.g, s.Color.b, 255};
+    if (SDL_Texture* scaled =
+            _textures->ForScaledSprite(*image.SpriteImage, whole.Width(), whole.Height(), rgb)) {
+        s.What = Step::Kind::Copy;
+        s.Texture = scaled;
+        s.Source = {0, 0, s.Rect.Width(), s.Rect.Height()};
+        s.Color = {255, 255, 255, s.Color.a};
+        AddStep(s);
+        return;
+    }
+    s.Texture = _textures->ForSprite(*image.SpriteImage);
+    int w = 0;
+    int h = 0;
+    if (s.Texture == nullptr || SDL_QueryTexture(s.Texture, nullptr, nullptr, &w, &h) != 0) {
+        return;
+    }
+    s.Source = {0, 0, std::max(1, static_cast<int>(std::lround(w * s.UvMax.x))),
+                std::max(1, static_cast<int>(std::lround(h * s.UvMax.y)))};
+    // A scaled copy reaching off the screen is stretched through a temporary surface by the
+    // device; the textured quad clips without one.
+    const bool scaled = s.Source.Width() != s.Rect.Width() || s.Source.Height() != s.Rect.Height();
+    if (scaled && !Inside(s.Rect, screen)) {
+        s.What = Step::Kind::Quad;
+        const float height = static_cast<float>(Screen::Height());
+        s.Min = {rect.Min.x, height - max.y};
+        s.Max = {max.x, height - rect.Min.y};
+    } else {
+        s.What = Step::Kind::Copy;
+    }
+    AddStep(s);
+}
+
+void UIDrawer::AddText(const UIText& text, const Placement& at) {
+    if (text.Text.empty()) {
+        return;
+    }
+    const int size = static_cast<int>(static_cast<float>(text.FontSize) * at.Scale);
+    const bool bold = text.Weight == FontWeight::Bold;
+    // Every colour from the one white text: one texture, one way of drawing.
+    const Image* coverage = nullptr;
+    const TextTexture t = _textures->ForText(text.Text, size, bold, &coverage);
+    if (t.Texture == nullptr || coverage == nullptr) {
+        return;
+    }
+    const UIRect& rect = at.Rect;
+    const glm::vec2 extent{static_cast<float>(t.Width), static_cast<float>(t.Height)};
+    glm::vec2 min{rect.Min.x, rect.Center().y - extent.y * 0.5f};
+    if (text.Alignment == TextAlignment::Center) {
+        min.x = rect.Center().x - extent.x * 0.5f;
+    } else if (text.Alignment == TextAlignment::Right) {
+        min.x = rect.Max.x - extent.x;
+    }
+    min = glm::round(min);
+    Step s;
+    s.What = Step::Kind::Text;
+    s.Texture = t.Texture;
+    s.Coverage = coverage;
+    if (text.ShadowTint.a > 0.0f) {
+        const glm::vec2 offset = glm::round(text.ShadowOffset * at.Scale);
+        const float alpha = text.ShadowTint.a * at.Alpha / std::max(text.Tint.a, 1e-4f);
+        s.Rect = DevicePixels(min + offset, min + offset + extent);
+        s.Color = Bytes(text.ShadowTint, std::min(alpha, 1.0f));
+        AddStep(s);
+    }
+    s.Rect = DevicePixels(min, min + extent);
+    s.Color = Bytes(text.Tint, at.Alpha);
+    AddStep(s);
 }
 
 void UIDrawer::Draw(const Step& s) {

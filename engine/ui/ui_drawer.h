@@ -14,6 +14,8 @@
 
 namespace Engine {
 
+class UIImage;
+class UIText;
 class Window;
 
 namespace detail {
@@ -68,8 +70,23 @@ private:
     static bool SameLook(const Step& a, const Step& b);
     // The device pixels a step may touch.
     static detail::PixelRect BoundsOf(const Step& step);
+    // Where the walk found a graphic: its screen rectangle, scale and drawn alpha.
+    struct Placement;
     void EndSubmit();
+    // Walks the visible graphics and hands each to the steps of its kind.
     void Collect(const detail::PixelRect& screen);
+    // An image's shadow, then its shape or sprite, cut to its fill.
+    void AddImage(const UIImage& image, const Placement& at, const detail::PixelRect& screen);
+    // The steps of one kind each; `max` is the image's top right corner moved in by the fill.
+    // Rounded:
+    void AddImageShadow(const UIImage& image, const Placement& at, glm::vec2 max);
+    // Fill or Rounded:
+    void AddShape(const UIImage& image, const Placement& at, glm::vec2 max);
+    // Copy or Quad:
+    void AddSprite(const UIImage& image, const Placement& at, glm::vec2 max, float fill,
+                   const detail::PixelRect& screen);
+    // Text, its shadow first:
+    void AddText(const UIText& text, const Placement& at);
     void AddStep(const Step& step);
     void Draw(const Step& step);
 
