@@ -2,11 +2,13 @@
 #include "game/scenes/kit/kit_arena_characters.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/animation/animator.h"
+#include "engine/animation/skinned_mesh_data.h"
 #include "engine/animation/skinned_model.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -108,13 +110,33 @@ struct Look {
     FaceSpritesDictionary Faces;
 };
 
-Look LoadLook(const std::filesystem::path& models, const char* file) {
+// The model with its shirt in another colour. The mannequin's shirt is its only blue part;
+// a tint could only darken it, never turn it another hue.
+std::shared_ptr<const Engine::SkinnedModel> WithShirt(const Engine::SkinnedModel& model,
+                                                      glm::vec4 shirt) {
+    auto mesh = std::make_shared<Engine::SkinnedMeshData>(*model.Mesh);
+    for (glm::vec4& c : mesh->Colors) {
+        if (c.b - c.r > 0.3f) {
+            c = glm::vec4(glm::vec3(shirt), c.a);
+        }
+    }
+    auto recoloured = std::make_shared<Engine::SkinnedModel>(model);
+    recoloured->Mesh = std::move(mesh);
+    return recoloured;
+}
+
+// `shirt`, linear, when the model's own is not wanted.
+Look LoadLook(const std::filesystem::path& models, const char* file,
+              std::optional<glm::vec4> shirt = std::nullopt) {
     Look look;
     const Engine::SkinnedModelLoad load = Engine::LoadSkinnedModel((models / file).string());
     if (!load.Model) {
         Engine::Log::Error("The arena's characters have no body to draw: " + load.Error);
     }
     look.Model = load.Model;
+    if (shirt && look.Model && look.Model->Mesh) {
+        look.Model = WithShirt(*look.Model, *shirt);
+    }
     const std::pair<FaceExpression, const char*> faces[] = {
         {FaceExpression::Idle, "face_idle.png"},
         {FaceExpression::Aggressive, "face_aggressive.png"},
@@ -130,8 +152,8 @@ Look LoadLook(const std::filesystem::path& models, const char* file) {
 
 // What a player and a bot share: a capsule on a body, a gun, health, the mannequin's view and
 // face, and a ragdoll switch.
-GameObject& Character(const std::string& name, glm::vec3 at, const Look& look, Engine::Color tint,
-                      int group, Engine::Transform& bars) {
+GameObject& Character(const std::string& name, glm::vec3 at, const Look& look, int group,
+                      Engine::Transform& bars) {
     GameObject& go = GameObject::Create(name);
     go.SetActive(false);
     go.GetTransform().SetPosition(at);
@@ -153,7 +175,8 @@ GameObject& Character(const std::string& name, glm::vec3 at, const Look& look, E
         auto& skinned = model.AddComponent<Engine::SkinnedMeshRenderer>();
         skinned.SetModel(look.Model);
         skinned.SetAnimator(&animator);
-        skinned.SetSharedMaterial(Lit(tint));
+        // The model's own colours, untinted: a tint multiplies them and only darkens.
+        skinned.SetSharedMaterial(Lit(Engine::Color(1.0f, 1.0f, 1.0f)));
     }
     GameObject& upper = GameObject::Create("Upper", &model.GetTransform());
     GameObject& face = GameObject::Create("Face", &model.GetTransform());
@@ -199,8 +222,7 @@ GameObject& Character(const std::string& name, glm::vec3 at, const Look& look, E
 }
 
 GameObject& BuildPlayer(const Look& look, Engine::Transform& bars) {
-    GameObject& go =
-        Character("Player", kPlayerSpawn, look, Engine::Color::Hex(0x4f8ef7), kPlayerGroup, bars);
+    GameObject& go = Character("Player", kPlayerSpawn, look, kPlayerGroup, bars);
     go.AddComponent<CPlayer>();
     auto& movement = go.AddComponent<CCharacterMovement>();
     movement.RB = go.GetComponent<Engine::Rigidbody>();
@@ -220,8 +242,7 @@ GameObject& BuildPlayer(const Look& look, Engine::Transform& bars) {
 }
 
 GameObject& BuildBot(int index, glm::vec3 at, const Look& look, Engine::Transform& bars) {
-    GameObject& go = Character("Bot " + std::to_string(index), at, look,
-                               Engine::Color::Hex(0xe0574f), kBotGroup, bars);
+    GameObject& go = Character("Bot " + std::to_string(index), at, look, kBotGroup, bars);
     // Walked by its agent; the body only follows, so that bullets meet it.
     go.GetComponent<Engine::Rigidbody>()->SetIsKinematic(true);
     auto& agent = go.AddComponent<Engine::NavAgent>();
@@ -263,7 +284,9 @@ Characters BuildCharacters(const World&, AppManagers::MWorld& world,
         Engine::Physics3D::IgnoreLayerCollision(kRagdollLayer, layer);
     }
     const Look player = LoadLook(models, "mannequin.gltf");
-    const Look crowd = LoadLook(models, "mannequin_crowd.gltf");
+    // Bots in red shirts, the player in the mannequin's blue one.
+    const Look crowd =
+        LoadLook(models, "mannequin_crowd.gltf", glm::vec4(0.75f, 0.09f, 0.06f, 1.0f));
     // Under the windows and over the touch input's canvas, which is at -10.
     Engine::Transform& bars = CreateHealthBarCanvas(-5);
     built.Player = &BuildPlayer(player, bars);
