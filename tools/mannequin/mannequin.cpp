@@ -92,7 +92,8 @@ public:
         return static_cast<int>(Mesh.Positions.size()) - 1;
     }
 
-    // Wound so that the front faces away from the vertices' normals' side of the surface.
+    // Wound as the engine's own meshes are: the edges' cross product points away from the
+    // normals' side (this world is left-handed). Wound the other way, the outside is culled.
     void Triangle(int a, int b, int c) {
         const auto& p = Mesh.Positions;
         const glm::vec3 face = glm::cross(p[static_cast<size_t>(b)] - p[static_cast<size_t>(a)],
@@ -100,7 +101,7 @@ public:
         const glm::vec3 outward = Mesh.Normals[static_cast<size_t>(a)] +
                                   Mesh.Normals[static_cast<size_t>(b)] +
                                   Mesh.Normals[static_cast<size_t>(c)];
-        if (glm::dot(face, outward) < 0.0f) {
+        if (glm::dot(face, outward) > 0.0f) {
             std::swap(b, c);
         }
         Mesh.Indices.insert(Mesh.Indices.end(), {static_cast<uint32_t>(a), static_cast<uint32_t>(b),

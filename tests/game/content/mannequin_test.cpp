@@ -3,9 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
+#include <vector>
+
+#include <glm/geometric.hpp>
+
+#include "engine/render3d/mesh.h"
 
 namespace {
 using namespace Veltra::Tools;
@@ -30,6 +36,45 @@ TEST(MannequinTest, HasTheSizesJointsAndClipsTheGameExpects) {
             EXPECT_EQ(model.Clips[i]->Name, kMannequinClips[i]);
             EXPECT_GT(model.Clips[i]->Length, 0.3f) << kMannequinClips[i];
         }
+    }
+}
+
+// Each triangle's turn against its vertices' normals: +1 where the cross product of its edges
+// points along them, -1 against, 0 for a degenerate one.
+std::vector<int> WindingSides(const std::vector<glm::vec3>& positions,
+                              const std::vector<glm::vec3>& normals,
+                              const std::vector<uint32_t>& indices) {
+    std::vector<int> sides;
+    for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+        const glm::vec3& a = positions[indices[t]];
+        const glm::vec3 face =
+            glm::cross(positions[indices[t + 1]] - a, positions[indices[t + 2]] - a);
+        const float along =
+            glm::dot(face, normals[indices[t]] + normals[indices[t + 1]] + normals[indices[t + 2]]);
+        sides.push_back(along > 0.0f ? 1 : along < 0.0f ? -1 : 0);
+    }
+    return sides;
+}
+
+// Wound the other way, the outside is culled and the inside of the far side drawn: lit from
+// behind, a character showed only its ambient colour, near black.
+TEST(MannequinTest, EveryTriangleFacesOutwardAsTheEnginesOwnMeshesDo) {
+    const auto sphere = Engine::Mesh::Sphere();
+    const std::vector<int> engineSides =
+        WindingSides(sphere->Positions, sphere->Normals, sphere->Indices);
+    const auto turned = std::find_if(engineSides.begin(), engineSides.end(),
+                                     [](int side) { return side != 0; });  // not at a pole
+    ASSERT_NE(turned, engineSides.end());
+    const int front = *turned;
+    for (const MannequinDetail detail : {MannequinDetail::Full, MannequinDetail::Crowd}) {
+        const Engine::SkinnedModel model = MakeMannequin(detail);
+        const Engine::SkinnedMeshData& mesh = *model.Mesh;
+        const std::vector<int> sides = WindingSides(mesh.Positions, mesh.Normals, mesh.Indices);
+        size_t wrong = 0;
+        for (const int side : sides) {
+            wrong += side != front ? 1 : 0;
+        }
+        EXPECT_EQ(wrong, 0u) << model.Name << ": of " << sides.size() << " triangles";
     }
 }
 
