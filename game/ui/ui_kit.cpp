@@ -2,10 +2,10 @@
 #include "game/ui/ui_kit.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
+#include "engine/render/contrast.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_image.h"
 #include "framework/core/ui/pi_button.h"
@@ -94,31 +94,21 @@ Brimlet::Core::UI::PIButton& Button(Engine::Transform& parent, const std::string
     return button;
 }
 
-double ContrastRatio(Engine::Color a, Engine::Color b) {
-    auto channel = [](float c) {
-        return c <= 0.04045f ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    auto luminance = [&](Engine::Color c) {
-        return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
-    };
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 Engine::Color InkOn(Engine::Color plate) {
     const Engine::Color white = Engine::Color::White();
-    return ContrastRatio(Palette::Ink, plate) >= ContrastRatio(white, plate) ? Palette::Ink : white;
+    return Engine::ContrastRatio(Palette::Ink, plate) >= Engine::ContrastRatio(white, plate)
+               ? Palette::Ink
+               : white;
 }
 
 Engine::Color ShadeReadableOn(Engine::Color ink, Engine::Color plate, double ratio) {
-    if (ContrastRatio(ink, plate) >= ratio) {
+    if (Engine::ContrastRatio(ink, plate) >= ratio) {
         return ink;
     }
     const Engine::Color black = Engine::Color::Black();
     const Engine::Color white = Engine::Color::White();
     const Engine::Color towards =
-        ContrastRatio(black, plate) >= ContrastRatio(white, plate) ? black : white;
+        Engine::ContrastRatio(black, plate) >= Engine::ContrastRatio(white, plate) ? black : white;
     auto mixed = [&](float t) {
         Engine::Color c = Engine::Color::Lerp(ink, towards, t);
         c.a = ink.a;
@@ -129,7 +119,7 @@ Engine::Color ShadeReadableOn(Engine::Color ink, Engine::Color plate, double rat
     float high = 1.0f;
     for (int i = 0; i < 24; ++i) {
         const float mid = 0.5f * (low + high);
-        (ContrastRatio(mixed(mid), plate) >= ratio ? high : low) = mid;
+        (Engine::ContrastRatio(mixed(mid), plate) >= ratio ? high : low) = mid;
     }
     return mixed(high);
 }

@@ -47,10 +47,9 @@ inline constexpr Engine::Color GreenDeep = Engine::Color::Hex(0x2E7D32);
 }  // namespace Palette
 
 // The ink that reads better on an opaque `plate`: the dark ink on the bright faces (lime,
-// orange, sky blue, gold, light red), white on dark ones; either reads at 4.5:1 or more there.
+// orange, sky blue, gold, light red), white on dark ones; either reads at 4.5:1 or more there
+// (by Engine::ContrastRatio).
 Engine::Color InkOn(Engine::Color plate);
-// The same ratio the choice is made by (1 for equal colours, 21 for black on white).
-double ContrastRatio(Engine::Color a, Engine::Color b);
 // `ink` as it is where it reads at `ratio` on `plate` already; else mixed towards black (on a
 // light plate) or white (on a dark one) just enough that it does, so it keeps its hue.
 Engine::Color ShadeReadableOn(Engine::Color ink, Engine::Color plate, double ratio);

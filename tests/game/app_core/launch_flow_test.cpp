@@ -16,6 +16,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "engine/render/contrast.h"
 #include "engine/services/browser.h"
 #include "engine/storage/memory_key_value_store.h"
 #include "engine/storage/settings_store.h"
@@ -46,7 +47,6 @@
 #include "game/ui/windows/ui_w_gameplay.h"
 #include "game/ui/windows/ui_w_main.h"
 #include "game/ui/windows/ui_w_round_end.h"
-#include "tests/support/contrast.h"
 
 namespace {
 using namespace Engine;
@@ -278,7 +278,7 @@ void CollectTextContrast(const Engine::Transform& t, const std::string& path,
             for (auto it = plates.rbegin(); it != plates.rend(); ++it) {
                 if (it->first.Contains(middle)) {
                     out.push_back(
-                        {here, text->Text, TestSupport::ContrastRatio(text->Tint, it->second)});
+                        {here, text->Text, Engine::ContrastRatio(text->Tint, it->second)});
                     break;
                 }
             }
@@ -335,7 +335,7 @@ TEST_F(LaunchTest, HudTellsThePlayerWhileProgressIsNotSaved) {
     ASSERT_NE(plate, nullptr);
     ASSERT_NE(words, nullptr);
     EXPECT_EQ(words->Text, "Progress is not being saved");
-    EXPECT_GE(TestSupport::ContrastRatio(words->Tint, plate->Tint), 4.5);
+    EXPECT_GE(Engine::ContrastRatio(words->Tint, plate->Tint), 4.5);
     store.SavingNow = true;  // the next save got through
     runtime->RunFrames(2);
     EXPECT_FALSE(notice->ActiveInHierarchy());

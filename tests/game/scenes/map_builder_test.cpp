@@ -14,6 +14,7 @@
 #include "engine/core/transform.h"
 #include "engine/physics/collider_2d.h"
 #include "engine/physics/physics_2d.h"
+#include "engine/render/contrast.h"
 #include "engine/render/material.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
@@ -23,7 +24,6 @@
 #include "game/scenes/map_builder.h"
 #include "game/world/map_file.h"
 #include "game/world/region_borders.h"
-#include "tests/support/contrast.h"
 
 namespace {
 using namespace Engine;
@@ -88,7 +88,7 @@ TEST(MapBuilder, BuildsEveryObjectWithItsReferences) {
     EXPECT_NE(built.StartRegion->AreaLock->UnlockForMoneyButton, nullptr);
 }
 
-using TestSupport::ContrastRatio;
+using Engine::ContrastRatio;
 
 // The locked land's colour in the default configuration and in every colour scheme.
 std::vector<Color> LockedLandColours() {

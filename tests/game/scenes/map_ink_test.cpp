@@ -16,6 +16,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/templates.h"
 #include "engine/core/transform.h"
+#include "engine/render/contrast.h"
 #include "engine/render/material.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
@@ -29,7 +30,6 @@
 #include "game/components/map_components.h"
 #include "game/scenes/loader_scene.h"
 #include "game/scenes/main_scene.h"
-#include "tests/support/contrast.h"
 
 namespace {
 using namespace Engine;
@@ -154,7 +154,7 @@ TEST(MapInk, EveryTextAndRequestSymbolOnTheMapReadsAtFourAndAHalfToOneInEverySch
                 for (const Mark& m : marks) {
                     const std::optional<Color> plate = PlateUnder(m.At, m.Order);
                     ASSERT_TRUE(plate) << m.What << ": nothing drawn under it";
-                    EXPECT_GE(TestSupport::ContrastRatio(m.Ink, *plate), 4.5)
+                    EXPECT_GE(Engine::ContrastRatio(m.Ink, *plate), 4.5)
                         << m.What << " with " << money << " coins";
                     (m.What.find("request") != std::string::npos ? symbols : prices) += 1;
                 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/time.h"
+#include "engine/render/contrast.h"
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_image.h"
@@ -10,7 +11,6 @@
 #include "game/ui/hud/ui_map_cover.h"
 #include "game/utilities/utility_calculations.h"
 #include "tests/game/app_managers/camera_fixture.h"
-#include "tests/support/contrast.h"
 
 namespace CameraTest {
 namespace {
@@ -241,13 +241,11 @@ TEST_F(PopupsFixture, ThePopupsInkReadsOnItsPlateWithAndWithoutTheMoney) {
                                  {"road status", cost->StatusIcon}};
     for (const Case& c : shortOfMoney) {
         ASSERT_NE(c.Part, nullptr) << c.Name;
-        EXPECT_GE(TestSupport::ContrastRatio(c.Part->Tint, PlateBehind(*c.Part)), 4.5) << c.Name;
+        EXPECT_GE(Engine::ContrastRatio(c.Part->Tint, PlateBehind(*c.Part)), 4.5) << c.Name;
     }
     SetMoney(1000.0);
-    EXPECT_GE(TestSupport::ContrastRatio(cost->CostLabel->Tint, PlateBehind(*cost->CostLabel)),
-              4.5);
-    EXPECT_GE(TestSupport::ContrastRatio(cost->StatusIcon->Tint, PlateBehind(*cost->StatusIcon)),
-              4.5);
+    EXPECT_GE(Engine::ContrastRatio(cost->CostLabel->Tint, PlateBehind(*cost->CostLabel)), 4.5);
+    EXPECT_GE(Engine::ContrastRatio(cost->StatusIcon->Tint, PlateBehind(*cost->StatusIcon)), 4.5);
     // The road's resource: its symbol on the plate in the resource's colour.
     for (const auto& [type, label] : cost->LabelDictionary) {
         SCOPED_TRACE(static_cast<int>(type));
@@ -255,7 +253,7 @@ TEST_F(PopupsFixture, ThePopupsInkReadsOnItsPlateWithAndWithoutTheMoney) {
         ASSERT_NE(icon, nullptr);
         const auto* symbol = icon->GetGameObject().GetComponent<UIImage>();
         ASSERT_NE(symbol, nullptr);
-        EXPECT_GE(TestSupport::ContrastRatio(symbol->Tint, PlateBehind(*symbol)), 4.5);
+        EXPECT_GE(Engine::ContrastRatio(symbol->Tint, PlateBehind(*symbol)), 4.5);
     }
 }
 

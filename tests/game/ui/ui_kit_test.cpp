@@ -9,11 +9,11 @@
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/core/transform.h"
+#include "engine/render/contrast.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
 #include "framework/core/ui/pi_button.h"
-#include "tests/support/contrast.h"
 
 namespace {
 using namespace Engine;
@@ -45,13 +45,13 @@ TEST_P(KitButtonLabel, ReadsOnTheFaceWhenInteractableAndWhenNot) {
     const UIText* label = labelObject->GetGameObject().GetComponent<UIText>();
     ASSERT_NE(label, nullptr);
     ASSERT_NE(button.MainPartPI.Get(), nullptr);
-    EXPECT_GE(TestSupport::ContrastRatio(label->Tint, button.MainPartPI.Get()->Tint), 4.5);
+    EXPECT_GE(Engine::ContrastRatio(label->Tint, button.MainPartPI.Get()->Tint), 4.5);
 
     button.Interactable = false;
     button.UpdateView();
     const Color grey = button.MainPartPI.Get()->Tint;
     EXPECT_EQ(grey, button.NotInteractableColor());
-    EXPECT_GE(TestSupport::ContrastRatio(label->Tint, grey), 4.5);
+    EXPECT_GE(Engine::ContrastRatio(label->Tint, grey), 4.5);
     // Still told apart from the face it has when it takes taps.
     EXPECT_NE(grey, GetParam().Plate);
 }
