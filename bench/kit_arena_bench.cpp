@@ -28,6 +28,7 @@
 #include "game/components/kit/navigation_components.h"
 #include "game/components/kit/shooting_components.h"
 #include "game/scenes/kit/kit_arena_scene.h"
+#include "offscreen_window.h"
 
 namespace {
 using namespace Engine;
@@ -40,16 +41,9 @@ public:
         Log::SetEnabled(false);
         SettingsStore::Install(std::make_unique<MemoryKeyValueStore>());
         if (drawn) {
-            WindowOptions options;
-            options.Width = 540;
-            options.Height = 960;
-            options.Headless = true;
-            std::string error;
-            window = Window::Open(options, &error);
-            if (window == nullptr) {
-                throw std::runtime_error("no offscreen window: " + error);
-            }
+            window = BenchSupport::OpenOffscreenWindow(540, 960);
             drawer = std::make_unique<SceneDrawer>(*window);
+            std::string error;
             view = View3D::Create(&error);
             if (view == nullptr) {
                 throw std::runtime_error(error);

@@ -22,6 +22,7 @@
 #include "engine/storage/settings_store.h"
 #include "engine/ui/ui_drawer.h"
 #include "game/scenes/main_scene.h"
+#include "offscreen_window.h"
 
 namespace {
 using namespace Engine;
@@ -32,15 +33,7 @@ struct StartMap {
     StartMap(int width, int height) {
         Log::SetEnabled(false);
         SettingsStore::Install(std::make_unique<MemoryKeyValueStore>());
-        WindowOptions options;
-        options.Width = width;
-        options.Height = height;
-        options.Headless = true;
-        std::string error;
-        window = Window::Open(options, &error);
-        if (window == nullptr) {
-            throw std::runtime_error("no offscreen window: " + error);
-        }
+        window = BenchSupport::OpenOffscreenWindow(width, height);
         drawer = std::make_unique<SceneDrawer>(*window);
         uiDrawer = std::make_unique<UIDrawer>(*window);
         Veltra::Scenes::RegisterMainScene(VELTRA_ASSETS_DIR);

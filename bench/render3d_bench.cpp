@@ -24,6 +24,7 @@
 #include "engine/render3d/mesh_renderer.h"
 #include "engine/render3d/particle_system.h"
 #include "engine/render3d/view3d.h"
+#include "offscreen_window.h"
 
 namespace {
 using namespace Engine;
@@ -31,15 +32,7 @@ using namespace Engine;
 class Stage {
 public:
     explicit Stage(bool with3D) {
-        WindowOptions options;
-        options.Width = 540;
-        options.Height = 960;
-        options.Headless = true;
-        std::string error;
-        window = Window::Open(options, &error);
-        if (window == nullptr) {
-            throw std::runtime_error("no offscreen window: " + error);
-        }
+        window = BenchSupport::OpenOffscreenWindow(540, 960);
         drawer = std::make_unique<SceneDrawer>(*window);
         GameObject& flat = GameObject::Create("2-D camera");
         flat.GetTransform().SetLocalPosition({0.0f, 0.0f, -20.0f});
@@ -47,6 +40,7 @@ public:
         if (!with3D) {
             return;
         }
+        std::string error;
         view = View3D::Create(&error);
         if (view == nullptr) {
             throw std::runtime_error(error);

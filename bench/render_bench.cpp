@@ -18,6 +18,7 @@
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/window.h"
+#include "offscreen_window.h"
 
 namespace {
 using namespace Engine;
@@ -36,15 +37,7 @@ struct Lcg {
 class Stage {
 public:
     Stage() {
-        WindowOptions options;
-        options.Width = 1280;
-        options.Height = 720;
-        options.Headless = true;
-        std::string error;
-        window = Window::Open(options, &error);
-        if (window == nullptr) {
-            throw std::runtime_error("no offscreen window: " + error);
-        }
+        window = BenchSupport::OpenOffscreenWindow(1280, 720);
         drawer = std::make_unique<SceneDrawer>(*window);
         GameObject& go = GameObject::Create("camera");
         go.GetTransform().SetLocalPosition({0.0f, 0.0f, -20.0f});
